@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/Bitmap.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// Outcome of decoding a Windows bitmap file held in memory.
+struct BmpDecodeResult {
+    enum class Status {
+        Ok,       // picture holds the decoded pixels
+        TooLarge, // the header declares more than MaxSide in a direction
+        Invalid,  // refused; reason says why
+    };
+    Status status = Status::Invalid;
+    Bitmap picture;
+    std::string reason;
+    long long declaredWidth = 0;
+    long long declaredHeight = 0;
+};
+
+// True when the bytes start with the "BM" signature of a Windows bitmap.
+bool LooksLikeBmp(std::span<const std::uint8_t> file);
+
+// Reads OS/2 (12- and 16..64-byte), BITMAPINFOHEADER and V2 to V5 headers;
+// 1, 2, 4, 8, 16, 24 and 32 bits per pixel; colour tables (short ones too);
+// bit fields with any contiguous masks; RLE4 and RLE8; bottom-up and top-down
+// rows. Every size and offset is checked against the file before anything is
+// read or allocated; pixels skipped by RLE delta and end-of-line codes are black.
+BmpDecodeResult DecodeBmp(std::span<const std::uint8_t> file);
+
+// Writes a 24-bit bottom-up bitmap with a 54-byte header, rows padded to 4 bytes.
+std::vector<std::uint8_t> EncodeBmp24(const Bitmap& picture);

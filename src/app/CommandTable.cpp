@@ -1,0 +1,113 @@
+#include "app/CommandTable.h"
+
+#include "app/CsvExport.h"
+
+namespace {
+
+std::vector<CommandSpec> BuildTable()
+{
+    std::vector<CommandSpec> table;
+    auto add = [&](CommandSpec spec) { table.push_back(std::move(spec)); };
+
+    add({.name = "open",
+         .arguments = ArgumentKind::Path,
+         .run = [](PictureStore& store, const CommandArguments& arguments, const CommandContext& context) {
+             return OpenPictureCommand(store, arguments.path, context.loadPicture);
+         }});
+    add({.name = "save",
+         .arguments = ArgumentKind::Path,
+         .run = [](PictureStore& store, const CommandArguments& arguments, const CommandContext&) {
+             return SavePictureCommand(store, arguments.path);
+         }});
+    add({.name = "export",
+         .arguments = ArgumentKind::TargetAndPath,
+         .targets = {"src", "dst"},
+         .run = [](PictureStore& store, const CommandArguments& arguments, const CommandContext&) {
+             const bool source = arguments.target == "src";
+             const std::optional<std::string> failure =
+                 source ? ExportChannelCsv(arguments.path, store.SrcPixels, store.Width(), store.Height())
+                        : ExportChannelCsv(arguments.path, store.DstPixels, store.WorkBitmap.Width(),
+                                           store.WorkBitmap.Height());
+             return failure ? CommandOutcome::Failed(SaveErrorMessage(arguments.path, *failure))
+                            : CommandOutcome::Ok();
+         }});
+
+    // Names of the operations still to come; their routines arrive with them.
+    const TransformFlag none = TransformFlag::None;
+    add({.name = "fft", .sets = TransformFlag::Fft});
+    add({.name = "ifft", .gate = TransformFlag::Fft});
+    add({.name = "dct", .sets = TransformFlag::Dct});
+    add({.name = "idct", .gate = TransformFlag::Dct});
+    add({.name = "walsh", .sets = TransformFlag::Walsh});
+    add({.name = "iwalsh", .gate = TransformFlag::Walsh});
+    add({.name = "frequency-filter", .gate = TransformFlag::Fft});
+    add({.name = "frequency-pseudo-colour", .gate = TransformFlag::Fft});
+    for (std::string_view name : {"desaturate", "gray-pseudo-colour", "linear", "nonlinear", "equalize", "smooth",
+                                  "sharpen", "gradient", "laplacian", "emboss", "diffuse", "resize"})
+        add({.name = name, .gate = none});
+    add({.name = "histogram", .arguments = ArgumentKind::TargetAndPath, .targets = {"original", "processed"}});
+    return table;
+}
+
+} // namespace
+
+const std::vector<CommandSpec>& CommandTable()
+{
+    static const std::vector<CommandSpec> table = BuildTable();
+    return table;
+}
+
+const CommandSpec* FindCommand(std::string_view name)
+{
+    for (const CommandSpec& command : CommandTable())
+        if (command.name == name)
+            return &command;
+    return nullptr;
+}
+
+CommandArguments DefaultArguments(const CommandSpec& command)
+{
+    CommandArguments arguments;
+    for (const ParameterSpec& parameter : command.parameters)
+        arguments.values.push_back(parameter.startValue);
+    return arguments;
+}
+
+bool GateOpen(PictureStore& store, const CommandSpec& command)
+{
+    const std::int32_t* flag = store.FlagField(command.gate);
+    return flag == nullptr || *flag != 0;
+}
+
+CommandOutcome ExecuteCommand(PictureStore& store, const CommandSpec& command, const CommandArguments& arguments,
+                              const CommandContext& context)
+{
+    if (!GateOpen(store, command))
+        return {CommandOutcome::Kind::GateClosed, std::string(GateWarningText)};
+    if (!command.run)
+        return CommandOutcome::Failed(std::string(command.name) + " is not available yet");
+    CommandOutcome outcome = command.run(store, arguments, context);
+    if (outcome.IsOk())
+        if (std::int32_t* flag = store.FlagField(command.sets))
+            *flag = 1;
+    return outcome;
+}
+
+CommandOutcome OpenPictureCommand(PictureStore& store, const std::string& path, const PictureLoader& loader)
+{
+    LoadedPicture loaded = loader(path);
+    switch (loaded.status) {
+    case LoadedPicture::Status::Ok: store.AcceptOpenedPicture(std::move(loaded.picture)); return CommandOutcome::Ok();
+    case LoadedPicture::Status::TooLarge: return CommandOutcome::Failed("图像太大");
+    case LoadedPicture::Status::Failed: break;
+    }
+    return CommandOutcome::Failed(OpenErrorMessage(path, loaded.reason));
+}
+
+CommandOutcome SavePictureCommand(const PictureStore& store, const std::string& path)
+{
+    const std::string target = WithDefaultExtension(path);
+    if (auto failure = SavePictureFile(target, store.ResultPicture()))
+        return CommandOutcome::Failed(SaveErrorMessage(target, *failure));
+    return CommandOutcome::Ok();
+}

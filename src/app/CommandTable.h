@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/PictureFiles.h"
+#include "app/PictureStore.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The text of the Warning window, shown when a command runs before the
+// forward transform it needs.
+inline constexpr std::string_view GateWarningText = "请先进行频域变换！";
+
+// One name=value parameter of a command: the dialog control it stands for
+// gives its limits and its starting value. A parameter with choices takes one
+// of those words and holds its index.
+struct ParameterSpec {
+    std::string_view name;
+    int minimum = 0;
+    int maximum = 0;
+    int startValue = 0;
+    std::vector<std::string_view> choices;
+};
+
+// The words before the parameters: none, a path, or a target word and a path.
+enum class ArgumentKind { None, Path, TargetAndPath };
+
+struct CommandArguments {
+    std::string target; // the target word, for TargetAndPath
+    std::string path;
+    std::vector<int> values; // one per parameter, in the order of the spec
+};
+
+struct CommandOutcome {
+    enum class Kind { Ok, GateClosed, Failed };
+    Kind kind = Kind::Ok;
+    std::string message;
+
+    static CommandOutcome Ok() { return {}; }
+    static CommandOutcome Failed(std::string message) { return {Kind::Failed, std::move(message)}; }
+    bool IsOk() const { return kind == Kind::Ok; }
+};
+
+// What a command may need beyond the store.
+struct CommandContext {
+    PictureLoader loadPicture = LoadBmpFile;
+};
+
+using CommandRoutine =
+    std::function<CommandOutcome(PictureStore&, const CommandArguments&, const CommandContext&)>;
+
+struct CommandSpec {
+    std::string_view name;
+    TransformFlag gate = TransformFlag::None; // must be set before the command runs
+    TransformFlag sets = TransformFlag::None; // set once the command has run
+    ArgumentKind arguments = ArgumentKind::None;
+    std::vector<std::string_view> targets; // the target words, for TargetAndPath
+    std::vector<ParameterSpec> parameters;
+    CommandRoutine run; // empty while the command is only a reserved name
+};
+
+// Every command of the workbench, shared by the buttons and the batch runner.
+const std::vector<CommandSpec>& CommandTable();
+const CommandSpec* FindCommand(std::string_view name);
+
+// The starting values of a command's parameters.
+CommandArguments DefaultArguments(const CommandSpec& command);
+
+bool GateOpen(PictureStore& store, const CommandSpec& command);
+
+// Checks the gate, runs the command and sets its flag after it has run.
+CommandOutcome ExecuteCommand(PictureStore& store, const CommandSpec& command, const CommandArguments& arguments,
+                              const CommandContext& context);
+
+// The routines of open and save, for the workbench's file dialogs.
+CommandOutcome OpenPictureCommand(PictureStore& store, const std::string& path, const PictureLoader& loader);
+CommandOutcome SavePictureCommand(const PictureStore& store, const std::string& path);

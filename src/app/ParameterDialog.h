@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+// The base of the parameter dialogs. `Accepted` records which button closed
+// the dialog: 1 after the confirm button, 0 after the cancel button. Closing
+// the window or pressing Esc counts as cancel, so a dismissed dialog never
+// runs its operation. The dialog is kept between showings, so its controls
+// keep the values the user left in them.
+class ParameterDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ParameterDialog(QWidget* parent = nullptr);
+
+    int Accepted = 0;
+
+    // Shows the dialog modally; true when it was confirmed.
+    bool Run();
+
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // Wires the two buttons; neither is the default button, so Enter acts only
+    // on the button that has the focus.
+    void SetButtons(QPushButton* confirm, QPushButton* cancel);
+
+private:
+    void ConfirmClick();
+    void CancelClick();
+};

@@ -1,0 +1,269 @@
+#include "app/TForm1.h"
+
+#include "app/PictureLoader.h"
+#include "app/TForm2.h"
+#include "app/TWarning.h"
+#include "platform/FittedButton.h"
+#include "platform/PictureBox.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int ClientWidth = 382;
+constexpr int ClientHeight = 404;
+
+// One command button: where it sits, its place in the tab order, its caption
+// and its click handler.
+struct ButtonPlace {
+    QPushButton* TForm1::*button;
+    const char* name;
+    int left;
+    int top;
+    int tabIndex;
+    const char* caption;
+    void (TForm1::*click)();
+};
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<PictureStore>())
+{
+    setObjectName("Form1");
+    setWindowTitle(tr("Form1"));
+    context_.loadPicture = LoadPictureFile;
+    ShowMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+    ChooseOpenPath = [this] {
+        return QFileDialog::getOpenFileName(this, tr("打开bmp图像"), QString(), OpenFilters().join(";;"));
+    };
+    ChooseSavePath = [this] {
+        QFileDialog dialog(this, tr("保存处理后图像"), QString(), OpenFilters().first());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix("bmp");
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
+    };
+
+    QFont windowFont = font();
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+
+    auto* client = new QWidget(this);
+    client->setObjectName("ClientArea");
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+
+    Image1 = new PictureBox(client);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(0, 0, 201, 201);
+    Image2 = new PictureBox(client);
+    Image2->setObjectName("Image2");
+    Image2->setGeometry(0, 200, 201, 201);
+    Image1->SetPicture(store_->SourcePicture());
+    Image2->SetPicture(store_->ResultPicture());
+    store_->OnSourceChanged = [this] { Image1->SetPicture(store_->SourcePicture()); };
+    store_->OnResultPublished = [this] { Image2->SetPicture(store_->ResultPicture()); };
+
+    BuildButtons();
+    BuildMenu();
+
+    Warning = new TWarning(this);
+    Form2 = new TForm2(this);
+
+    setAcceptDrops(true);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+}
+
+TForm1::~TForm1()
+{
+    // The boxes show the store's bitmaps without a copy: stop listening first.
+    store_->OnSourceChanged = nullptr;
+    store_->OnResultPublished = nullptr;
+}
+
+void TForm1::BuildButtons()
+{
+    static const std::array<ButtonPlace, 26> places{{
+        {&TForm1::Bopenbmp, "Bopenbmp", 216, 0, 0, "打开bmp图像", &TForm1::BopenbmpClick},
+        {&TForm1::Bsavebmp, "Bsavebmp", 216, 24, 2, "保存", &TForm1::BsavebmpClick},
+        {&TForm1::Bfft, "Bfft", 216, 56, 6, "FFT", &TForm1::BfftClick},
+        {&TForm1::Bifft, "Bifft", 216, 88, 7, "IFFT", &TForm1::BifftClick},
+        {&TForm1::Bdct, "Bdct", 216, 120, 8, "DCT", &TForm1::BdctClick},
+        {&TForm1::Bidct, "Bidct", 216, 152, 9, "IDCT", &TForm1::BidctClick},
+        {&TForm1::Bwalh, "Bwalh", 216, 184, 10, "WALh", &TForm1::BwalhClick},
+        {&TForm1::Biwalh, "Biwalh", 216, 216, 11, "IWALh", &TForm1::BiwalhClick},
+        {&TForm1::Bquse, "Bquse", 216, 248, 18, "去色", &TForm1::BquseClick},
+        {&TForm1::Bweisecai, "Bweisecai", 216, 280, 19, "灰度级彩色变换", &TForm1::BweisecaiClick},
+        {&TForm1::Bpinyuweise, "Bpinyuweise", 216, 312, 22, "频域伪色彩", &TForm1::BpinyuweiseClick},
+        {&TForm1::Bkuosan, "Bkuosan", 216, 344, 4, "扩散", &TForm1::BkuosanClick},
+        {&TForm1::Bchicun, "Bchicun", 216, 376, 15, "尺寸变换", &TForm1::BchicunClick},
+        {&TForm1::Button2, "Button2", 304, 0, 25, "频域数据", &TForm1::Button2Click},
+        {&TForm1::Button1, "Button1", 304, 24, 24, "空间域数据", &TForm1::Button1Click},
+        {&TForm1::Bhuiduxianxin, "Bhuiduxianxin", 304, 56, 13, "灰度线性变换", &TForm1::BhuiduxianxinClick},
+        {&TForm1::Bhuidufeixian, "Bhuidufeixian", 304, 88, 14, "灰度非线性", &TForm1::BhuidufeixianClick},
+        {&TForm1::Bzftjunyun, "Bzftjunyun", 304, 120, 12, "直方图均匀化", &TForm1::BzftjunyunClick},
+        {&TForm1::Byuanshizft, "Byuanshizft", 304, 152, 20, "原始直方图", &TForm1::ByuanshizftClick},
+        {&TForm1::Bchulizft, "Bchulizft", 304, 184, 21, "处理后直方图", &TForm1::BchulizftClick},
+        {&TForm1::Brouhua, "Brouhua", 304, 216, 5, "平滑", &TForm1::BrouhuaClick},
+        {&TForm1::Bruihua, "Bruihua", 304, 248, 1, "锐化处理", &TForm1::BruihuaClick},
+        {&TForm1::Bruihua2, "Bruihua2", 304, 280, 16, "锐化2", &TForm1::Bruihua2Click},
+        {&TForm1::Blapu, "Blapu", 304, 312, 17, "拉普拉斯预算", &TForm1::BlapuClick},
+        {&TForm1::Bfudiao, "Bfudiao", 304, 344, 3, "浮雕", &TForm1::BfudiaoClick},
+        {&TForm1::Bpinlvrouhua, "Bpinlvrouhua", 304, 376, 23, "频率法平滑锐化", &TForm1::BpinlvrouhuaClick},
+    }};
+    std::array<QPushButton*, places.size()> byTabIndex{};
+    for (const ButtonPlace& place : places) {
+        auto* button = new QPushButton(tr(place.caption), centralWidget());
+        button->setObjectName(place.name);
+        button->setGeometry(place.left, place.top, 75, 25);
+        FitCaptionFont(button);
+        connect(button, &QPushButton::clicked, this, place.click);
+        this->*(place.button) = button;
+        byTabIndex[static_cast<std::size_t>(place.tabIndex)] = button;
+    }
+    for (std::size_t i = 1; i < byTabIndex.size(); ++i)
+        setTabOrder(byTabIndex[i - 1], byTabIndex[i]);
+    Bchulizft->setEnabled(false);
+}
+
+void TForm1::BuildMenu()
+{
+    FILE = menuBar()->addMenu(tr("文件"));
+    FILE->setObjectName("FILE");
+    OPENBMP = FILE->addAction(tr("打开bmp图像"), this, &TForm1::OPENBMPClick);
+    OPENBMP->setObjectName("OPENBMP");
+    SAVEBMP = FILE->addAction(tr("保存处理后图像"), this, &TForm1::SAVEBMPClick);
+    SAVEBMP->setObjectName("SAVEBMP");
+    N5 = FILE->addSeparator();
+    N5->setObjectName("N5");
+    EXIT = FILE->addAction(tr("退出"), this, &TForm1::EXITClick);
+    EXIT->setObjectName("EXIT");
+    HELP = menuBar()->addMenu(tr("帮助"));
+    HELP->setObjectName("HELP");
+    ABOUT = HELP->addAction(tr("关于本软件"), this, &TForm1::ABOUTClick);
+    ABOUT->setObjectName("ABOUT");
+}
+
+QStringList TForm1::OpenFilters()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    patterns.removeDuplicates();
+    return {QStringLiteral("Bitmaps (*.bmp)"), tr("所有图像 (%1)").arg(patterns.join(' '))};
+}
+
+void TForm1::OpenPictureFile(const QString& path)
+{
+    Report(OpenPictureCommand(*store_, path.toStdString(), context_.loadPicture));
+}
+
+void TForm1::SavePictureFile(const QString& path) { Report(SavePictureCommand(*store_, path.toStdString())); }
+
+void TForm1::OpenPicture()
+{
+    const QString path = ChooseOpenPath();
+    if (!path.isEmpty())
+        OpenPictureFile(path);
+}
+
+void TForm1::SavePicture()
+{
+    const QString path = ChooseSavePath();
+    if (!path.isEmpty())
+        SavePictureFile(path);
+}
+
+void TForm1::Report(const CommandOutcome& outcome)
+{
+    switch (outcome.kind) {
+    case CommandOutcome::Kind::Ok: break;
+    case CommandOutcome::Kind::GateClosed: Warning->ShowWarning(); break;
+    case CommandOutcome::Kind::Failed: ShowMessage(QString::fromStdString(outcome.message)); break;
+    }
+}
+
+bool TForm1::PassGate(std::string_view name)
+{
+    const CommandSpec* command = FindCommand(name);
+    if (command && GateOpen(*store_, *command))
+        return true;
+    Warning->ShowWarning();
+    return false;
+}
+
+void TForm1::RunCommand(std::string_view name)
+{
+    const CommandSpec* command = FindCommand(name);
+    if (!command)
+        return;
+    if (!GateOpen(*store_, *command)) {
+        Warning->ShowWarning();
+        return;
+    }
+    if (!command->run)
+        return; // the operation is not part of the workbench yet
+    Report(ExecuteCommand(*store_, *command, DefaultArguments(*command), context_));
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    OpenPictureFile(urls.first().toLocalFile());
+}
+
+void TForm1::BopenbmpClick() { OpenPicture(); }
+void TForm1::OPENBMPClick() { OpenPicture(); }
+void TForm1::BsavebmpClick() { SavePicture(); }
+void TForm1::SAVEBMPClick() { SavePicture(); }
+void TForm1::EXITClick() { close(); }
+void TForm1::ABOUTClick() { Form2->exec(); }
+
+void TForm1::BfftClick() { RunCommand("fft"); }
+void TForm1::BifftClick() { RunCommand("ifft"); }
+void TForm1::BdctClick() { RunCommand("dct"); }
+void TForm1::BidctClick() { RunCommand("idct"); }
+void TForm1::BwalhClick() { RunCommand("walsh"); }
+void TForm1::BiwalhClick() { RunCommand("iwalsh"); }
+void TForm1::BquseClick() { RunCommand("desaturate"); }
+void TForm1::BweisecaiClick() { RunCommand("gray-pseudo-colour"); }
+void TForm1::BkuosanClick() { RunCommand("diffuse"); }
+void TForm1::BrouhuaClick() { RunCommand("smooth"); }
+void TForm1::BruihuaClick() { RunCommand("sharpen"); }
+void TForm1::BfudiaoClick() { RunCommand("emboss"); }
+void TForm1::BzftjunyunClick() { RunCommand("equalize"); }
+
+// The buttons below open a dialog, a chart or a grid window; those windows
+// arrive with their operations.
+void TForm1::BpinyuweiseClick() { PassGate("frequency-pseudo-colour"); }
+void TForm1::BpinlvrouhuaClick() { PassGate("frequency-filter"); }
+void TForm1::BchicunClick() {}
+void TForm1::Button2Click() {}
+void TForm1::Button1Click() {}
+void TForm1::BhuiduxianxinClick() {}
+void TForm1::BhuidufeixianClick() {}
+void TForm1::ByuanshizftClick() {}
+void TForm1::BchulizftClick() {}
+void TForm1::Bruihua2Click() {}
+void TForm1::BlapuClick() {}

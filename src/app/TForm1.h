@@ -1,0 +1,130 @@
+#pragma once
+
+#include "app/CommandTable.h"
+#include "app/PictureStore.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class PictureBox;
+class QAction;
+class QMenu;
+class QPushButton;
+class TForm2;
+class TWarning;
+
+// The main window: the source picture in Image1, the last result in Image2,
+// 26 command buttons and the menu. It owns the picture store for the run.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    PictureStore& Store() { return *store_; }
+
+    PictureBox* Image1;
+    PictureBox* Image2;
+    QPushButton* Bopenbmp;
+    QPushButton* Bruihua;
+    QPushButton* Bsavebmp;
+    QPushButton* Bfudiao;
+    QPushButton* Bkuosan;
+    QPushButton* Brouhua;
+    QMenu* FILE;
+    QMenu* HELP;
+    QAction* ABOUT;
+    QAction* OPENBMP;
+    QAction* SAVEBMP;
+    QAction* N5;
+    QAction* EXIT;
+    QPushButton* Bfft;
+    QPushButton* Bifft;
+    QPushButton* Bdct;
+    QPushButton* Bidct;
+    QPushButton* Bwalh;
+    QPushButton* Biwalh;
+    QPushButton* Bzftjunyun;
+    QPushButton* Bhuiduxianxin;
+    QPushButton* Bhuidufeixian;
+    QPushButton* Bchicun;
+    QPushButton* Bruihua2;
+    QPushButton* Blapu;
+    QPushButton* Bquse;
+    QPushButton* Bweisecai;
+    QPushButton* Byuanshizft;
+    QPushButton* Bchulizft;
+    QPushButton* Bpinyuweise;
+    QPushButton* Bpinlvrouhua;
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+    TWarning* Warning;
+    TForm2* Form2;
+
+    // Opens a picture file as the open command does after its dialog.
+    void OpenPictureFile(const QString& path);
+    // Saves the lower box's picture as the save command does after its dialog.
+    void SavePictureFile(const QString& path);
+
+    // How messages reach the user; tests replace it to read them.
+    std::function<void(const QString&)> ShowMessage;
+    // The file dialogs; tests replace them to answer without a window.
+    std::function<QString()> ChooseOpenPath;
+    std::function<QString()> ChooseSavePath;
+
+    // The file dialogs' filters: bitmaps first, then every kind Qt reads.
+    static QStringList OpenFilters();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BopenbmpClick();
+    void BsavebmpClick();
+    void BfftClick();
+    void BifftClick();
+    void BdctClick();
+    void BidctClick();
+    void BwalhClick();
+    void BiwalhClick();
+    void BquseClick();
+    void BweisecaiClick();
+    void BpinyuweiseClick();
+    void BkuosanClick();
+    void BchicunClick();
+    void Button2Click();
+    void Button1Click();
+    void BhuiduxianxinClick();
+    void BhuidufeixianClick();
+    void BzftjunyunClick();
+    void ByuanshizftClick();
+    void BchulizftClick();
+    void BrouhuaClick();
+    void BruihuaClick();
+    void Bruihua2Click();
+    void BlapuClick();
+    void BfudiaoClick();
+    void BpinlvrouhuaClick();
+    void OPENBMPClick();
+    void SAVEBMPClick();
+    void EXITClick();
+    void ABOUTClick();
+
+    void OpenPicture();
+    void SavePicture();
+    // Runs a command of the table without parameters; a closed gate shows the
+    // Warning window, a failure a message.
+    void RunCommand(std::string_view name);
+    // The flag gate of the frequency-domain buttons: true when the command may go on.
+    bool PassGate(std::string_view name);
+    void Report(const CommandOutcome& outcome);
+    void BuildButtons();
+    void BuildMenu();
+
+    std::unique_ptr<PictureStore> store_;
+    CommandContext context_;
+};

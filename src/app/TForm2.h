@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+// The About window: the program's title and version and two credit lines.
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QLabel* Label3;
+    QLabel* Label2;
+};

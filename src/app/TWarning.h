@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// The modeless window that asks for the forward transform first. There is
+// one, kept for the whole run; showing it again brings it to the front.
+class TWarning : public QWidget {
+    Q_OBJECT
+public:
+    explicit TWarning(QWidget* parent = nullptr);
+
+    void ShowWarning();
+
+    QLabel* Label1;
+    QPushButton* Button1;
+
+private:
+    void Button1Click();
+};

@@ -1,0 +1,37 @@
+#include "app/TForm1.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <csignal>
+#include <exception>
+
+namespace {
+// No exception may cross Qt's event loop unhandled: show it and go on.
+class WorkbenchApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            QMessageBox::critical(activeWindow(), QStringLiteral("DIP Workbench"), QString::fromUtf8(error.what()));
+        }
+        return false;
+    }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A save beyond a file-size limit must fail with a message, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    WorkbenchApplication application(argc, argv);
+    TForm1 Form1;
+    if (const QScreen* screen = Form1.screen())
+        Form1.move(screen->availableGeometry().center() - Form1.frameGeometry().center());
+    Form1.show();
+    return application.exec();
+}

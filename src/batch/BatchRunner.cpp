@@ -1,0 +1,70 @@
+#include "batch/BatchRunner.h"
+
+#include "app/PictureFiles.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iterator>
+#include <istream>
+#include <ostream>
+
+namespace {
+constexpr const char* Program = "dipwb-batch: ";
+constexpr std::size_t MaxScriptBytes = 64u << 20;
+} // namespace
+
+int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& store, const CommandContext& context,
+                      std::ostream& err, bool timings)
+{
+    for (const ScriptCommand& command : commands) {
+        const auto start = std::chrono::steady_clock::now();
+        const CommandOutcome outcome = ExecuteCommand(store, *command.command, command.arguments, context);
+        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+        if (timings) {
+            char milliseconds[32];
+            std::snprintf(milliseconds, sizeof milliseconds, "%.2f", elapsed.count());
+            err << "line " << command.line << ": " << command.command->name << ": " << milliseconds << " ms\n";
+        }
+        if (!outcome.IsOk()) {
+            err << Program << "line " << command.line << ": " << outcome.message << '\n';
+            return BatchCommandFailed;
+        }
+    }
+    return BatchSucceeded;
+}
+
+int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::ostream& err,
+             const CommandContext& context)
+{
+    bool timings = false;
+    std::vector<std::string> positional;
+    for (const std::string& argument : arguments) {
+        if (argument == "--timings")
+            timings = true;
+        else
+            positional.push_back(argument);
+    }
+    if (positional.size() != 1 || (positional[0].size() > 1 && positional[0][0] == '-')) {
+        err << "usage: dipwb-batch [--timings] SCRIPT   (SCRIPT is a file, or - for standard input)\n";
+        return BatchScriptError;
+    }
+    const std::string& scriptPath = positional[0];
+    std::string text;
+    if (scriptPath == "-") {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        FileReadResult file = ReadWholeFile(scriptPath, MaxScriptBytes);
+        if (!file.ok) {
+            err << Program << "cannot read script \"" << scriptPath << "\": " << file.reason << '\n';
+            return BatchScriptError;
+        }
+        text.assign(file.bytes.begin(), file.bytes.end());
+    }
+    const ScriptParseResult script = ParseScript(text);
+    if (!script.ok) {
+        err << Program << "line " << script.errorLine << ": " << script.error << '\n';
+        return BatchScriptError;
+    }
+    PictureStore store;
+    return RunScriptCommands(script.commands, store, context, err, timings);
+}

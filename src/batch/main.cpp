@@ -1,0 +1,20 @@
+#include "app/PictureLoader.h"
+#include "batch/BatchRunner.h"
+
+#include <csignal>
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    // A write beyond a file-size limit must fail with an error, not kill us.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    CommandContext context;
+    context.loadPicture = LoadPictureFile;
+    try {
+        return RunBatch(arguments, std::cin, std::cerr, context);
+    } catch (const std::exception& error) {
+        std::cerr << "dipwb-batch: " << error.what() << '\n';
+        return BatchCommandFailed;
+    }
+}

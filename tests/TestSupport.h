@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/Bitmap.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A temporary folder, removed with everything in it at the end of the test.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> ReadBytes(const std::string& path);
+std::string ReadText(const std::string& path);
+bool FileExists(const std::string& path);
+
+// A picture whose pixel (x, y) is colour(x, y).
+Bitmap MakePicture(int width, int height, const std::function<std::uint32_t(int x, int y)>& colour);
+// A picture in which every pixel differs from its neighbours.
+Bitmap PatternPicture(int width, int height);

@@ -1,0 +1,144 @@
+#include "TestSupport.h"
+#include "app/BmpCodec.h"
+#include "app/BuiltinPictures.h"
+#include "app/CommandTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CommandOutcome RunCommand(PictureStore& store, std::string_view name, CommandArguments arguments = {})
+{
+    const CommandSpec* command = FindCommand(name);
+    EXPECT_NE(command, nullptr) << name;
+    return ExecuteCommand(store, *command, arguments, CommandContext{});
+}
+
+// Everything an open may not touch when it fails.
+struct StoreSnapshot {
+    explicit StoreSnapshot(const PictureStore& store)
+        : source(store.SourcePicture()), result(store.ResultPicture()), work(store.WorkBitmap),
+          firstSource(store.SrcPixels(0, 0, 0)), lastSource(store.SrcPixels(store.Height() - 1, store.Width() - 1, 2))
+    {
+    }
+    Bitmap source, result, work;
+    int firstSource, lastSource;
+    void ExpectUnchanged(const PictureStore& store) const
+    {
+        EXPECT_EQ(store.SourcePicture(), source);
+        EXPECT_EQ(store.ResultPicture(), result);
+        EXPECT_EQ(store.WorkBitmap, work);
+        EXPECT_EQ(store.SrcPixels(0, 0, 0), firstSource);
+        EXPECT_EQ(store.SrcPixels(store.Height() - 1, store.Width() - 1, 2), lastSource);
+    }
+};
+
+TEST(CommandTable, HoldsEveryCommandOfTheBatchLanguage)
+{
+    for (std::string_view name :
+         {"open", "save", "export", "fft", "ifft", "dct", "idct", "walsh", "iwalsh", "frequency-filter",
+          "frequency-pseudo-colour", "desaturate", "gray-pseudo-colour", "linear", "nonlinear", "equalize",
+          "histogram", "smooth", "sharpen", "gradient", "laplacian", "emboss", "diffuse", "resize"})
+        EXPECT_NE(FindCommand(name), nullptr) << name;
+    EXPECT_EQ(FindCommand("FFT"), nullptr);
+}
+
+TEST(CommandTable, GatedCommandsWaitForTheirForwardTransform)
+{
+    const std::pair<const char*, TransformFlag> gated[] = {
+        {"ifft", TransformFlag::Fft},           {"frequency-filter", TransformFlag::Fft},
+        {"frequency-pseudo-colour", TransformFlag::Fft}, {"idct", TransformFlag::Dct},
+        {"iwalsh", TransformFlag::Walsh}};
+    for (auto [name, flag] : gated) {
+        PictureStore store;
+        const StoreSnapshot before(store);
+        const CommandOutcome outcome = RunCommand(store, name);
+        EXPECT_EQ(outcome.kind, CommandOutcome::Kind::GateClosed) << name;
+        EXPECT_EQ(outcome.message, "请先进行频域变换！");
+        before.ExpectUnchanged(store);
+        EXPECT_EQ(FindCommand(name)->gate, flag) << name;
+    }
+    // Each gate looks at its own flag only.
+    PictureStore store;
+    store.DctDone = 1;
+    EXPECT_EQ(RunCommand(store, "ifft").kind, CommandOutcome::Kind::GateClosed);
+    EXPECT_NE(RunCommand(store, "idct").kind, CommandOutcome::Kind::GateClosed);
+}
+
+TEST(CommandTable, OpenAcceptsAPictureAndRefusesTooLargeOrDamagedOnes)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder.File("wide.bmp"), EncodeBmp24(Bitmap(1025, 1)));
+    WriteBytes(folder.File("tall.bmp"), EncodeBmp24(Bitmap(1, 1025)));
+    std::vector<std::uint8_t> damaged = EncodeBmp24(PatternPicture(8, 8));
+    damaged.resize(damaged.size() - 20);
+    damaged[2] = static_cast<std::uint8_t>(damaged.size());
+    WriteBytes(folder.File("damaged.bmp"), damaged);
+    WriteBytes(folder.File("text.bmp"), {'h', 'e', 'l', 'l', 'o'});
+
+    PictureStore store;
+    store.FftDone = 1;
+    const StoreSnapshot before(store);
+    const std::pair<std::string, std::string> refusals[] = {
+        {"wide.bmp", "图像太大"},
+        {"tall.bmp", "图像太大"},
+        {"damaged.bmp", "Cannot open \"" + folder.File("damaged.bmp") +
+                            "\": truncated pixel data (the header declares 192 bytes, the file holds 172)"},
+        {"text.bmp", "Cannot open \"" + folder.File("text.bmp") + "\": the file is too short for a bitmap header"},
+        {"missing.bmp", "Cannot open \"" + folder.File("missing.bmp") + "\": No such file or directory"},
+    };
+    for (const auto& [name, message] : refusals) {
+        const CommandOutcome outcome = RunCommand(store, "open", {.path = folder.File(name)});
+        EXPECT_EQ(outcome.kind, CommandOutcome::Kind::Failed) << name;
+        EXPECT_EQ(outcome.message, message);
+        before.ExpectUnchanged(store);
+    }
+
+    const Bitmap picture = PatternPicture(1024, 1024);
+    WriteBytes(folder.File("largest.bmp"), EncodeBmp24(picture));
+    ASSERT_TRUE(RunCommand(store, "open", {.path = folder.File("largest.bmp")}).IsOk());
+    EXPECT_EQ(store.SourcePicture(), picture);
+    EXPECT_EQ(store.FftDone, 1) << "opening never resets a flag";
+}
+
+TEST(CommandTable, ExportsWriteChannelValuesAsCsv)
+{
+    TemporaryFolder folder;
+    PictureStore store;
+    store.AcceptOpenedPicture(MakePicture(2, 2, [](int x, int y) { return Bitmap::Rgb(x, y, 10 * x + y); }));
+    store.DstPixels(0, 0, 0) = -3;
+    store.DstPixels(1, 1, 2) = 70000;
+    store.DstPixels(0, 2, 0) = 5; // outside the 2 x 2 WorkBitmap: not listed
+    ASSERT_TRUE(RunCommand(store, "export", {.target = "src", .path = folder.File("src.csv")}).IsOk());
+    ASSERT_TRUE(RunCommand(store, "export", {.target = "dst", .path = folder.File("dst.csv")}).IsOk());
+    EXPECT_EQ(ReadText(folder.File("src.csv")),
+              "row,column,red,green,blue\n0,0,0,0,0\n0,1,1,0,10\n1,0,0,1,1\n1,1,1,1,11\n");
+    EXPECT_EQ(ReadText(folder.File("dst.csv")),
+              "row,column,red,green,blue\n0,0,-3,0,0\n0,1,0,0,0\n1,0,0,0,0\n1,1,0,0,70000\n");
+
+    const CommandOutcome failed = RunCommand(store, "export", {.target = "src", .path = folder.File("none/x.csv")});
+    EXPECT_EQ(failed.message, "Cannot save \"" + folder.File("none/x.csv") + "\": No such file or directory");
+}
+
+TEST(CommandTable, ForwardTransformSetsItsFlagOnlyAfterRunning)
+{
+    // A command that fails leaves its flag as it was.
+    PictureStore store;
+    const CommandSpec* fft = FindCommand("fft");
+    ASSERT_EQ(fft->sets, TransformFlag::Fft);
+    CommandSpec failing = *fft;
+    failing.run = [](PictureStore&, const CommandArguments&, const CommandContext&) {
+        return CommandOutcome::Failed("no");
+    };
+    EXPECT_FALSE(ExecuteCommand(store, failing, {}, {}).IsOk());
+    EXPECT_EQ(store.FftDone, 0);
+    CommandSpec succeeding = *fft;
+    succeeding.run = [](PictureStore&, const CommandArguments&, const CommandContext&) {
+        return CommandOutcome::Ok();
+    };
+    EXPECT_TRUE(ExecuteCommand(store, succeeding, {}, {}).IsOk());
+    EXPECT_EQ(store.FftDone, 1);
+    EXPECT_EQ(store.DctDone + store.WalshDone, 0);
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+// The dipwb-batch executable itself: exit statuses and where its words go.
+#include "TestSupport.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgramRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+ProgramRun RunProgram(const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(BATCH_EXECUTABLE, arguments);
+    EXPECT_TRUE(process.waitForStarted());
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(BatchProgram, ExitStatusesAndMessages)
+{
+    TemporaryFolder folder;
+    const QString out = QString::fromStdString(folder.File("out.bmp"));
+    const ProgramRun ok = RunProgram({"-"}, ("save " + out + "\nexport dst " + out + ".csv\n").toUtf8());
+    EXPECT_EQ(ok.status, 0) << ok.err.toStdString();
+    EXPECT_EQ(ok.out, "");
+    EXPECT_EQ(ok.err, "");
+    EXPECT_TRUE(FileExists(folder.File("out.bmp")));
+
+    const ProgramRun scriptError = RunProgram({"-"}, "open\n");
+    EXPECT_EQ(scriptError.status, 2);
+    EXPECT_EQ(scriptError.err, "dipwb-batch: line 1: open: missing path\n");
+
+    const ProgramRun failed = RunProgram({"-"}, "open /nonexistent/x.png\n");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "dipwb-batch: line 1: Cannot open \"/nonexistent/x.png\": No such file or directory\n");
+    EXPECT_EQ(failed.out, "");
+
+    const ProgramRun usage = RunProgram({});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_TRUE(usage.err.startsWith("usage: dipwb-batch"));
+}
+
+} // namespace

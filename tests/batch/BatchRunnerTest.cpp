@@ -1,0 +1,117 @@
+#include "TestSupport.h"
+#include "app/BmpCodec.h"
+#include "batch/BatchRunner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+struct BatchRun {
+    int status = -1;
+    std::string err;
+};
+
+BatchRun RunWith(std::vector<std::string> arguments, const std::string& standardInput = "")
+{
+    std::istringstream in(standardInput);
+    std::ostringstream err;
+    BatchRun run;
+    run.status = RunBatch(arguments, in, err, CommandContext{});
+    run.err = err.str();
+    return run;
+}
+
+class BatchRunner : public testing::Test {
+protected:
+    BatchRun RunScript(const std::string& text, bool timings = false)
+    {
+        const std::string script = folder.File("script.txt");
+        WriteBytes(script, std::vector<std::uint8_t>(text.begin(), text.end()));
+        return timings ? RunWith({"--timings", script}) : RunWith({script});
+    }
+    TemporaryFolder folder;
+};
+
+TEST_F(BatchRunner, SucceedsSilentlyAndStartsFromTheBuiltInPicture)
+{
+    const BatchRun run = RunScript("export src \"" + folder.File("start up.csv") + "\"\nsave " + folder.File("r") +
+                                   "\n");
+    EXPECT_EQ(run.status, BatchSucceeded);
+    EXPECT_EQ(run.err, "");
+    const std::string csv = ReadText(folder.File("start up.csv"));
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 256 * 256);
+    EXPECT_THAT(csv, testing::StartsWith("row,column,red,green,blue\n0,0,"));
+    EXPECT_TRUE(FileExists(folder.File("r.bmp")));
+}
+
+TEST_F(BatchRunner, OpenThenExportListsTheOpenedPicture)
+{
+    WriteBytes(folder.File("p.bmp"), EncodeBmp24(MakePicture(2, 1, [](int x, int) {
+                   return x == 0 ? Bitmap::Rgb(1, 2, 3) : Bitmap::Rgb(250, 251, 252);
+               })));
+    const BatchRun run = RunScript("open " + folder.File("p.bmp") + "\nexport src " + folder.File("s.csv") +
+                                   "\nexport dst " + folder.File("d.csv"));
+    ASSERT_EQ(run.status, BatchSucceeded) << run.err;
+    EXPECT_EQ(ReadText(folder.File("s.csv")), "row,column,red,green,blue\n0,0,1,2,3\n0,1,250,251,252\n");
+    EXPECT_EQ(ReadText(folder.File("d.csv")), "row,column,red,green,blue\n0,0,0,0,0\n0,1,0,0,0\n");
+}
+
+TEST_F(BatchRunner, ScriptErrorRunsNothing)
+{
+    const BatchRun run = RunScript("save " + folder.File("first.bmp") + "\n# fine so far\nsave\n");
+    EXPECT_EQ(run.status, BatchScriptError);
+    EXPECT_EQ(run.err, "dipwb-batch: line 3: save: missing path\n");
+    EXPECT_FALSE(FileExists(folder.File("first.bmp")));
+}
+
+TEST_F(BatchRunner, FailingCommandStopsTheRun)
+{
+    const std::string missing = folder.File("missing.bmp");
+    const BatchRun run =
+        RunScript("save " + folder.File("a.bmp") + "\nopen " + missing + "\nsave " + folder.File("b.bmp"));
+    EXPECT_EQ(run.status, BatchCommandFailed);
+    EXPECT_EQ(run.err, "dipwb-batch: line 2: Cannot open \"" + missing + "\": No such file or directory\n");
+    EXPECT_TRUE(FileExists(folder.File("a.bmp")));
+    EXPECT_FALSE(FileExists(folder.File("b.bmp")));
+}
+
+TEST_F(BatchRunner, TooLargePictureStopsTheRun)
+{
+    WriteBytes(folder.File("wide.bmp"), EncodeBmp24(Bitmap(1025, 1)));
+    const BatchRun run = RunScript("open " + folder.File("wide.bmp"));
+    EXPECT_EQ(run.status, BatchCommandFailed);
+    EXPECT_EQ(run.err, "dipwb-batch: line 1: 图像太大\n");
+}
+
+TEST_F(BatchRunner, TimingsFollowEachCommand)
+{
+    const BatchRun run = RunScript("\nexport src " + folder.File("a.csv") + "\nsave " + folder.File("b"), true);
+    EXPECT_EQ(run.status, BatchSucceeded);
+    EXPECT_THAT(run.err, testing::MatchesRegex("line 2: export: [0-9]+\\.[0-9][0-9] ms\n"
+                                               "line 3: save: [0-9]+\\.[0-9][0-9] ms\n"));
+}
+
+TEST_F(BatchRunner, ReadsTheScriptFromStandardInput)
+{
+    const BatchRun run = RunWith({"-"}, "save " + folder.File("in.bmp") + "\n");
+    EXPECT_EQ(run.status, BatchSucceeded) << run.err;
+    EXPECT_TRUE(FileExists(folder.File("in.bmp")));
+}
+
+TEST_F(BatchRunner, BadCommandLinesAreUsageErrors)
+{
+    for (const auto& arguments : std::vector<std::vector<std::string>>{{}, {"a", "b"}, {"--verbose"}}) {
+        const BatchRun run = RunWith(arguments);
+        EXPECT_EQ(run.status, BatchScriptError);
+        EXPECT_THAT(run.err, testing::StartsWith("usage: dipwb-batch [--timings] SCRIPT"));
+    }
+    const BatchRun missing = RunWith({folder.File("nope.txt")});
+    EXPECT_EQ(missing.status, BatchScriptError);
+    EXPECT_EQ(missing.err,
+              "dipwb-batch: cannot read script \"" + folder.File("nope.txt") + "\": No such file or directory\n");
+}
+
+} // namespace
