@@ -5,7 +5,7 @@
 
 namespace {
 // Room the button's frame and its focus rectangle take on each side.
-constexpr int HorizontalMargin = 3;
+constexpr int HorizontalMargin = 2;
 constexpr int VerticalMargin = 2;
 constexpr int SmallestPixelSize = 8;
 } // namespace
