@@ -1,6 +1,7 @@
 #include "app/CommandTable.h"
 
 #include "app/CsvExport.h"
+#include "transforms/Transforms2D.h"
 
 namespace {
 
@@ -21,25 +22,36 @@ std::vector<CommandSpec> BuildTable()
          }});
     add({.name = "export",
          .arguments = ArgumentKind::TargetAndPath,
-         .targets = {"src", "dst"},
+         .targets = {"src", "dst", "spectrum"},
          .run = [](PictureStore& store, const CommandArguments& arguments, const CommandContext&) {
-             const bool source = arguments.target == "src";
-             const std::optional<std::string> failure =
-                 source ? ExportChannelCsv(arguments.path, store.SrcPixels, store.Width(), store.Height())
-                        : ExportChannelCsv(arguments.path, store.DstPixels, store.WorkBitmap.Width(),
-                                           store.WorkBitmap.Height());
+             std::optional<std::string> failure;
+             if (arguments.target == "src")
+                 failure = ExportChannelCsv(arguments.path, store.SrcPixels, store.Width(), store.Height());
+             else if (arguments.target == "dst")
+                 failure = ExportChannelCsv(arguments.path, store.DstPixels, store.WorkBitmap.Width(),
+                                            store.WorkBitmap.Height());
+             else
+                 failure = ExportSpectrumCsv(arguments.path, store);
              return failure ? CommandOutcome::Failed(SaveErrorMessage(arguments.path, *failure))
                             : CommandOutcome::Ok();
          }});
 
+    // An operation on the store alone, without parameters.
+    auto operation = [](void (*routine)(PictureStore&)) {
+        return [routine](PictureStore& store, const CommandArguments&, const CommandContext&) {
+            routine(store);
+            return CommandOutcome::Ok();
+        };
+    };
+    add({.name = "fft", .sets = TransformFlag::Fft, .run = operation(Fft2D)});
+    add({.name = "ifft", .gate = TransformFlag::Fft, .run = operation(Ifft2D)});
+    add({.name = "dct", .sets = TransformFlag::Dct, .run = operation(Dct2D)});
+    add({.name = "idct", .gate = TransformFlag::Dct, .run = operation(Idct2D)});
+    add({.name = "walsh", .sets = TransformFlag::Walsh, .run = operation(Walsh2D)});
+    add({.name = "iwalsh", .gate = TransformFlag::Walsh, .run = operation(Iwalsh2D)});
+
     // Names of the operations still to come; their routines arrive with them.
     const TransformFlag none = TransformFlag::None;
-    add({.name = "fft", .sets = TransformFlag::Fft});
-    add({.name = "ifft", .gate = TransformFlag::Fft});
-    add({.name = "dct", .sets = TransformFlag::Dct});
-    add({.name = "idct", .gate = TransformFlag::Dct});
-    add({.name = "walsh", .sets = TransformFlag::Walsh});
-    add({.name = "iwalsh", .gate = TransformFlag::Walsh});
     add({.name = "frequency-filter", .gate = TransformFlag::Fft});
     add({.name = "frequency-pseudo-colour", .gate = TransformFlag::Fft});
     for (std::string_view name : {"desaturate", "gray-pseudo-colour", "linear", "nonlinear", "equalize", "smooth",

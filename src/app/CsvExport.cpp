@@ -2,7 +2,10 @@
 
 #include "app/PictureFiles.h"
 
+#include "transforms/TransformBlock.h"
+
 #include <charconv>
+#include <cstdio>
 
 namespace {
 void AppendInteger(std::string& out, long long value)
@@ -10,6 +13,11 @@ void AppendInteger(std::string& out, long long value)
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, end);
+}
+std::optional<std::string> WriteText(const std::string& path, const std::string& text)
+{
+    return WriteFileReplacing(
+        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 } // namespace
 
@@ -30,6 +38,29 @@ std::optional<std::string> ExportChannelCsv(const std::string& path, const Chann
             text += '\n';
         }
     }
-    return WriteFileReplacing(
-        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return WriteText(path, text);
+}
+
+std::optional<std::string> ExportSpectrumCsv(const std::string& path, const PictureStore& store)
+{
+    const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
+    std::string text = "u,v,red_re,red_im,green_re,green_im,blue_re,blue_im\n";
+    text.reserve(text.size() + static_cast<std::size_t>(block.w) * static_cast<std::size_t>(block.h) * 150);
+    char number[32];
+    for (int u = 0; u < block.w; ++u) {
+        for (int v = 0; v < block.h; ++v) {
+            AppendInteger(text, u);
+            text += ',';
+            AppendInteger(text, v);
+            const std::size_t index = static_cast<std::size_t>(u) * block.h + v;
+            for (const SpectrumBuffer& buffer : store.SpectrumBuf) {
+                for (double part : {buffer[index].re, buffer[index].im}) {
+                    text += ',';
+                    text.append(number, static_cast<std::size_t>(std::snprintf(number, sizeof number, "%.17g", part)));
+                }
+            }
+            text += '\n';
+        }
+    }
+    return WriteText(path, text);
 }

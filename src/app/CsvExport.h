@@ -9,3 +9,8 @@
 // area, rows outer, columns inner. Returns the reason of a failed write.
 std::optional<std::string> ExportChannelCsv(const std::string& path, const ChannelArray& pixels, int width,
                                             int height);
+
+// "u,v,red_re,red_im,green_re,green_im,blue_re,blue_im" and one line per
+// entry of the w x h transform block, u outer, v inner; every number printed
+// so that it reads back to the same double.
+std::optional<std::string> ExportSpectrumCsv(const std::string& path, const PictureStore& store);

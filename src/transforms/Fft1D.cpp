@@ -1,0 +1,75 @@
+#include "transforms/Fft1D.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace {
+FftPlan BuildPlan(int power)
+{
+    FftPlan plan;
+    plan.power = power;
+    plan.length = 1 << power;
+    const int n = plan.length;
+    plan.twiddle.resize(static_cast<std::size_t>(n / 2));
+    for (int i = 0; i < n / 2; ++i) {
+        const double angle = -i * TransformPi * 2 / n;
+        plan.twiddle[static_cast<std::size_t>(i)] = {std::cos(angle), std::sin(angle)};
+    }
+    plan.reverse.resize(static_cast<std::size_t>(n));
+    for (int j = 0; j < n; ++j) {
+        std::uint32_t reversed = 0;
+        for (int bit = 0; bit < power; ++bit)
+            if (j & (1 << bit))
+                reversed |= 1u << (power - 1 - bit);
+        plan.reverse[static_cast<std::size_t>(j)] = reversed;
+    }
+    return plan;
+}
+} // namespace
+
+const FftPlan& PlanFor(int power)
+{
+    static std::array<std::unique_ptr<FftPlan>, MaxFftPower + 1> plans;
+    static std::mutex guard;
+    const std::lock_guard lock(guard);
+    auto& plan = plans[static_cast<std::size_t>(power)];
+    if (!plan)
+        plan = std::make_unique<FftPlan>(BuildPlan(power));
+    return *plan;
+}
+
+void Fft1D(const Complex* input, Complex* output, int r)
+{
+    const FftPlan& plan = PlanFor(r);
+    const int n = plan.length;
+    std::vector<Complex> a(input, input + n);
+    std::vector<Complex> b(static_cast<std::size_t>(n));
+    for (int k = 0; k < r; ++k) {
+        const int half = n >> (k + 1);
+        for (int j = 0; j < (1 << k); ++j) {
+            const int p = j * 2 * half;
+            for (int i = 0; i < half; ++i) {
+                b[p + i] = ComplexAdd(a[p + i], a[p + i + half]);
+                b[p + i + half] = ComplexMul(ComplexSub(a[p + i], a[p + i + half]), plan.twiddle[i << k]);
+            }
+        }
+        a.swap(b);
+    }
+    for (int j = 0; j < n; ++j)
+        output[j] = a[plan.reverse[j]];
+}
+
+void Ifft1D(const Complex* input, Complex* output, int r)
+{
+    const int n = 1 << r;
+    std::vector<Complex> conjugated(input, input + n);
+    for (Complex& value : conjugated)
+        value.im = -value.im;
+    Fft1D(conjugated.data(), output, r);
+    for (int i = 0; i < n; ++i) {
+        output[i].re = output[i].re / n;
+        output[i].im = -output[i].im / n;
+    }
+}
