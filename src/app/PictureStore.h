@@ -132,4 +132,8 @@ private:
     Bitmap resultPicture_;
 };
 
-constexpr int ClampChannel(std::int32_t value) { return value < 0 ? 0 : (value > 255 ? 255 : value); }
+constexpr int ClampChannel(std::int32_t value)
+{
+    const std::int32_t low = value < 0 ? 0 : value;
+    return low > 255 ? 255 : low;
+}

@@ -4,62 +4,102 @@
 #include "transforms/TransformBlock.h"
 #include "transforms/Transforms2D.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
+
 constexpr int S = LinesPerStrip;
+
+// trunc(0.02 |F|) of `count` values, in whatever order they lie.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void ScaledMagnitudes(const double* re, const double* im,
+                                                                           int count, std::int32_t* out)
+{
+    for (int k = 0; k < count; ++k)
+        out[k] = TruncateToInt32(0.02 * std::sqrt(re[k] * re[k] + im[k] * im[k]));
+}
+
+// trunc(|(re / n, -im / n)|) of `count` values: the modulus after Ifft1D's scaling.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void ScaledModuli(const double* re, const double* im, int count,
+                                                                       double n, std::int32_t* out)
+{
+    for (int k = 0; k < count; ++k) {
+        const double fr = re[k] / n;
+        const double fi = im[k] / n;
+        out[k] = TruncateToInt32(std::sqrt(fr * fr + fi * fi));
+    }
+}
+
+// The complex matrices between the two passes, one pair per channel.
+struct ChannelMatrices {
+    std::array<StripMatrix, ChannelCount> re;
+    std::array<StripMatrix, ChannelCount> im;
+};
+
+ChannelMatrices MakeMatrices(int lines, int points)
+{
+    ChannelMatrices matrices;
+    for (int c = 0; c < ChannelCount; ++c) {
+        for (int part = 0; part < 2; ++part) {
+            StripMatrix& matrix = part == 0 ? matrices.re[c] : matrices.im[c];
+            matrix = {ScratchMatrix(2 * c + part, StripMatrix::SizeFor(lines, points)), lines, points,
+                      std::max(points, S)};
+        }
+    }
+    return matrices;
+}
+
 } // namespace
 
+// The channels run inside each strip, so the rows a strip reads and writes
+// are still in cache for the second and third channel.
 void Fft2D(PictureStore& store)
 {
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     const int w = block.w;
     const int h = block.h;
-    const std::size_t size = static_cast<std::size_t>(w) * h;
-    // The column pass leaves F over (x, v) here, x-major, so the row pass
-    // reads each frequency's values for S rows at once.
-    double* columnsRe = ScratchMatrix(0, size);
-    double* columnsIm = ScratchMatrix(1, size);
+    // Column results over (x, v), for the row pass.
+    ChannelMatrices columns = MakeMatrices(w, h);
 
-    for (int c = 0; c < ChannelCount; ++c) {
-        ForEachStrip(w, [&](StripBuffers& strip, int x0) {
+    ForEachStrip(w, [&](StripBuffers& strip, int x0) {
+        const int lanes = std::min(S, w - x0);
+        for (int c = 0; c < ChannelCount; ++c) {
             for (int y = 0; y < h; ++y) {
-                const std::int32_t* row = store.SrcPixels.Row(y);
-                for (int s = 0; s < S; ++s) {
-                    strip.re[y * S + s] = x0 + s < w ? row[(x0 + s) * ChannelCount + c] : 0.0;
-                    strip.im[y * S + s] = 0.0;
-                }
+                const std::int32_t* row = store.SrcPixels.Row(y) + x0 * ChannelCount + c;
+                double* re = strip.re + y * S;
+                for (int s = 0; s < lanes; ++s)
+                    re[s] = row[s * ChannelCount];
+                for (int s = lanes; s < S; ++s)
+                    re[s] = 0.0;
             }
+            std::memset(strip.im, 0, sizeof(double) * h * S);
             const StripBuffers::Result out = strip.Fft(block.hp);
-            for (int s = 0; s < S && x0 + s < w; ++s) {
-                double* re = columnsRe + static_cast<std::size_t>(x0 + s) * h;
-                double* im = columnsIm + static_cast<std::size_t>(x0 + s) * h;
-                for (int v = 0; v < h; ++v) {
-                    re[v] = out.re[v * S + s];
-                    im[v] = out.im[v * S + s];
-                }
-            }
-        });
-        Complex* spectrum = store.SpectrumBuf[static_cast<std::size_t>(c)].Data();
-        ForEachStrip(h, [&](StripBuffers& strip, int v0) {
-            for (int x = 0; x < w; ++x) {
-                const std::size_t from = static_cast<std::size_t>(x) * h + v0;
-                for (int s = 0; s < S; ++s) {
-                    strip.re[x * S + s] = v0 + s < h ? columnsRe[from + s] : 0.0;
-                    strip.im[x * S + s] = v0 + s < h ? columnsIm[from + s] : 0.0;
-                }
-            }
+            columns.re[c].StoreStrip(x0, out.re, out.order);
+            columns.im[c].StoreStrip(x0, out.im, out.order);
+        }
+    });
+    const std::uint32_t* order = nullptr;
+    ForEachStrip(h, [&](StripBuffers& strip, int v0) {
+        const int lanes = std::min(S, h - v0);
+        for (int c = 0; c < ChannelCount; ++c) {
+            columns.re[c].LoadStrip(v0, strip.re);
+            columns.im[c].LoadStrip(v0, strip.im);
             const StripBuffers::Result out = strip.Fft(block.wp);
+            order = out.order;
+            Complex* spectrum = store.SpectrumBuf[static_cast<std::size_t>(c)].Data();
             for (int u = 0; u < w; ++u) {
-                for (int s = 0; s < S && v0 + s < h; ++s) {
-                    const double re = out.re[u * S + s];
-                    const double im = out.im[u * S + s];
-                    spectrum[static_cast<std::size_t>(u) * h + v0 + s] = {re, im};
-                    store.DstPixels(v0 + s, u, c) = TruncateToInt32(0.02 * std::sqrt(re * re + im * im));
-                }
+                const double* re = out.re + static_cast<std::size_t>(out.order[u]) * S;
+                const double* im = out.im + static_cast<std::size_t>(out.order[u]) * S;
+                Complex* entry = spectrum + static_cast<std::size_t>(u) * h + v0;
+                for (int s = 0; s < lanes; ++s)
+                    entry[s] = {re[s], im[s]};
             }
-        });
-    }
+            ScaledMagnitudes(out.re, out.im, w * S, strip.integers[c]);
+        }
+        WriteStripRows(store.DstPixels, v0, lanes, w, strip, order);
+    });
     store.ClampedDisplayPass();
 }
 
@@ -68,54 +108,39 @@ void Ifft2D(PictureStore& store)
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     const int w = block.w;
     const int h = block.h;
-    const std::size_t size = static_cast<std::size_t>(w) * h;
-    // The vertical pass leaves f over (u, y), u-major, for the horizontal pass.
-    double* verticalRe = ScratchMatrix(0, size);
-    double* verticalIm = ScratchMatrix(1, size);
+    // Results of the vertical pass over (u, y), for the horizontal pass. Each
+    // pass is Ifft1D: conjugate, Fft1D, then (re / N, -im / N). The vertical
+    // pass keeps (re / N, im / N), the conjugate of its result, which is
+    // exactly what the horizontal pass starts from, so no value is negated
+    // twice; the modulus does not see the sign of the last imaginary part.
+    ChannelMatrices vertical = MakeMatrices(w, h);
 
-    for (int c = 0; c < ChannelCount; ++c) {
-        const Complex* spectrum = store.SpectrumBuf[static_cast<std::size_t>(c)].Data();
-        ForEachStrip(w, [&](StripBuffers& strip, int u0) {
+    ForEachStrip(w, [&](StripBuffers& strip, int u0) {
+        const int lanes = std::min(S, w - u0);
+        for (int c = 0; c < ChannelCount; ++c) {
+            const Complex* spectrum = store.SpectrumBuf[static_cast<std::size_t>(c)].Data();
             for (int s = 0; s < S; ++s) {
-                if (u0 + s >= w) {
-                    for (int v = 0; v < h; ++v)
-                        strip.re[v * S + s] = strip.im[v * S + s] = 0.0;
-                    continue;
-                }
-                const Complex* line = spectrum + static_cast<std::size_t>(u0 + s) * h;
+                const Complex* line = s < lanes ? spectrum + static_cast<std::size_t>(u0 + s) * h : nullptr;
                 for (int v = 0; v < h; ++v) {
-                    strip.re[v * S + s] = line[v].re;
-                    strip.im[v * S + s] = line[v].im;
+                    strip.re[v * S + s] = line ? line[v].re : 0.0;
+                    strip.im[v * S + s] = line ? -line[v].im : 0.0;
                 }
             }
-            const StripBuffers::Result out = strip.Ifft(block.hp);
-            for (int s = 0; s < S && u0 + s < w; ++s) {
-                double* re = verticalRe + static_cast<std::size_t>(u0 + s) * h;
-                double* im = verticalIm + static_cast<std::size_t>(u0 + s) * h;
-                for (int y = 0; y < h; ++y) {
-                    re[y] = out.re[y * S + s];
-                    im[y] = out.im[y * S + s];
-                }
-            }
-        });
-        ForEachStrip(h, [&](StripBuffers& strip, int y0) {
-            for (int u = 0; u < w; ++u) {
-                const std::size_t from = static_cast<std::size_t>(u) * h + y0;
-                for (int s = 0; s < S; ++s) {
-                    strip.re[u * S + s] = y0 + s < h ? verticalRe[from + s] : 0.0;
-                    strip.im[u * S + s] = y0 + s < h ? verticalIm[from + s] : 0.0;
-                }
-            }
-            const StripBuffers::Result out = strip.Ifft(block.wp);
-            for (int s = 0; s < S && y0 + s < h; ++s) {
-                std::int32_t* row = store.DstPixels.Row(y0 + s);
-                for (int x = 0; x < w; ++x) {
-                    const double re = out.re[x * S + s];
-                    const double im = out.im[x * S + s];
-                    row[x * ChannelCount + c] = TruncateToInt32(std::sqrt(re * re + im * im));
-                }
-            }
-        });
-    }
+            const StripBuffers::Result out = strip.Fft(block.hp);
+            vertical.re[c].StoreStripDivided(u0, out.re, out.order, h);
+            vertical.im[c].StoreStripDivided(u0, out.im, out.order, h);
+        }
+    });
+    const std::uint32_t* order = nullptr;
+    ForEachStrip(h, [&](StripBuffers& strip, int y0) {
+        for (int c = 0; c < ChannelCount; ++c) {
+            vertical.re[c].LoadStrip(y0, strip.re);
+            vertical.im[c].LoadStrip(y0, strip.im);
+            const StripBuffers::Result out = strip.Fft(block.wp);
+            order = out.order;
+            ScaledModuli(out.re, out.im, w * S, w, strip.integers[c]);
+        }
+        WriteStripRows(store.DstPixels, y0, std::min(S, h - y0), w, strip, order);
+    });
     store.ClampedDisplayPass();
 }

@@ -4,6 +4,7 @@
 #include "transforms/Fft1D.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -12,68 +13,155 @@ constexpr int S = LinesPerStrip;
 constexpr std::size_t ComplexLine = (std::size_t{1} << MaxFftPower) * S;
 constexpr std::size_t RealLine = (std::size_t{1} << (MaxFftPower - 1)) * S;
 
-// The butterflies of Fft1D, on S lines at once; returns the arrays that hold
-// the last stage (bit-reversed order).
-std::pair<double*, double*> Stages(double* ar, double* ai, double* br, double* bi, const FftPlan& plan)
+// The values of one index in all S lines, as one vector: element-wise IEEE
+// arithmetic, so each line computes exactly what the scalar kernel computes.
+using Lane = double __attribute__((vector_size(S * sizeof(double))));
+[[gnu::always_inline]] inline Lane Load(const double* values)
 {
-    const int n = plan.length;
-    for (int k = 0; k < plan.power; ++k) {
-        const int half = n >> (k + 1);
-        for (int p = 0; p < n; p += 2 * half) {
-            for (int i = 0; i < half; ++i) {
-                const double wr = plan.twiddle[static_cast<std::size_t>(i << k)].re;
-                const double wi = plan.twiddle[static_cast<std::size_t>(i << k)].im;
-                const double* xr = ar + (p + i) * S;
-                const double* xi = ai + (p + i) * S;
-                const double* yr = ar + (p + i + half) * S;
-                const double* yi = ai + (p + i + half) * S;
-                double* sr = br + (p + i) * S;
-                double* si = bi + (p + i) * S;
-                double* dr = br + (p + i + half) * S;
-                double* di = bi + (p + i + half) * S;
-                for (int s = 0; s < S; ++s) {
-                    sr[s] = xr[s] + yr[s];
-                    si[s] = xi[s] + yi[s];
-                    const double differenceRe = xr[s] - yr[s];
-                    const double differenceIm = xi[s] - yi[s];
-                    dr[s] = differenceRe * wr - differenceIm * wi;
-                    di[s] = differenceIm * wr + differenceRe * wi;
-                }
+    Lane lane;
+    std::memcpy(&lane, values, sizeof lane);
+    return lane;
+}
+[[gnu::always_inline]] inline void Store(double* values, Lane lane) { std::memcpy(values, &lane, sizeof lane); }
+
+// Stages k and k + 1 of Fft1D's butterflies over the values [base, base + length)
+// of S lines, in place. They run together on groups of four values held in
+// registers: every value still goes through exactly Fft1D's additions and
+// multiplications, in its order, so each line's result is the same to the bit.
+[[gnu::always_inline]] inline void TwoStages(double* re, double* im, const Complex* twiddle, int n, int k, int base,
+                                             int length)
+{
+    const int q = n >> (k + 2); // a quarter of the stage's block
+    for (int p = base; p < base + length; p += 4 * q) {
+        for (int i = 0; i < q; ++i) {
+            const Complex w1 = twiddle[i << k];
+            const Complex w2 = twiddle[(i + q) << k];
+            const Complex w3 = twiddle[i << (k + 1)];
+            double* ar = re + (p + i) * S;
+            double* ai = im + (p + i) * S;
+            double* br = ar + q * S;
+            double* bi = ai + q * S;
+            double* cr = br + q * S;
+            double* ci = bi + q * S;
+            double* dr = cr + q * S;
+            double* di = ci + q * S;
+            const Lane a0r = Load(ar), a0i = Load(ai), b0r = Load(br), b0i = Load(bi);
+            const Lane c0r = Load(cr), c0i = Load(ci), d0r = Load(dr), d0i = Load(di);
+            // Stage k: (a, c) with w1 and (b, d) with w2.
+            const Lane a1r = a0r + c0r, a1i = a0i + c0i;
+            const Lane acr = a0r - c0r, aci = a0i - c0i;
+            const Lane c1r = acr * w1.re - aci * w1.im, c1i = aci * w1.re + acr * w1.im;
+            const Lane b1r = b0r + d0r, b1i = b0i + d0i;
+            const Lane bdr = b0r - d0r, bdi = b0i - d0i;
+            const Lane d1r = bdr * w2.re - bdi * w2.im, d1i = bdi * w2.re + bdr * w2.im;
+            // Stage k + 1: (a, b) and (c, d), both with w3.
+            const Lane abr = a1r - b1r, abi = a1i - b1i;
+            const Lane cdr = c1r - d1r, cdi = c1i - d1i;
+            Store(ar, a1r + b1r);
+            Store(ai, a1i + b1i);
+            Store(br, abr * w3.re - abi * w3.im);
+            Store(bi, abi * w3.re + abr * w3.im);
+            Store(cr, c1r + d1r);
+            Store(ci, c1i + d1i);
+            Store(dr, cdr * w3.re - cdi * w3.im);
+            Store(di, cdi * w3.re + cdr * w3.im);
+        }
+    }
+}
+
+// The last stage alone: neighbouring pairs with twiddle 0.
+[[gnu::always_inline]] inline void LastStage(double* re, double* im, const Complex* twiddle, int base, int length)
+{
+    const Complex w = twiddle[0];
+    for (int p = base; p < base + length; p += 2) {
+        double* ar = re + p * S;
+        double* ai = im + p * S;
+        double* br = ar + S;
+        double* bi = ai + S;
+        const Lane xr = Load(ar), xi = Load(ai), yr = Load(br), yi = Load(bi);
+        const Lane differenceRe = xr - yr, differenceIm = xi - yi;
+        Store(ar, xr + yr);
+        Store(ai, xi + yi);
+        Store(br, differenceRe * w.re - differenceIm * w.im);
+        Store(bi, differenceIm * w.re + differenceRe * w.im);
+    }
+}
+
+// All stages of Walsh1D's butterflies on S lines, in place, two at a time.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void WalshStages(double* values, int r)
+{
+    const int n = 1 << r;
+    int k = 0;
+    for (; k + 1 < r; k += 2) {
+        const int q = n >> (k + 2);
+        for (int p = 0; p < n; p += 4 * q) {
+            for (int i = 0; i < q; ++i) {
+                double* a = values + (p + i) * S;
+                double* b = a + q * S;
+                double* c = b + q * S;
+                double* d = c + q * S;
+                const Lane a0 = Load(a), b0 = Load(b), c0 = Load(c), d0 = Load(d);
+                const Lane a1 = a0 + c0, c1 = a0 - c0, b1 = b0 + d0, d1 = b0 - d0;
+                Store(a, a1 + b1);
+                Store(b, a1 - b1);
+                Store(c, c1 + d1);
+                Store(d, c1 - d1);
             }
         }
-        std::swap(ar, br);
-        std::swap(ai, bi);
     }
-    return {ar, ai};
+    if (k < r) {
+        for (int p = 0; p < n; p += 2) {
+            double* a = values + p * S;
+            const Lane x = Load(a), y = Load(a + S);
+            Store(a, x + y);
+            Store(a + S, x - y);
+        }
+    }
+}
+
+// Blocks of at most this many values (16 KiB for 8 lines) stay in the first
+// cache level while all their remaining stages run.
+constexpr int CacheBlock = 128;
+
+// All stages of Fft1D's butterflies on S lines, in place; the result is in
+// bit-reversed order. The first stages sweep the whole lines; once a stage's
+// blocks are small, each block runs to the end on its own. Built for AVX-512
+// and AVX2 too where the processor has them (without fused multiply-add,
+// which would round differently).
+[[gnu::target_clones("avx512f", "avx2", "default")]] void Stages(double* re, double* im, const FftPlan& plan)
+{
+    const int n = plan.length;
+    const Complex* twiddle = plan.twiddle.data();
+    int k = 0;
+    for (; k + 1 < plan.power && (n >> k) > CacheBlock; k += 2)
+        TwoStages(re, im, twiddle, n, k, 0, n);
+    const int block = n >> k;
+    for (int base = 0; base < n; base += block) {
+        int stage = k;
+        for (; stage + 1 < plan.power; stage += 2)
+            TwoStages(re, im, twiddle, n, stage, base, block);
+        if (stage < plan.power)
+            LastStage(re, im, twiddle, base, block);
+    }
 }
 
 } // namespace
 
-StripBuffers::StripBuffers() : storage_(4 * ComplexLine + 2 * RealLine)
+StripBuffers::StripBuffers() : storage_(2 * ComplexLine + 2 * RealLine), integerStorage_(3 * RealLine)
 {
+    for (int c = 0; c < 3; ++c)
+        integers[c] = integerStorage_.data() + c * RealLine;
     re = storage_.data();
     im = re + ComplexLine;
-    scratchRe_ = im + ComplexLine;
-    scratchIm_ = scratchRe_ + ComplexLine;
-    real = scratchIm_ + ComplexLine;
+    real = im + ComplexLine;
     realOut = real + RealLine;
 }
 
 StripBuffers::Result StripBuffers::Fft(int r)
 {
     const FftPlan& plan = PlanFor(r);
-    auto [ar, ai] = Stages(re, im, scratchRe_, scratchIm_, plan);
-    // Reorder into the other pair of arrays.
-    double* outRe = ar == re ? scratchRe_ : re;
-    double* outIm = ai == im ? scratchIm_ : im;
-    for (int j = 0; j < plan.length; ++j) {
-        const std::size_t from = static_cast<std::size_t>(plan.reverse[static_cast<std::size_t>(j)]) * S;
-        for (int s = 0; s < S; ++s) {
-            outRe[j * S + s] = ar[from + s];
-            outIm[j * S + s] = ai[from + s];
-        }
-    }
-    return {outRe, outIm};
+    Stages(re, im, plan);
+    return {re, im, plan.reverse.data()};
 }
 
 StripBuffers::Result StripBuffers::Ifft(int r)
@@ -93,22 +181,19 @@ void StripBuffers::Dct(int r)
 {
     const int n = 1 << r;
     const DctWeights weights = DctWeightsFor(r);
-    for (int k = 0; k < n * S; ++k) {
-        re[k] = real[k];
-        im[k] = 0.0;
-    }
-    for (int k = n * S; k < 2 * n * S; ++k) {
-        re[k] = 0.0;
-        im[k] = 0.0;
-    }
+    std::memcpy(re, real, sizeof(double) * n * S);
+    std::memset(re + n * S, 0, sizeof(double) * n * S);
+    std::memset(im, 0, sizeof(double) * 2 * n * S);
     const Result x = Fft(r + 1);
     double d = 1 / std::sqrt(n);
     for (int s = 0; s < S; ++s)
-        realOut[s] = x.re[s] * d;
+        realOut[s] = x.re[s] * d; // index 0 is its own bit reversal
     d = d * std::sqrt(2);
-    for (int k = 1; k < n; ++k)
+    for (int k = 1; k < n; ++k) {
+        const std::size_t at = static_cast<std::size_t>(x.order[k]) * S;
         for (int s = 0; s < S; ++s)
-            realOut[k * S + s] = (x.re[k * S + s] * weights.cosine[k] + x.im[k * S + s] * weights.sine[k]) * d;
+            realOut[k * S + s] = (x.re[at + s] * weights.cosine[k] + x.im[at + s] * weights.sine[k]) * d;
+    }
 }
 
 void StripBuffers::Idct(int r)
@@ -121,41 +206,25 @@ void StripBuffers::Idct(int r)
             im[k * S + s] = real[k * S + s] * weights.sine[k];
         }
     }
-    for (int k = n * S; k < 2 * n * S; ++k) {
-        re[k] = 0.0;
-        im[k] = 0.0;
-    }
+    std::memset(re + n * S, 0, sizeof(double) * n * S);
+    std::memset(im + n * S, 0, sizeof(double) * n * S);
     const Result x = Ifft(r + 1);
     const double d = 1 / std::sqrt(n);
-    for (int k = 0; k < n; ++k)
+    for (int k = 0; k < n; ++k) {
+        const std::size_t at = static_cast<std::size_t>(x.order[k]) * S;
         for (int s = 0; s < S; ++s)
-            realOut[k * S + s] = (1 - std::sqrt(2)) * d * real[s] + std::sqrt(2) * d * x.re[k * S + s] * n * 2;
+            realOut[k * S + s] = (1 - std::sqrt(2)) * d * real[s] + std::sqrt(2) * d * x.re[at + s] * n * 2;
+    }
 }
 
 void StripBuffers::Walsh(int r)
 {
     const int n = 1 << r;
-    // Work in re and its scratch so the input survives; the butterflies are Walsh1D's.
-    double* a = re;
-    double* b = scratchRe_;
+    // In place on a copy, so the input survives; the butterflies are Walsh1D's
+    // (each pair reads and writes only its own two places, so working in
+    // place changes nothing).
+    std::memcpy(re, real, sizeof(double) * n * S);
+    WalshStages(re, r);
     for (int k = 0; k < n * S; ++k)
-        a[k] = real[k];
-    for (int k = 0; k < r; ++k) {
-        const int half = n >> (k + 1);
-        for (int p = 0; p < n; p += 2 * half) {
-            for (int i = 0; i < half; ++i) {
-                const double* x = a + (p + i) * S;
-                const double* y = a + (p + i + half) * S;
-                double* sum = b + (p + i) * S;
-                double* difference = b + (p + i + half) * S;
-                for (int s = 0; s < S; ++s) {
-                    sum[s] = x[s] + y[s];
-                    difference[s] = x[s] - y[s];
-                }
-            }
-        }
-        std::swap(a, b);
-    }
-    for (int k = 0; k < n * S; ++k)
-        realOut[k] = a[k] / std::sqrt(n);
+        realOut[k] = re[k] / std::sqrt(n);
 }

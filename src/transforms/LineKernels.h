@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 // The 1-D kernels applied to several lines at once. A strip holds
@@ -18,13 +19,18 @@ public:
     // Real lines of up to 2^10 points, for the DCT and Walsh kernels.
     double* real;
     double* realOut;
+    // Integer results of up to 2^10 points for each of three channels.
+    std::int32_t* integers[3];
 
-    // Each returns the arrays holding the result, in natural order.
+    // Where a complex result lies: value k of line s at re/im[order[k] * S + s]
+    // (the bit-reversed order the butterflies leave; the caller reorders while
+    // it copies the values out).
     struct Result {
         double* re;
         double* im;
+        const std::uint32_t* order;
     };
-    Result Fft(int r);  // input in re/im
+    Result Fft(int r);  // input in re/im, transformed in place
     Result Ifft(int r); // input in re/im; (re / N, -im / N) of the conjugate's FFT
     // Real kernels: input in `real`, output in `realOut`.
     void Dct(int r);
@@ -33,6 +39,5 @@ public:
 
 private:
     std::vector<double> storage_;
-    double* scratchRe_;
-    double* scratchIm_;
+    std::vector<std::int32_t> integerStorage_;
 };

@@ -4,6 +4,9 @@
 #include "transforms/TransformBlock.h"
 #include "transforms/Transforms2D.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 constexpr int S = LinesPerStrip;
@@ -12,44 +15,43 @@ using StripKernel = void (StripBuffers::*)(int r);
 
 // The driver of the DCT and Walsh transforms and their inverses: a vertical
 // pass over the block's columns, then a horizontal pass over its rows, then
-// trunc of every result into DstPixels. The whole channel is read before any
-// of its values is overwritten.
+// trunc of every result into DstPixels. Every channel is read completely
+// before any value is overwritten. The channels run inside each strip, so the
+// rows a strip reads and writes stay in cache for all three.
 void RealTransform2D(PictureStore& store, const ChannelArray& input, StripKernel kernel)
 {
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     const int w = block.w;
     const int h = block.h;
-    // Column results over (x, v), x-major, for the row pass.
-    double* columns = ScratchMatrix(0, static_cast<std::size_t>(w) * h);
+    // Column results over (x, v), for the row pass.
+    std::array<StripMatrix, ChannelCount> columns;
+    for (int c = 0; c < ChannelCount; ++c)
+        columns[c] = {ScratchMatrix(c, StripMatrix::SizeFor(w, h)), w, h, std::max(h, S)};
 
-    for (int c = 0; c < ChannelCount; ++c) {
-        ForEachStrip(w, [&](StripBuffers& strip, int x0) {
+    ForEachStrip(w, [&](StripBuffers& strip, int x0) {
+        const int lanes = std::min(S, w - x0);
+        for (int c = 0; c < ChannelCount; ++c) {
             for (int y = 0; y < h; ++y) {
-                const std::int32_t* row = input.Row(y);
-                for (int s = 0; s < S; ++s)
-                    strip.real[y * S + s] = x0 + s < w ? row[(x0 + s) * ChannelCount + c] : 0.0;
+                const std::int32_t* row = input.Row(y) + x0 * ChannelCount + c;
+                double* values = strip.real + y * S;
+                for (int s = 0; s < lanes; ++s)
+                    values[s] = row[s * ChannelCount];
+                for (int s = lanes; s < S; ++s)
+                    values[s] = 0.0;
             }
             (strip.*kernel)(block.hp);
-            for (int s = 0; s < S && x0 + s < w; ++s) {
-                double* column = columns + static_cast<std::size_t>(x0 + s) * h;
-                for (int v = 0; v < h; ++v)
-                    column[v] = strip.realOut[v * S + s];
-            }
-        });
-        ForEachStrip(h, [&](StripBuffers& strip, int v0) {
-            for (int x = 0; x < w; ++x) {
-                const double* column = columns + static_cast<std::size_t>(x) * h + v0;
-                for (int s = 0; s < S; ++s)
-                    strip.real[x * S + s] = v0 + s < h ? column[s] : 0.0;
-            }
+            columns[c].StoreStrip(x0, strip.realOut, nullptr);
+        }
+    });
+    ForEachStrip(h, [&](StripBuffers& strip, int v0) {
+        for (int c = 0; c < ChannelCount; ++c) {
+            columns[c].LoadStrip(v0, strip.real);
             (strip.*kernel)(block.wp);
-            for (int s = 0; s < S && v0 + s < h; ++s) {
-                std::int32_t* row = store.DstPixels.Row(v0 + s);
-                for (int u = 0; u < w; ++u)
-                    row[u * ChannelCount + c] = TruncateToInt32(strip.realOut[u * S + s]);
-            }
-        });
-    }
+            for (int k = 0; k < w * S; ++k)
+                strip.integers[c][k] = TruncateToInt32(strip.realOut[k]);
+        }
+        WriteStripRows(store.DstPixels, v0, std::min(S, h - v0), w, strip, nullptr);
+    });
     store.ClampedDisplayPass();
 }
 

@@ -1,5 +1,7 @@
 #include "transforms/StripPasses.h"
 
+#include "app/PictureStore.h"
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -48,9 +50,66 @@ void ForEachStrip(int lines, const std::function<void(StripBuffers&, int)>& pass
 
 double* ScratchMatrix(int which, std::size_t size)
 {
-    static std::array<std::vector<double>, 4> matrices;
+    static std::array<std::vector<double>, 6> matrices;
     auto& matrix = matrices[static_cast<std::size_t>(which)];
     if (matrix.size() < size)
         matrix.resize(size);
     return matrix.data();
+}
+
+namespace {
+constexpr int S = LinesPerStrip;
+}
+
+void WriteStripRows(ChannelArray& pixels, int firstRow, int rows, int width, const StripBuffers& strip,
+                    const std::uint32_t* order)
+{
+    for (int s = 0; s < rows; ++s) {
+        std::int32_t* row = pixels.Row(firstRow + s);
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(order ? order[x] : x) * S + s;
+            row[x * ChannelCount] = strip.integers[0][at];
+            row[x * ChannelCount + 1] = strip.integers[1][at];
+            row[x * ChannelCount + 2] = strip.integers[2][at];
+        }
+    }
+}
+
+std::size_t StripMatrix::SizeFor(int lines, int points)
+{
+    const std::size_t strips = static_cast<std::size_t>((lines + S - 1) / S);
+    return strips * static_cast<std::size_t>(std::max(points, S)) * S;
+}
+
+void StripMatrix::StoreStrip(int firstLine, const double* strip, const std::uint32_t* order)
+{
+    double* out = values + static_cast<std::size_t>(firstLine / S) * paddedPoints * S;
+    if (!order) {
+        std::copy_n(strip, static_cast<std::size_t>(points) * S, out);
+        return;
+    }
+    for (int k = 0; k < points; ++k)
+        std::copy_n(strip + static_cast<std::size_t>(order[k]) * S, S, out + static_cast<std::size_t>(k) * S);
+}
+
+void StripMatrix::StoreStripDivided(int firstLine, const double* strip, const std::uint32_t* order, double divisor)
+{
+    double* out = values + static_cast<std::size_t>(firstLine / S) * paddedPoints * S;
+    for (int k = 0; k < points; ++k) {
+        const double* in = strip + static_cast<std::size_t>(order[k]) * S;
+        for (int s = 0; s < S; ++s)
+            out[k * S + s] = in[s] / divisor;
+    }
+}
+
+void StripMatrix::LoadStrip(int k0, double* strip) const
+{
+    const int strips = (lines + S - 1) / S;
+    for (int block = 0; block < strips; ++block) {
+        const double* in = values + (static_cast<std::size_t>(block) * paddedPoints + k0) * S;
+        double* out = strip + static_cast<std::size_t>(block) * S * S;
+        for (int s = 0; s < S; ++s)
+            for (int j = 0; j < S; ++j)
+                out[j * S + s] = in[s * S + j];
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "transforms/LineKernels.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 // Runs `pass` over the strips of `lines` lines (LinesPerStrip at a time),
@@ -15,5 +17,34 @@ void ForEachStrip(int lines, const std::function<void(StripBuffers& buffers, int
 int TransformWorkers();
 void SetTransformWorkers(int workers);
 
+class ChannelArray;
+
+// Writes the three channels' integer results of a strip of picture rows into
+// `pixels`: value x of row s at strip.integers[c][order[x] * S + s], or at
+// [x * S + s] when `order` is nullptr.
+void WriteStripRows(ChannelArray& pixels, int firstRow, int rows, int width, const StripBuffers& strip,
+                    const std::uint32_t* order);
+
 // A picture-sized scratch matrix of doubles per use, kept between calls.
 double* ScratchMatrix(int which, std::size_t size);
+
+// The matrix between a transform's two passes, in strip layout: the result of
+// first-pass line l at point k lies at [(l / S) * P * S + k * S + l % S], with
+// P = max(points, S). The second pass then finds the values of S of its lines
+// as contiguous S x S blocks.
+struct StripMatrix {
+    double* values;
+    int lines;  // first-pass lines
+    int points; // points per first-pass line
+    int paddedPoints;
+
+    static std::size_t SizeFor(int lines, int points);
+    // Stores a first-pass strip result; `order` maps point k to its place in
+    // `strip` (nullptr: natural order).
+    void StoreStrip(int firstLine, const double* strip, const std::uint32_t* order);
+    // The same, every value divided by `divisor` on the way.
+    void StoreStripDivided(int firstLine, const double* strip, const std::uint32_t* order, double divisor);
+    // Loads second-pass lines k0 .. k0 + S - 1 into `strip`, value l of line s
+    // at [l * S + s] for every l < lines (rounded up to S).
+    void LoadStrip(int k0, double* strip) const;
+};

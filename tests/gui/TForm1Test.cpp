@@ -139,6 +139,36 @@ TEST_F(MainWindow, GatedButtonsShowTheOneWarningWindow)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(MainWindow, TransformButtonsSetTheirFlagsAndOpenTheirGates)
+{
+    form.show();
+    const PictureStore& store = form.Store();
+    Button("Bidct")->click();
+    EXPECT_TRUE(form.Warning->isVisible());
+    form.Warning->hide();
+
+    Button("Bdct")->click();
+    EXPECT_EQ(store.DctDone, 1);
+    EXPECT_NE(form.Image2->Picture(), ImageOf(BuiltinResultPicture())) << "the coefficients are shown";
+    Button("Bidct")->click();
+    EXPECT_FALSE(form.Warning->isVisible());
+    Button("Bifft")->click();
+    EXPECT_TRUE(form.Warning->isVisible()) << "IDCT's flag does not open IFFT";
+    form.Warning->hide();
+
+    Button("Bfft")->click();
+    Button("Bwalh")->click();
+    EXPECT_EQ(store.FftDone + store.WalshDone, 2);
+    WriteBytes(folder.File("other.bmp"), EncodeBmp24(PatternPicture(8, 8)));
+    form.OpenPictureFile(QString::fromStdString(folder.File("other.bmp")));
+    for (const char* name : {"Bifft", "Biwalh", "Bidct"})
+        Button(name)->click();
+    EXPECT_FALSE(form.Warning->isVisible()) << "opening a picture resets no flag";
+    EXPECT_EQ(store.FftDone + store.DctDone + store.WalshDone, 3);
+    EXPECT_EQ(form.Image2->Picture(), ImageOf(store.ResultPicture()));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(MainWindow, OpenShowsTheNewPictureOrSaysWhyNot)
 {
     const Bitmap picture = PatternPicture(40, 30);

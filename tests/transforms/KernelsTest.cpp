@@ -251,8 +251,8 @@ TEST(LineKernels, AgreeBitForBitWithTheSingleLineKernels)
             Spectrum expected(n);
             Fft1D(complexLines[s].data(), expected.data(), r);
             for (int k = 0; k < n; ++k) {
-                expectSame("Fft", s, k, out.re[k * S + s], expected[k].re);
-                expectSame("Fft", s, k, out.im[k * S + s], expected[k].im);
+                expectSame("Fft", s, k, out.re[out.order[k] * S + s], expected[k].re);
+                expectSame("Fft", s, k, out.im[out.order[k] * S + s], expected[k].im);
             }
         }
         loadComplex();
@@ -261,8 +261,8 @@ TEST(LineKernels, AgreeBitForBitWithTheSingleLineKernels)
             Spectrum expected(n);
             Ifft1D(complexLines[s].data(), expected.data(), r);
             for (int k = 0; k < n; ++k) {
-                expectSame("Ifft", s, k, out.re[k * S + s], expected[k].re);
-                expectSame("Ifft", s, k, out.im[k * S + s], expected[k].im);
+                expectSame("Ifft", s, k, out.re[out.order[k] * S + s], expected[k].re);
+                expectSame("Ifft", s, k, out.im[out.order[k] * S + s], expected[k].im);
             }
         }
         using Kernel1D = void (*)(const double*, double*, int);

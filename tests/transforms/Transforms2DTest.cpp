@@ -144,6 +144,63 @@ TEST(Transforms2D, DctAndWalshMatchTheDirectSums)
     }
 }
 
+// The inverse FFT, DCT and Walsh transforms as the separable algorithm defines
+// them with the single-line kernels: the workers must agree to the last bit.
+TEST(Transforms2D, WorkersAgreeBitForBitWithTheSeparableKernels)
+{
+    for (const Size& size : SmallSizes) {
+        const TransformBlock block = TransformBlockOf(size.width, size.height);
+        const int w = block.w, h = block.h;
+        PictureStore store;
+        store.AcceptOpenedPicture(RandomPicture(size.width, size.height, 90u + size.width));
+        Fft2D(store);
+        std::vector<std::vector<Complex>> spectra;
+        for (int c = 0; c < 3; ++c)
+            spectra.emplace_back(store.SpectrumBuf[c].Data(), store.SpectrumBuf[c].Data() + w * h);
+        Ifft2D(store);
+        for (int c = 0; c < 3; ++c) {
+            std::vector<Complex> vertical(static_cast<std::size_t>(w) * h), line(std::max(w, h));
+            for (int u = 0; u < w; ++u)
+                Ifft1D(&spectra[c][u * h], &vertical[u * h], block.hp);
+            for (int y = 0; y < h; ++y) {
+                std::vector<Complex> across(w);
+                for (int u = 0; u < w; ++u)
+                    across[u] = vertical[u * h + y];
+                Ifft1D(across.data(), line.data(), block.wp);
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(store.DstPixels(y, x, c),
+                              static_cast<int>(std::sqrt(line[x].re * line[x].re + line[x].im * line[x].im)))
+                        << "IFFT " << size.width << " x " << size.height << " (" << x << "," << y << ")";
+            }
+        }
+
+        using Kernel = void (*)(const double*, double*, int);
+        const std::tuple<const char*, void (*)(PictureStore&), Kernel> realTransforms[] = {
+            {"DCT", Dct2D, Dct1D}, {"Walsh", Walsh2D, Walsh1D}};
+        for (const auto& [name, transform, kernel] : realTransforms) {
+            transform(store);
+            for (int c = 0; c < 3; ++c) {
+                std::vector<double> columns(static_cast<std::size_t>(w) * h), in(std::max(w, h)), out(std::max(w, h));
+                for (int x = 0; x < w; ++x) {
+                    for (int y = 0; y < h; ++y)
+                        in[y] = store.SrcPixels(y, x, c);
+                    kernel(in.data(), out.data(), block.hp);
+                    for (int v = 0; v < h; ++v)
+                        columns[x * h + v] = out[v];
+                }
+                for (int v = 0; v < h; ++v) {
+                    for (int x = 0; x < w; ++x)
+                        in[x] = columns[x * h + v];
+                    kernel(in.data(), out.data(), block.wp);
+                    for (int u = 0; u < w; ++u)
+                        ASSERT_EQ(store.DstPixels(v, u, c), static_cast<int>(out[u]))
+                            << name << " " << size.width << " x " << size.height << " (" << u << "," << v << ")";
+                }
+            }
+        }
+    }
+}
+
 TEST(Transforms2D, UniformPictureOfOneHundred)
 {
     PictureStore store;
