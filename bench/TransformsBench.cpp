@@ -6,8 +6,9 @@
 #include "transforms/StripPasses.h"
 #include "transforms/Transforms2D.h"
 
+#include "FftwReference.h"
+
 #include <benchmark/benchmark.h>
-#include <fftw3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,72 +17,9 @@
 
 namespace {
 
-enum class Reference { ComplexForward, ComplexBackward, Redft10, Redft01, None };
-
-// Three 2-D FFTW transforms of side x side values, planned once.
-class FftwReference {
-public:
-    FftwReference(int side, Reference kind) : kind_(kind)
-    {
-        static bool threadsReady = [] { return fftw_init_threads() != 0; }();
-        (void)threadsReady;
-        fftw_plan_with_nthreads(TransformWorkers());
-        const std::size_t count = static_cast<std::size_t>(side) * side;
-        for (int c = 0; c < 3; ++c) {
-            if (kind == Reference::ComplexForward || kind == Reference::ComplexBackward) {
-                auto* in = fftw_alloc_complex(count);
-                auto* out = fftw_alloc_complex(count);
-                plans_[c] = fftw_plan_dft_2d(side, side, in, out,
-                                             kind == Reference::ComplexForward ? FFTW_FORWARD : FFTW_BACKWARD,
-                                             FFTW_MEASURE);
-                for (std::size_t i = 0; i < count; ++i) {
-                    in[i][0] = static_cast<double>((i * 7) % 256);
-                    in[i][1] = 0.0;
-                }
-                buffers_.push_back(in);
-                buffers_.push_back(out);
-            } else {
-                auto* in = fftw_alloc_real(count);
-                auto* out = fftw_alloc_real(count);
-                const fftw_r2r_kind type = kind == Reference::Redft10 ? FFTW_REDFT10 : FFTW_REDFT01;
-                plans_[c] = fftw_plan_r2r_2d(side, side, in, out, type, type, FFTW_MEASURE);
-                for (std::size_t i = 0; i < count; ++i)
-                    in[i] = static_cast<double>((i * 7) % 256);
-                buffers_.push_back(in);
-                buffers_.push_back(out);
-            }
-        }
-    }
-    ~FftwReference()
-    {
-        for (fftw_plan plan : plans_)
-            fftw_destroy_plan(plan);
-        for (void* buffer : buffers_)
-            fftw_free(buffer);
-    }
-    void Run()
-    {
-        for (fftw_plan plan : plans_)
-            fftw_execute(plan);
-    }
-
-private:
-    Reference kind_;
-    fftw_plan plans_[3]{};
-    std::vector<void*> buffers_;
-};
-
-// The best of several runs, in seconds.
-double BestTime(const std::function<void()>& work, int runs = 10)
-{
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
+using bench::BestTime;
+using bench::FftwReference;
+using bench::Reference;
 
 void Transform(benchmark::State& state, void (*transform)(PictureStore&), Reference reference, bool needsSpectrum)
 {

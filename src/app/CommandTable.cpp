@@ -1,7 +1,11 @@
 #include "app/CommandTable.h"
 
 #include "app/CsvExport.h"
+#include "frequency/FrequencyFilter.h"
+#include "frequency/FrequencyPseudoColour.h"
 #include "transforms/Transforms2D.h"
+
+#include <limits>
 
 namespace {
 
@@ -50,10 +54,34 @@ std::vector<CommandSpec> BuildTable()
     add({.name = "walsh", .sets = TransformFlag::Walsh, .run = operation(Walsh2D)});
     add({.name = "iwalsh", .gate = TransformFlag::Walsh, .run = operation(Iwalsh2D)});
 
+    // The frequency-domain operations rewrite the kept spectrum, then show it
+    // through the inverse FFT, as their buttons do.
+    constexpr int Int32Min = std::numeric_limits<int>::min();
+    constexpr int Int32Max = std::numeric_limits<int>::max();
+    add({.name = "frequency-filter",
+         .gate = TransformFlag::Fft,
+         .parameters = {{"filter", 0, 3, 0, {"ideal", "butterworth", "exponential", "trapezoid"}},
+                        {"operation", 0, 1, 0, {"smooth", "sharpen"}},
+                        {"d0", Int32Min, Int32Max, 0, {}},
+                        {"d1", Int32Min, Int32Max, 1, {}},
+                        {"n", Int32Min, Int32Max, 0, {}}},
+         .run = [](PictureStore& store, const CommandArguments& arguments, const CommandContext&) {
+             FrequencyFilter(store, FrequencyFilterParamsFrom(arguments));
+             Ifft2D(store);
+             return CommandOutcome::Ok();
+         }});
+    const std::vector<std::string_view> masks{"low", "band", "high"};
+    add({.name = "frequency-pseudo-colour",
+         .gate = TransformFlag::Fft,
+         .parameters = {{"red", 0, 2, 0, masks}, {"green", 0, 2, 2, masks}, {"blue", 0, 2, 1, masks}},
+         .run = [](PictureStore& store, const CommandArguments& arguments, const CommandContext&) {
+             FrequencyPseudoColour(store, FrequencyPseudoColourParamsFrom(arguments));
+             Ifft2D(store);
+             return CommandOutcome::Ok();
+         }});
+
     // Names of the operations still to come; their routines arrive with them.
     const TransformFlag none = TransformFlag::None;
-    add({.name = "frequency-filter", .gate = TransformFlag::Fft});
-    add({.name = "frequency-pseudo-colour", .gate = TransformFlag::Fft});
     for (std::string_view name : {"desaturate", "gray-pseudo-colour", "linear", "nonlinear", "equalize", "smooth",
                                   "sharpen", "gradient", "laplacian", "emboss", "diffuse", "resize"})
         add({.name = name, .gate = none});

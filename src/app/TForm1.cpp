@@ -3,6 +3,8 @@
 #include "app/PictureLoader.h"
 #include "app/TForm2.h"
 #include "app/TWarning.h"
+#include "frequency/TForm11.h"
+#include "frequency/TForm12.h"
 #include "platform/FittedButton.h"
 #include "platform/PictureBox.h"
 
@@ -79,6 +81,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
 
     Warning = new TWarning(this);
     Form2 = new TForm2(this);
+    Form11 = new TForm11(this);
+    Form12 = new TForm12(this);
 
     setAcceptDrops(true);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -205,6 +209,12 @@ bool TForm1::PassGate(std::string_view name)
 
 void TForm1::RunCommand(std::string_view name)
 {
+    if (const CommandSpec* command = FindCommand(name))
+        RunCommand(name, DefaultArguments(*command));
+}
+
+void TForm1::RunCommand(std::string_view name, const CommandArguments& arguments)
+{
     const CommandSpec* command = FindCommand(name);
     if (!command)
         return;
@@ -214,7 +224,7 @@ void TForm1::RunCommand(std::string_view name)
     }
     if (!command->run)
         return; // the operation is not part of the workbench yet
-    Report(ExecuteCommand(*store_, *command, DefaultArguments(*command), context_));
+    Report(ExecuteCommand(*store_, *command, arguments, context_));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
@@ -256,8 +266,17 @@ void TForm1::BzftjunyunClick() { RunCommand("equalize"); }
 
 // The buttons below open a dialog, a chart or a grid window; those windows
 // arrive with their operations.
-void TForm1::BpinyuweiseClick() { PassGate("frequency-pseudo-colour"); }
-void TForm1::BpinlvrouhuaClick() { PassGate("frequency-filter"); }
+void TForm1::BpinyuweiseClick()
+{
+    if (PassGate("frequency-pseudo-colour") && Form11->Run())
+        RunCommand("frequency-pseudo-colour", FrequencyPseudoColourArguments(Form11->params()));
+}
+
+void TForm1::BpinlvrouhuaClick()
+{
+    if (PassGate("frequency-filter") && Form12->Run())
+        RunCommand("frequency-filter", FrequencyFilterArguments(Form12->params()));
+}
 void TForm1::BchicunClick() {}
 void TForm1::Button2Click() {}
 void TForm1::Button1Click() {}

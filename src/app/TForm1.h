@@ -12,6 +12,8 @@ class PictureBox;
 class QAction;
 class QMenu;
 class QPushButton;
+class TForm11;
+class TForm12;
 class TForm2;
 class TWarning;
 
@@ -63,6 +65,8 @@ public:
 
     TWarning* Warning;
     TForm2* Form2;
+    TForm11* Form11;
+    TForm12* Form12;
 
     // Opens a picture file as the open command does after its dialog.
     void OpenPictureFile(const QString& path);
@@ -119,6 +123,8 @@ private:
     // Runs a command of the table without parameters; a closed gate shows the
     // Warning window, a failure a message.
     void RunCommand(std::string_view name);
+    // Runs a command with the parameters a dialog gave.
+    void RunCommand(std::string_view name, const CommandArguments& arguments);
     // The flag gate of the frequency-domain buttons: true when the command may go on.
     bool PassGate(std::string_view name);
     void Report(const CommandOutcome& outcome);

@@ -48,6 +48,25 @@ void ForEachStrip(int lines, const std::function<void(StripBuffers&, int)>& pass
     run(0);
 }
 
+void ForEachRange(int count, const std::function<void(int, int)>& part, int chunk)
+{
+    const int workers = std::max(1, std::min(Workers(), count / 64));
+    auto run = [&](int worker) {
+        if (chunk <= 0) {
+            part(static_cast<int>(static_cast<long long>(count) * worker / workers),
+                 static_cast<int>(static_cast<long long>(count) * (worker + 1) / workers));
+            return;
+        }
+        for (long long begin = static_cast<long long>(worker) * chunk; begin < count;
+             begin += static_cast<long long>(workers) * chunk)
+            part(static_cast<int>(begin), static_cast<int>(std::min<long long>(begin + chunk, count)));
+    };
+    std::vector<std::jthread> helpers;
+    for (int w = 1; w < workers; ++w)
+        helpers.emplace_back(run, w);
+    run(0);
+}
+
 double* ScratchMatrix(int which, std::size_t size)
 {
     static std::array<std::vector<double>, 6> matrices;
@@ -92,9 +111,11 @@ void StripMatrix::StoreStrip(int firstLine, const double* strip, const std::uint
         std::copy_n(strip + static_cast<std::size_t>(order[k]) * S, S, out + static_cast<std::size_t>(k) * S);
 }
 
-void StripMatrix::StoreStripDivided(int firstLine, const double* strip, const std::uint32_t* order, double divisor)
+namespace {
+[[gnu::target_clones("avx512f", "avx2", "default")]] void CopyDivided(double* out, const double* strip,
+                                                                      const std::uint32_t* order, int points,
+                                                                      double divisor)
 {
-    double* out = values + static_cast<std::size_t>(firstLine / S) * paddedPoints * S;
     for (int k = 0; k < points; ++k) {
         const double* in = strip + static_cast<std::size_t>(order[k]) * S;
         for (int s = 0; s < S; ++s)
@@ -102,9 +123,9 @@ void StripMatrix::StoreStripDivided(int firstLine, const double* strip, const st
     }
 }
 
-void StripMatrix::LoadStrip(int k0, double* strip) const
+[[gnu::target_clones("avx512f", "avx2", "default")]] void TransposeBlocks(const double* values, int strips,
+                                                                          int paddedPoints, int k0, double* strip)
 {
-    const int strips = (lines + S - 1) / S;
     for (int block = 0; block < strips; ++block) {
         const double* in = values + (static_cast<std::size_t>(block) * paddedPoints + k0) * S;
         double* out = strip + static_cast<std::size_t>(block) * S * S;
@@ -112,4 +133,15 @@ void StripMatrix::LoadStrip(int k0, double* strip) const
             for (int j = 0; j < S; ++j)
                 out[j * S + s] = in[s * S + j];
     }
+}
+} // namespace
+
+void StripMatrix::StoreStripDivided(int firstLine, const double* strip, const std::uint32_t* order, double divisor)
+{
+    CopyDivided(values + static_cast<std::size_t>(firstLine / S) * paddedPoints * S, strip, order, points, divisor);
+}
+
+void StripMatrix::LoadStrip(int k0, double* strip) const
+{
+    TransposeBlocks(values, (lines + S - 1) / S, paddedPoints, k0, strip);
 }

@@ -12,6 +12,11 @@
 // depend on the number of workers.
 void ForEachStrip(int lines, const std::function<void(StripBuffers& buffers, int firstLine)>& pass);
 
+// Runs `part` over [0, count) split into one contiguous range per worker, or,
+// when `chunk` is given, into chunks of that size dealt out in turn (for work
+// that is not spread evenly over the range).
+void ForEachRange(int count, const std::function<void(int begin, int end)>& part, int chunk = 0);
+
 // The number of workers the transforms use (at least 1). Benchmarks set it to
 // compare with a reference at the same thread count.
 int TransformWorkers();

@@ -1,0 +1,130 @@
+#include "frequency/FrequencyFilter.h"
+
+#include "app/PictureStore.h"
+#include "app/Saturate.h"
+#include "transforms/StripPasses.h"
+#include "transforms/TransformBlock.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// x / y, with 0 / 0 taken as 0 (x / 0 for x != 0 is IEEE's infinity).
+double Ratio(double x, double y) { return y == 0.0 && x == 0.0 ? 0.0 : x / y; }
+
+double FiniteExponential(double exponent)
+{
+    const double value = std::exp(exponent);
+    return std::isinf(value) ? std::numeric_limits<double>::max() : value;
+}
+
+// Each part of entries [first, last) times its factor, truncated toward zero
+// to a 32-bit integer and stored back as a double.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void ScaleParts(Complex* entries, const double* factors,
+                                                                     std::size_t first, std::size_t last)
+{
+    for (std::size_t i = first; i < last; ++i) {
+        entries[i].re = TruncateToInt32(factors[i] * entries[i].re);
+        entries[i].im = TruncateToInt32(factors[i] * entries[i].im);
+    }
+}
+
+} // namespace
+
+double TransferFactor(double distance, const FrequencyFilterParams& params)
+{
+    const double d = distance;
+    const double d0 = params.d0;
+    const double d1 = params.d1;
+    const bool smooth = params.operation == FilterOperation::Smooth;
+    // 2n and D0 - D1 are formed as integers, wide enough never to overflow.
+    const double twoN = static_cast<double>(2 * static_cast<std::int64_t>(params.n));
+    const double width = static_cast<double>(static_cast<std::int64_t>(params.d0) - params.d1);
+    switch (params.kind) {
+    case FilterKind::Ideal:
+        if (smooth)
+            return d < d0 ? 1.0 : 0.0;
+        return d < d0 ? 0.0 : 1.0;
+    case FilterKind::Butterworth:
+        return 1 / (1 + std::pow(smooth ? Ratio(d, d0) : Ratio(d0, d), twoN));
+    case FilterKind::Exponential:
+        return FiniteExponential(-std::pow(smooth ? Ratio(d, d0) : Ratio(d0, d), params.n));
+    case FilterKind::Trapezoid:
+        if (smooth) {
+            if (d < d0)
+                return 1.0;
+            if (d <= d1)
+                return width == 0.0 ? 0.0 : (d - d1) / width;
+            return 0.0;
+        }
+        if (d < d1)
+            return 0.0;
+        if (d <= d0)
+            return width == 0.0 ? 1.0 : (d - d1) / width;
+        return 1.0;
+    }
+    return 0.0;
+}
+
+void FrequencyFilter(PictureStore& store, const FrequencyFilterParams& params)
+{
+    const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
+    const int w = block.w;
+    const int h = block.h;
+    // One factor per entry, worked out once for the three channels. The
+    // factor depends on u^2 + v^2 alone; where it needs pow and exp, each
+    // distance that occurs is worked out once.
+    static std::vector<double> factors;
+    factors.resize(static_cast<std::size_t>(w) * h);
+    const bool costly = params.kind == FilterKind::Butterworth || params.kind == FilterKind::Exponential;
+    if (costly) {
+        const int largest = (w - 1) * (w - 1) + (h - 1) * (h - 1);
+        static std::vector<std::uint8_t> occurs;
+        static std::vector<double> factorOf;
+        occurs.assign(static_cast<std::size_t>(largest) + 1, 0);
+        factorOf.resize(static_cast<std::size_t>(largest) + 1);
+        for (int u = 0; u < w; ++u)
+            for (int v = 0; v < h; ++v)
+                occurs[static_cast<std::size_t>(u * u + v * v)] = 1;
+        ForEachRange(largest + 1, [&](int begin, int end) {
+            for (int squared = begin; squared < end; ++squared)
+                if (occurs[static_cast<std::size_t>(squared)])
+                    factorOf[static_cast<std::size_t>(squared)] = TransferFactor(std::sqrt(squared), params);
+        }, 4096);
+        ForEachRange(w, [&](int begin, int end) {
+            for (int u = begin; u < end; ++u)
+                for (int v = 0; v < h; ++v)
+                    factors[static_cast<std::size_t>(u) * h + v] = factorOf[static_cast<std::size_t>(u * u + v * v)];
+        });
+    } else {
+        ForEachRange(w, [&](int begin, int end) {
+            for (int u = begin; u < end; ++u)
+                for (int v = 0; v < h; ++v)
+                    factors[static_cast<std::size_t>(u) * h + v] = TransferFactor(std::sqrt(u * u + v * v), params);
+        });
+    }
+    ForEachRange(w, [&](int begin, int end) {
+        const std::size_t first = static_cast<std::size_t>(begin) * h;
+        const std::size_t last = static_cast<std::size_t>(end) * h;
+        for (int c = 0; c < ChannelCount; ++c)
+            ScaleParts(store.SpectrumBuf[static_cast<std::size_t>(c)].Data(), factors.data(), first, last);
+    });
+}
+
+CommandArguments FrequencyFilterArguments(const FrequencyFilterParams& params)
+{
+    CommandArguments arguments;
+    arguments.values = {static_cast<int>(params.kind), static_cast<int>(params.operation), params.d0, params.d1,
+                        params.n};
+    return arguments;
+}
+
+FrequencyFilterParams FrequencyFilterParamsFrom(const CommandArguments& arguments)
+{
+    const std::vector<int>& values = arguments.values;
+    return {static_cast<FilterKind>(values.at(0)), static_cast<FilterOperation>(values.at(1)), values.at(2),
+            values.at(3), values.at(4)};
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/CommandTable.h"
+
+class PictureStore;
+
+enum class FilterKind { Ideal, Butterworth, Exponential, Trapezoid };
+enum class FilterOperation { Smooth, Sharpen };
+
+// The filter of one run: the kind keeps its low-pass name also when
+// sharpening, which applies the high-pass counterpart.
+struct FrequencyFilterParams {
+    FilterKind kind = FilterKind::Ideal;
+    FilterOperation operation = FilterOperation::Smooth;
+    int d0 = 0;
+    int d1 = 1;
+    int n = 0;
+};
+
+// The real factor of an entry at distance D from the zero frequency. A ratio
+// x / 0 counts as +infinity for x > 0 and as 0 for x = 0; pow and exp then
+// give the factor. An exponential beyond the double range counts as the
+// largest finite double, so every factor is finite for all integer D0, D1, n.
+double TransferFactor(double distance, const FrequencyFilterParams& params);
+
+// Multiplies every entry (u, v) of the kept spectrum's w x h block, in all
+// three channels, by TransferFactor(sqrt(u^2 + v^2)), each part truncated
+// toward zero to a 32-bit integer (saturated at its bounds) and stored back
+// as a double. The distance is measured from entry (0, 0), without wrap-around.
+void FrequencyFilter(PictureStore& store, const FrequencyFilterParams& params);
+
+// The batch and button form of the parameters.
+CommandArguments FrequencyFilterArguments(const FrequencyFilterParams& params);
+FrequencyFilterParams FrequencyFilterParamsFrom(const CommandArguments& arguments);

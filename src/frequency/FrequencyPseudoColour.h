@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/CommandTable.h"
+
+#include <array>
+
+class PictureStore;
+
+enum class PseudoColourMask { LowPass, BandPass, HighPass };
+
+// The mask of each channel, red, green, blue.
+struct FrequencyPseudoColourParams {
+    std::array<PseudoColourMask, 3> masks{PseudoColourMask::LowPass, PseudoColourMask::HighPass,
+                                          PseudoColourMask::BandPass};
+};
+
+// Gives each channel of the kept spectrum's w x h block its own fixed mask
+// over three zones of the distance D from entry (0, 0), with M = sqrt(w^2 + h^2):
+// near D < M/4, middle M/4 <= D <= 3M/4, far D > 3M/4. Kept entries stay
+// exact; every entry under a factor is truncated toward zero to a 32-bit
+// integer (saturated at its bounds).
+void FrequencyPseudoColour(PictureStore& store, const FrequencyPseudoColourParams& params);
+
+CommandArguments FrequencyPseudoColourArguments(const FrequencyPseudoColourParams& params);
+FrequencyPseudoColourParams FrequencyPseudoColourParamsFrom(const CommandArguments& arguments);

@@ -1,0 +1,51 @@
+#include "frequency/TForm11.h"
+
+#include "platform/RadioGroup.h"
+
+#include <QPushButton>
+
+#include <algorithm>
+
+TForm11::TForm11(QWidget* parent) : ParameterDialog(parent)
+{
+    setObjectName("Form11");
+    setWindowTitle(tr("Form11"));
+    QFont dialogFont = font();
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
+    move(175, 60);
+    setFixedSize(536, 344);
+
+    const QStringList items{tr("低通"), tr("带通"), tr("高通")};
+    auto group = [&](const char* name, const QString& caption, int left, int top, int start) {
+        auto* radioGroup = new RadioGroup(caption, items, this);
+        radioGroup->setObjectName(name);
+        radioGroup->setGeometry(left, top, 185, 105);
+        radioGroup->SetItemIndex(start);
+        return radioGroup;
+    };
+    RadioGroup1 = group("RadioGroup1", tr("red filter"), 272, 24, 0);
+    RadioGroup2 = group("RadioGroup2", tr("green filter"), 56, 152, 2);
+    RadioGroup3 = group("RadioGroup3", tr("blue filter"), 272, 152, 1);
+    Button1 = new QPushButton(tr("进行变换"), this);
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(176, 296, 75, 25);
+    Button2 = new QPushButton(tr("取消"), this);
+    Button2->setObjectName("Button2");
+    Button2->setGeometry(288, 296, 75, 25);
+
+    SetButtons(Button1, Button2);
+    setTabOrder(RadioGroup1, RadioGroup2);
+    setTabOrder(RadioGroup2, RadioGroup3);
+    setTabOrder(RadioGroup3, Button1);
+    setTabOrder(Button1, Button2);
+}
+
+FrequencyPseudoColourParams TForm11::params() const
+{
+    FrequencyPseudoColourParams params;
+    const RadioGroup* groups[] = {RadioGroup1, RadioGroup2, RadioGroup3};
+    for (std::size_t c = 0; c < params.masks.size(); ++c)
+        params.masks[c] = static_cast<PseudoColourMask>(std::max(groups[c]->ItemIndex(), 0));
+    return params;
+}

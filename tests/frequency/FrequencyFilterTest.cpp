@@ -1,0 +1,271 @@
+#include "TestSupport.h"
+#include "app/CommandTable.h"
+#include "frequency/FrequencyFilter.h"
+#include "frequency/FrequencyPseudoColour.h"
+#include "transforms/Transforms2D.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+FrequencyFilterParams Filter(FilterKind kind, FilterOperation operation, int d0, int d1, int n)
+{
+    return {kind, operation, d0, d1, n};
+}
+
+constexpr auto Smooth = FilterOperation::Smooth;
+constexpr auto Sharpen = FilterOperation::Sharpen;
+
+TEST(TransferFactor, TellingValuesOfEveryKind)
+{
+    struct Case {
+        FrequencyFilterParams params;
+        double distance;
+        double factor;
+    };
+    const Case cases[] = {
+        {Filter(FilterKind::Ideal, Smooth, 10, 1, 0), 9.99, 1.0},
+        {Filter(FilterKind::Ideal, Smooth, 10, 1, 0), 10.0, 0.0},
+        {Filter(FilterKind::Ideal, Sharpen, 10, 1, 0), 9.99, 0.0},
+        {Filter(FilterKind::Ideal, Sharpen, 10, 1, 0), 10.0, 1.0},
+        {Filter(FilterKind::Butterworth, Smooth, 10, 1, 1), 10.0, 0.5},
+        {Filter(FilterKind::Butterworth, Smooth, 10, 1, 1), 20.0, 0.2},
+        {Filter(FilterKind::Butterworth, Sharpen, 10, 1, 1), 10.0, 0.5},
+        {Filter(FilterKind::Butterworth, Sharpen, 10, 1, 1), 5.0, 0.2},
+        {Filter(FilterKind::Exponential, Smooth, 10, 1, 1), 10.0, std::exp(-1.0)},
+        {Filter(FilterKind::Exponential, Smooth, 10, 1, 2), 20.0, std::exp(-4.0)},
+        {Filter(FilterKind::Exponential, Sharpen, 10, 1, 1), 10.0, std::exp(-1.0)},
+        {Filter(FilterKind::Trapezoid, Smooth, 10, 20, 0), 9.0, 1.0},
+        {Filter(FilterKind::Trapezoid, Smooth, 10, 20, 0), 10.0, 1.0},
+        {Filter(FilterKind::Trapezoid, Smooth, 10, 20, 0), 15.0, 0.5},
+        {Filter(FilterKind::Trapezoid, Smooth, 10, 20, 0), 20.0, 0.0},
+        {Filter(FilterKind::Trapezoid, Smooth, 10, 20, 0), 25.0, 0.0},
+        {Filter(FilterKind::Trapezoid, Sharpen, 20, 10, 0), 5.0, 0.0},
+        {Filter(FilterKind::Trapezoid, Sharpen, 20, 10, 0), 15.0, 0.5},
+        {Filter(FilterKind::Trapezoid, Sharpen, 20, 10, 0), 25.0, 1.0},
+        // Reversed pairs: the trapezoids become ideal filters.
+        {Filter(FilterKind::Trapezoid, Smooth, 20, 10, 0), 19.0, 1.0},
+        {Filter(FilterKind::Trapezoid, Smooth, 20, 10, 0), 20.0, 0.0},
+        {Filter(FilterKind::Trapezoid, Sharpen, 10, 20, 0), 19.0, 0.0},
+        {Filter(FilterKind::Trapezoid, Sharpen, 10, 20, 0), 20.0, 1.0},
+        // D = D0 = D1.
+        {Filter(FilterKind::Trapezoid, Smooth, 10, 10, 0), 10.0, 0.0},
+        {Filter(FilterKind::Trapezoid, Sharpen, 10, 10, 0), 10.0, 1.0},
+        // x / 0: +infinity for x > 0, 0 for x = 0.
+        {Filter(FilterKind::Butterworth, Smooth, 0, 1, 1), 0.0, 1.0},
+        {Filter(FilterKind::Butterworth, Smooth, 0, 1, 1), 3.0, 0.0},
+        {Filter(FilterKind::Butterworth, Sharpen, 10, 1, 2), 0.0, 0.0},
+        {Filter(FilterKind::Exponential, Smooth, 0, 1, 1), 3.0, 0.0},
+        {Filter(FilterKind::Exponential, Sharpen, 10, 1, 1), 0.0, 0.0},
+        {Filter(FilterKind::Exponential, Sharpen, 0, 1, 1), 0.0, 1.0},
+        {Filter(FilterKind::Butterworth, Smooth, 10, 1, 0), 50.0, 0.5},
+    };
+    for (const Case& test : cases)
+        EXPECT_NEAR(TransferFactor(test.distance, test.params), test.factor, 1e-12)
+            << "kind " << static_cast<int>(test.params.kind) << " op " << static_cast<int>(test.params.operation)
+            << " D0 " << test.params.d0 << " D1 " << test.params.d1 << " n " << test.params.n << " D "
+            << test.distance;
+}
+
+TEST(TransferFactor, FiniteForEveryIntegerParameter)
+{
+    constexpr int Min = std::numeric_limits<int>::min();
+    constexpr int Max = std::numeric_limits<int>::max();
+    std::vector<int> values;
+    for (int v = -3; v <= 3; ++v)
+        values.push_back(v);
+    values.insert(values.end(), {Min, Max, 1000});
+    for (int kind = 0; kind < 4; ++kind)
+        for (FilterOperation operation : {Smooth, Sharpen})
+            for (int d0 : values)
+                for (int d1 : values)
+                    for (int n : values)
+                        for (double distance : {0.0, 0.5, 1.0, std::sqrt(2.0), 3.0, 100.0, 1447.6})
+                            ASSERT_TRUE(std::isfinite(TransferFactor(
+                                distance, Filter(static_cast<FilterKind>(kind), operation, d0, d1, n))))
+                                << kind << " " << static_cast<int>(operation) << " D0 " << d0 << " D1 " << d1
+                                << " n " << n << " D " << distance;
+}
+
+// A store whose picture has an 16 x 16 block and a spectrum of our choosing.
+struct SpectrumStore {
+    SpectrumStore()
+    {
+        store.AcceptOpenedPicture(Bitmap(16, 16));
+        store.FftDone = 1;
+    }
+    Complex& At(int c, int u, int v) { return store.SpectrumBuf[c][u * 16 + v]; }
+    PictureStore store;
+};
+
+TEST(FrequencyFilter, TruncatesEveryCoveredPartAndLeavesTheRest)
+{
+    SpectrumStore s;
+    s.At(0, 10, 0) = {3.9, -3.9};  // D = 10: Butterworth factor 0.5
+    s.At(1, 0, 0) = {7.25, 0.75};   // D = 0: factor 1, still truncated
+    s.store.SpectrumBuf[2][256] = {1.5, 2.5}; // beyond the block
+    FrequencyFilter(s.store, Filter(FilterKind::Butterworth, Smooth, 10, 1, 1));
+    EXPECT_EQ(s.At(0, 10, 0).re, 1.0);
+    EXPECT_EQ(s.At(0, 10, 0).im, -1.0);
+    EXPECT_EQ(s.At(1, 0, 0).re, 7.0);
+    EXPECT_EQ(s.At(1, 0, 0).im, 0.0);
+    EXPECT_EQ(s.store.SpectrumBuf[2][256].re, 1.5);
+    EXPECT_EQ(s.store.SpectrumBuf[2][256].im, 2.5);
+}
+
+TEST(FrequencyFilter, DistanceIsFromTheCornerWithoutWrapAround)
+{
+    SpectrumStore s;
+    for (int u = 0; u < 16; ++u)
+        for (int v = 0; v < 16; ++v)
+            s.At(0, u, v) = {100.0, 0.0};
+    FrequencyFilter(s.store, Filter(FilterKind::Ideal, Smooth, 8, 9, 0));
+    EXPECT_EQ(s.At(0, 7, 0).re, 100.0);
+    EXPECT_EQ(s.At(0, 5, 6).re, 100.0); // 25 + 36 < 64
+    EXPECT_EQ(s.At(0, 8, 0).re, 0.0);
+    EXPECT_EQ(s.At(0, 15, 15).re, 0.0) << "the highest negative frequencies count as the most distant";
+    EXPECT_EQ(s.At(0, 15, 0).re, 0.0);
+}
+
+TEST(FrequencyFilter, IdealFiltersOnAPicture)
+{
+    const Bitmap picture = MakePicture(12, 9, [](int x, int y) {
+        return Bitmap::Rgb((x * 37 + y * 11) % 256, (x * y * 5) % 256, 200 - x - y);
+    }); // an 8 x 8 block
+    PictureStore store;
+    store.AcceptOpenedPicture(picture);
+    const CommandContext context;
+    auto run = [&](const char* name, const CommandArguments& arguments) {
+        ASSERT_TRUE(ExecuteCommand(store, *FindCommand(name), arguments, context).IsOk());
+    };
+    run("fft", {});
+
+    // D0 = 1 keeps the zero frequency alone: every pixel shows the channel mean.
+    run("frequency-filter", FrequencyFilterArguments(Filter(FilterKind::Ideal, Smooth, 1, 2, 0)));
+    for (int c = 0; c < 3; ++c) {
+        double sum = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                sum += store.SrcPixels(y, x, c);
+        const int mean = static_cast<int>(sum / 8 / 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(store.DstPixels(y, x, c), mean) << c << " " << x << "," << y;
+    }
+    // The same filter again changes nothing: its factors are 0 or 1.
+    const std::vector<Complex> once(store.SpectrumBuf[1].Data(), store.SpectrumBuf[1].Data() + 64);
+    run("frequency-filter", FrequencyFilterArguments(Filter(FilterKind::Ideal, Smooth, 1, 2, 0)));
+    EXPECT_EQ(std::memcmp(once.data(), store.SpectrumBuf[1].Data(), 64 * sizeof(Complex)), 0);
+
+    // D0 = 0 removes everything: black.
+    run("frequency-filter", FrequencyFilterArguments(Filter(FilterKind::Ideal, Smooth, 0, 1, 0)));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(store.DstPixels(y, x, 2), 0);
+    EXPECT_EQ(store.ResultPicture().Pixel(7, 7), Bitmap::Rgb(0, 0, 0));
+
+    // A high-pass with D0 = 0 keeps everything, up to the truncation.
+    run("fft", {});
+    run("frequency-filter", FrequencyFilterArguments(Filter(FilterKind::Ideal, Sharpen, 0, 1, 0)));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_NEAR(store.DstPixels(y, x, 0), store.SrcPixels(y, x, 0), 1);
+}
+
+TEST(FrequencyPseudoColour, ZoneFactorsOfA256Block)
+{
+    PictureStore store;
+    store.AcceptOpenedPicture(Bitmap(256, 256));
+    const double part = 10000.0;
+    struct Entry {
+        int u, v;
+        double low, band, high; // factors; -1 keep, -2 zero
+    };
+    const Entry entries[] = {{100, 0, 0.9476, 0.75, 0.5524},
+                             {200, 100, 0.2647, 0.75, 1.2353},
+                             {250, 200, -2, 0.3471, -1},
+                             {0, 0, -1, -2, -2}};
+    for (int c = 0; c < 3; ++c)
+        for (const Entry& e : entries)
+            store.SpectrumBuf[c][e.u * 256 + e.v] = {part + 0.25, -part - 0.25};
+    FrequencyPseudoColour(store, {{PseudoColourMask::LowPass, PseudoColourMask::BandPass, PseudoColourMask::HighPass}});
+    for (const Entry& e : entries) {
+        const double factors[] = {e.low, e.band, e.high};
+        for (int c = 0; c < 3; ++c) {
+            const Complex got = store.SpectrumBuf[c][e.u * 256 + e.v];
+            if (factors[c] == -1) {
+                EXPECT_EQ(got.re, part + 0.25) << "kept exactly";
+                EXPECT_EQ(got.im, -part - 0.25);
+            } else if (factors[c] == -2) {
+                EXPECT_EQ(got.re, 0.0);
+                EXPECT_EQ(got.im, 0.0);
+            } else {
+                EXPECT_EQ(got.re, std::trunc(got.re)) << "a factor truncates";
+                EXPECT_NEAR(got.re / part, factors[c], 1.5e-4) /* the factors above are rounded to 4 places */ << e.u << "," << e.v << " channel " << c;
+                EXPECT_EQ(got.im, -got.re) << e.u << "," << e.v;
+            }
+        }
+    }
+}
+
+TEST(FrequencyPseudoColour, SameMaskKeepsAGrayPictureGray)
+{
+    PictureStore store;
+    store.AcceptOpenedPicture(MakePicture(32, 32, [](int x, int y) {
+        const int g = (x * 13 + y * 7) % 256;
+        return Bitmap::Rgb(g, g, g);
+    }));
+    const CommandContext context;
+    ASSERT_TRUE(ExecuteCommand(store, *FindCommand("fft"), {}, context).IsOk());
+    FrequencyPseudoColourParams params;
+    params.masks = {PseudoColourMask::BandPass, PseudoColourMask::BandPass, PseudoColourMask::BandPass};
+    ASSERT_TRUE(ExecuteCommand(store, *FindCommand("frequency-pseudo-colour"),
+                               FrequencyPseudoColourArguments(params), context)
+                    .IsOk());
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            ASSERT_EQ(store.DstPixels(y, x, 0), store.DstPixels(y, x, 1));
+            ASSERT_EQ(store.DstPixels(y, x, 0), store.DstPixels(y, x, 2));
+        }
+}
+
+TEST(FrequencyPseudoColour, RepeatedHighPassSaturates)
+{
+    PictureStore store;
+    store.AcceptOpenedPicture(Bitmap(256, 256));
+    // (200, 100) lies in the middle zone, where the high-pass multiplies by 1.24.
+    store.SpectrumBuf[0][200 * 256 + 100] = {2.0e9, -2.0e9};
+    FrequencyPseudoColourParams params;
+    params.masks = {PseudoColourMask::HighPass, PseudoColourMask::HighPass, PseudoColourMask::HighPass};
+    FrequencyPseudoColour(store, params);
+    EXPECT_EQ(store.SpectrumBuf[0][200 * 256 + 100].re, 2147483647.0);
+    EXPECT_EQ(store.SpectrumBuf[0][200 * 256 + 100].im, -2147483648.0);
+}
+
+TEST(FrequencyCommands, GatedAndDefaultsAsTheDialogs)
+{
+    PictureStore store;
+    const CommandContext context;
+    for (const char* name : {"frequency-filter", "frequency-pseudo-colour"}) {
+        const CommandSpec& command = *FindCommand(name);
+        EXPECT_EQ(ExecuteCommand(store, command, DefaultArguments(command), context).kind,
+                  CommandOutcome::Kind::GateClosed);
+    }
+    const FrequencyFilterParams filter = FrequencyFilterParamsFrom(DefaultArguments(*FindCommand("frequency-filter")));
+    EXPECT_EQ(filter.kind, FilterKind::Ideal);
+    EXPECT_EQ(filter.operation, Smooth);
+    EXPECT_EQ(filter.d0, 0);
+    EXPECT_EQ(filter.d1, 1);
+    EXPECT_EQ(filter.n, 0);
+    const FrequencyPseudoColourParams masks =
+        FrequencyPseudoColourParamsFrom(DefaultArguments(*FindCommand("frequency-pseudo-colour")));
+    EXPECT_EQ(masks.masks[0], PseudoColourMask::LowPass);
+    EXPECT_EQ(masks.masks[1], PseudoColourMask::HighPass);
+    EXPECT_EQ(masks.masks[2], PseudoColourMask::BandPass);
+}
+
+} // namespace
