@@ -3,6 +3,7 @@
 #include "app/CsvExport.h"
 #include "frequency/FrequencyFilter.h"
 #include "frequency/FrequencyPseudoColour.h"
+#include "point/PointOperations.h"
 #include "transforms/Transforms2D.h"
 
 #include <limits>
@@ -80,10 +81,38 @@ std::vector<CommandSpec> BuildTable()
              return CommandOutcome::Ok();
          }});
 
+    add({.name = "desaturate", .run = operation(Desaturate)});
+    add({.name = "gray-pseudo-colour", .run = operation(GrayPseudoColour)});
+    add({.name = "linear",
+         .parameters = {{"a", 0, 255, 0, {}}, {"b", 0, 255, 0, {}}, {"c", 0, 255, 0, {}}, {"d", 0, 255, 0, {}}},
+         .run = [](PictureStore& store, const CommandArguments& arguments, const CommandContext&) {
+             LinearGrayTransform(store, LinearGrayParamsFrom(arguments));
+             return CommandOutcome::Ok();
+         },
+         // The dialog's change handlers never let a rise above b.
+         .validate = [](const CommandArguments& arguments) -> std::optional<std::string> {
+             const LinearGrayParams params = LinearGrayParamsFrom(arguments);
+             if (params.a > params.b)
+                 return "a=" + std::to_string(params.a) + " lies above b=" + std::to_string(params.b);
+             return std::nullopt;
+         }});
+    add({.name = "nonlinear",
+         .parameters = {{"curve", 0, 1, 0, {"log", "exp"}},
+                        {"a", 0, 255, 0, {}},
+                        {"b", 1, 255, 1, {}},
+                        {"c", 1, 255, 1, {}},
+                        {"d", Int32Min, Int32Max, 0, {}}},
+         .run = [](PictureStore& store, const CommandArguments& arguments, const CommandContext&) {
+             if (!NonlinearGrayTransform(store, NonlinearGrayParamsFrom(arguments)))
+                 return CommandOutcome::Notice(
+                     "nonlinear: parameters leave the picture unchanged (needs c > 1, b > 0, d > 0)");
+             return CommandOutcome::Ok();
+         }});
+
     // Names of the operations still to come; their routines arrive with them.
     const TransformFlag none = TransformFlag::None;
-    for (std::string_view name : {"desaturate", "gray-pseudo-colour", "linear", "nonlinear", "equalize", "smooth",
-                                  "sharpen", "gradient", "laplacian", "emboss", "diffuse", "resize"})
+    for (std::string_view name :
+         {"equalize", "smooth", "sharpen", "gradient", "laplacian", "emboss", "diffuse", "resize"})
         add({.name = name, .gate = none});
     add({.name = "histogram", .arguments = ArgumentKind::TargetAndPath, .targets = {"original", "processed"}});
     return table;

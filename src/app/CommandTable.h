@@ -4,6 +4,7 @@
 #include "app/PictureStore.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,13 +34,16 @@ struct CommandArguments {
 };
 
 struct CommandOutcome {
-    enum class Kind { Ok, GateClosed, Failed };
+    // Notice: the command did its part (perhaps nothing) and has something to
+    // say that does not stop a script; the workbench stays silent about it.
+    enum class Kind { Ok, Notice, GateClosed, Failed };
     Kind kind = Kind::Ok;
     std::string message;
 
     static CommandOutcome Ok() { return {}; }
+    static CommandOutcome Notice(std::string message) { return {Kind::Notice, std::move(message)}; }
     static CommandOutcome Failed(std::string message) { return {Kind::Failed, std::move(message)}; }
-    bool IsOk() const { return kind == Kind::Ok; }
+    bool IsOk() const { return kind == Kind::Ok || kind == Kind::Notice; }
 };
 
 // What a command may need beyond the store.
@@ -58,6 +62,9 @@ struct CommandSpec {
     std::vector<std::string_view> targets; // the target words, for TargetAndPath
     std::vector<ParameterSpec> parameters;
     CommandRoutine run; // empty while the command is only a reserved name
+    // A check across parameters, beyond their own limits: the reason a
+    // combination is refused, or nothing.
+    std::function<std::optional<std::string>(const CommandArguments&)> validate;
 };
 
 // Every command of the workbench, shared by the buttons and the batch runner.

@@ -5,6 +5,8 @@
 #include "app/TWarning.h"
 #include "frequency/TForm11.h"
 #include "frequency/TForm12.h"
+#include "point/TForm3.h"
+#include "point/TForm4.h"
 #include "platform/FittedButton.h"
 #include "platform/PictureBox.h"
 
@@ -81,6 +83,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
 
     Warning = new TWarning(this);
     Form2 = new TForm2(this);
+    Form3 = new TForm3(this);
+    Form4 = new TForm4(this);
     Form11 = new TForm11(this);
     Form12 = new TForm12(this);
 
@@ -192,7 +196,8 @@ void TForm1::SavePicture()
 void TForm1::Report(const CommandOutcome& outcome)
 {
     switch (outcome.kind) {
-    case CommandOutcome::Kind::Ok: break;
+    case CommandOutcome::Kind::Ok:
+    case CommandOutcome::Kind::Notice: break;
     case CommandOutcome::Kind::GateClosed: Warning->ShowWarning(); break;
     case CommandOutcome::Kind::Failed: ShowMessage(QString::fromStdString(outcome.message)); break;
     }
@@ -264,6 +269,18 @@ void TForm1::BruihuaClick() { RunCommand("sharpen"); }
 void TForm1::BfudiaoClick() { RunCommand("emboss"); }
 void TForm1::BzftjunyunClick() { RunCommand("equalize"); }
 
+void TForm1::BhuiduxianxinClick()
+{
+    if (Form3->Run())
+        RunCommand("linear", LinearGrayArguments(Form3->params()));
+}
+
+void TForm1::BhuidufeixianClick()
+{
+    if (Form4->Run())
+        RunCommand("nonlinear", NonlinearGrayArguments(Form4->params()));
+}
+
 // The buttons below open a dialog, a chart or a grid window; those windows
 // arrive with their operations.
 void TForm1::BpinyuweiseClick()
@@ -280,8 +297,7 @@ void TForm1::BpinlvrouhuaClick()
 void TForm1::BchicunClick() {}
 void TForm1::Button2Click() {}
 void TForm1::Button1Click() {}
-void TForm1::BhuiduxianxinClick() {}
-void TForm1::BhuidufeixianClick() {}
+
 void TForm1::ByuanshizftClick() {}
 void TForm1::BchulizftClick() {}
 void TForm1::Bruihua2Click() {}

@@ -15,6 +15,8 @@ class QPushButton;
 class TForm11;
 class TForm12;
 class TForm2;
+class TForm3;
+class TForm4;
 class TWarning;
 
 // The main window: the source picture in Image1, the last result in Image2,
@@ -65,6 +67,8 @@ public:
 
     TWarning* Warning;
     TForm2* Form2;
+    TForm3* Form3;
+    TForm4* Form4;
     TForm11* Form11;
     TForm12* Form12;
 

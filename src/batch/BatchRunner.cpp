@@ -25,6 +25,8 @@ int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& 
             std::snprintf(milliseconds, sizeof milliseconds, "%.2f", elapsed.count());
             err << "line " << command.line << ": " << command.command->name << ": " << milliseconds << " ms\n";
         }
+        if (outcome.kind == CommandOutcome::Kind::Notice)
+            err << Program << "line " << command.line << ": " << outcome.message << '\n';
         if (!outcome.IsOk()) {
             err << Program << "line " << command.line << ": " << outcome.message << '\n';
             return BatchCommandFailed;

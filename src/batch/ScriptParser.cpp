@@ -149,6 +149,9 @@ std::optional<LineError> ParseCommand(const std::vector<CommandSpec>& table, con
     for (; next < words.size(); ++next)
         if (auto error = ParseParameter(*command, words[next], parsed.arguments, given))
             return error;
+    if (command->validate)
+        if (auto reason = command->validate(parsed.arguments))
+            return LineError{prefix + *reason};
     return std::nullopt;
 }
 

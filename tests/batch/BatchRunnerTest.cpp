@@ -86,6 +86,18 @@ TEST_F(BatchRunner, TooLargePictureStopsTheRun)
     EXPECT_EQ(run.err, "dipwb-batch: line 1: 图像太大\n");
 }
 
+TEST_F(BatchRunner, NoticeGoesOnWithoutFailing)
+{
+    const BatchRun run = RunScript("nonlinear c=1 d=5\nsave " + folder.File("after.bmp") + "\nlinear a=9 b=3\n");
+    EXPECT_EQ(run.status, BatchScriptError);
+    EXPECT_EQ(run.err, "dipwb-batch: line 3: linear: a=9 lies above b=3\n");
+    const BatchRun noticed = RunScript("nonlinear c=1 d=5\nsave " + folder.File("after.bmp") + "\n");
+    EXPECT_EQ(noticed.status, BatchSucceeded);
+    EXPECT_EQ(noticed.err, "dipwb-batch: line 1: nonlinear: parameters leave the picture unchanged (needs c > 1, "
+                           "b > 0, d > 0)\n");
+    EXPECT_TRUE(FileExists(folder.File("after.bmp")));
+}
+
 TEST_F(BatchRunner, TimingsFollowEachCommand)
 {
     const BatchRun run = RunScript("\nexport src " + folder.File("a.csv") + "\nsave " + folder.File("b"), true);

@@ -1,0 +1,41 @@
+#include "point/DialogParts.h"
+
+#include "platform/SpinEdit.h"
+
+#include <QLabel>
+
+QLabel* MakeDialogLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int pixelSize)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    if (pixelSize > 0) {
+        QFont font = label->font();
+        font.setPixelSize(pixelSize);
+        label->setFont(font);
+    }
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QLabel* MakeHeading(QWidget* parent, const char* name, const QString& text, int left, int top)
+{
+    QLabel* label = MakeDialogLabel(parent, name, text, left, top, 19);
+    QFont font = label->font();
+    font.setFamilies({QStringLiteral("SimHei"), QStringLiteral("Noto Sans CJK SC")});
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: navy"));
+    label->adjustSize();
+    return label;
+}
+
+SpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int left, int top, int width, int height, int minimum,
+                       int maximum, int value)
+{
+    auto* edit = new SpinEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(left, top, width, height);
+    edit->SetLimits(minimum, maximum);
+    edit->SetValue(value);
+    return edit;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/CommandTable.h"
+
+class PictureStore;
+
+// Every pixel becomes the gray of its luminance: r * 0.3 + g * 0.59 + b * 0.11
+// with the single-precision values of the weights, plus 0.5, truncated, limited
+// to 0..255.
+void Desaturate(PictureStore& store);
+
+// The red channel's gray level onto a ramp blue, cyan, green, yellow, red, in
+// integer arithmetic.
+void GrayPseudoColour(PictureStore& store);
+
+// The three-segment mapping through (0, 0), (a, c), (b, d) and (255, 255),
+// the same for every channel. With a = b, the value a itself maps to c.
+struct LinearGrayParams {
+    int a = 0;
+    int b = 0;
+    int c = 0;
+    int d = 0;
+};
+void LinearGrayTransform(PictureStore& store, const LinearGrayParams& params);
+// The mapping of one channel value (truncated toward zero).
+int LinearGrayValue(int x, const LinearGrayParams& params);
+
+// g = a + ln(x + 1) * d / b / ln(c), or g = b^(c * (x - a)) - 1. Runs only
+// when c > 1, b > 0 and d > 0; returns whether it ran. A result beyond the
+// int32 range is stored as 2147483647; results are drawn limited to 0..255.
+enum class NonlinearCurve { Logarithmic, Exponential };
+struct NonlinearGrayParams {
+    NonlinearCurve curve = NonlinearCurve::Logarithmic;
+    int a = 0;
+    int b = 1;
+    int c = 1;
+    int d = 0;
+};
+bool NonlinearGrayTransform(PictureStore& store, const NonlinearGrayParams& params);
+std::int32_t NonlinearGrayValue(int x, const NonlinearGrayParams& params);
+
+CommandArguments LinearGrayArguments(const LinearGrayParams& params);
+LinearGrayParams LinearGrayParamsFrom(const CommandArguments& arguments);
+CommandArguments NonlinearGrayArguments(const NonlinearGrayParams& params);
+NonlinearGrayParams NonlinearGrayParamsFrom(const CommandArguments& arguments);

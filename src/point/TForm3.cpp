@@ -1,0 +1,61 @@
+#include "point/TForm3.h"
+
+#include "platform/SpinEdit.h"
+#include "point/DialogParts.h"
+#include "point/MappingIllustration.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+TForm3::TForm3(QWidget* parent) : ParameterDialog(parent)
+{
+    setObjectName("Form3");
+    setWindowTitle(tr("线性变换"));
+    QFont dialogFont = font();
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
+    move(354, 15);
+    setFixedSize(466, 214);
+
+    Label1 = MakeDialogLabel(this, "Label1", tr("参数a:"), 224, 48, 16);
+    Label2 = MakeDialogLabel(this, "Label2", tr("参数b:"), 224, 80, 16);
+    Label3 = MakeDialogLabel(this, "Label3", tr("参数c"), 224, 112, 16);
+    Label4 = MakeDialogLabel(this, "Label4", tr("参数d"), 224, 152, 16);
+    Button1 = new QPushButton(tr("变换"), this);
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(72, 176, 75, 25);
+    Label5 = MakeHeading(this, "Label5", tr("设定参数"), 240, 16);
+    a = MakeSpinEdit(this, "a", 280, 48, 49, 22, 0, 255, 0);
+    b = MakeSpinEdit(this, "b", 280, 80, 49, 22, 0, 255, 0);
+    c = MakeSpinEdit(this, "c", 280, 112, 49, 22, 0, 255, 0);
+    d = MakeSpinEdit(this, "d", 280, 144, 49, 22, 0, 255, 0);
+    Image1 = new MappingIllustration(MappingIllustration::Curve::Linear, this);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(16, 16, 177, 129);
+    Button2 = new QPushButton(tr("取消"), this);
+    Button2->setObjectName("Button2");
+    Button2->setGeometry(168, 176, 75, 25);
+
+    SetButtons(Button1, Button2);
+    setTabOrder(Button1, a);
+    setTabOrder(a, b);
+    setTabOrder(b, c);
+    setTabOrder(c, d);
+    setTabOrder(d, Button2);
+    connect(a, &SpinEdit::Changed, this, &TForm3::aChange);
+    connect(b, &SpinEdit::Changed, this, &TForm3::bChange);
+}
+
+LinearGrayParams TForm3::params() const { return {a->Value(), b->Value(), c->Value(), d->Value()}; }
+
+void TForm3::aChange()
+{
+    if (b->Value() < a->Value())
+        b->SetValue(a->Value());
+}
+
+void TForm3::bChange()
+{
+    if (b->Value() < a->Value())
+        a->SetValue(b->Value());
+}

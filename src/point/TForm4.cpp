@@ -1,0 +1,66 @@
+#include "point/TForm4.h"
+
+#include "platform/SpinEdit.h"
+#include "point/DialogParts.h"
+#include "point/MappingIllustration.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+TForm4::TForm4(QWidget* parent) : ParameterDialog(parent)
+{
+    setObjectName("Form4");
+    setWindowTitle(tr("设定参数"));
+    QFont dialogFont = font();
+    dialogFont.setPixelSize(16);
+    setFont(dialogFont);
+    move(172, 160);
+    setFixedSize(472, 409);
+
+    Label1 = MakeDialogLabel(this, "Label1", tr("参数a:"), 264, 144);
+    Label2 = MakeDialogLabel(this, "Label2", tr("参数b:"), 264, 184);
+    Label3 = MakeDialogLabel(this, "Label3", tr("参数c"), 264, 216);
+    Button1 = new QPushButton(tr("确定"), this);
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(232, 336, 75, 25);
+    Label5 = MakeHeading(this, "Label5", tr("非线性灰度变换参数设置"), 256, 48);
+    a = MakeSpinEdit(this, "a", 336, 128, 49, 30, 0, 255, 0);
+    b = MakeSpinEdit(this, "b", 336, 168, 49, 30, 1, 255, 1);
+    c = MakeSpinEdit(this, "c", 336, 208, 49, 30, 1, 255, 1);
+    d = MakeSpinEdit(this, "d", 336, 240, 49, 30, 0, 0, 0);
+    Label4 = MakeDialogLabel(this, "Label4", tr("参数d"), 264, 248);
+    feibian1 = new QRadioButton(QStringLiteral("g(x,y)=a+ln[f(x,y)+1]*d/b/lnc"), this);
+    feibian1->setObjectName("feibian1");
+    feibian1->move(16, 32);
+    feibian1->adjustSize();
+    feibian1->setChecked(true);
+    feibian2 = new QRadioButton(QStringLiteral("g(x,y)=pow{b,c*[f(x,y)-a]}-1"), this);
+    feibian2->setObjectName("feibian2");
+    feibian2->move(16, 216);
+    feibian2->adjustSize();
+    Image1 = new MappingIllustration(MappingIllustration::Curve::Logarithmic, this);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(32, 64, 185, 129);
+    Image2 = new MappingIllustration(MappingIllustration::Curve::Exponential, this);
+    Image2->setObjectName("Image2");
+    Image2->setGeometry(32, 240, 185, 137);
+    Button2 = new QPushButton(tr("取消"), this);
+    Button2->setObjectName("Button2");
+    Button2->setGeometry(320, 328, 75, 25);
+
+    SetButtons(Button1, Button2);
+    setTabOrder(Button1, a);
+    setTabOrder(a, b);
+    setTabOrder(b, c);
+    setTabOrder(c, d);
+    setTabOrder(d, feibian1);
+    setTabOrder(feibian1, feibian2);
+    setTabOrder(feibian2, Button2);
+}
+
+NonlinearGrayParams TForm4::params() const
+{
+    return {feibian1->isChecked() ? NonlinearCurve::Logarithmic : NonlinearCurve::Exponential, a->Value(), b->Value(),
+            c->Value(), d->Value()};
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/ParameterDialog.h"
+#include "point/PointOperations.h"
+
+class MappingIllustration;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class SpinEdit;
+
+// The dialog of "灰度非线性": the logarithmic or the exponential curve and
+// its parameters a, b, c, d.
+class TForm4 : public ParameterDialog {
+    Q_OBJECT
+public:
+    explicit TForm4(QWidget* parent = nullptr);
+
+    NonlinearGrayParams params() const;
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QPushButton* Button1;
+    QLabel* Label5;
+    SpinEdit* a;
+    SpinEdit* b;
+    SpinEdit* c;
+    SpinEdit* d;
+    QLabel* Label4;
+    QRadioButton* feibian1;
+    QRadioButton* feibian2;
+    MappingIllustration* Image1;
+    MappingIllustration* Image2;
+    QPushButton* Button2;
+};
