@@ -3,22 +3,23 @@
 // FFTW 3 as the reference of the transform and filter benchmarks: the same
 // three 2-D transforms, planned with FFTW_MEASURE before timing, with the
 // same number of threads as our transforms.
+#include "BenchSupport.h"
 #include "transforms/StripPasses.h"
 
 #include <fftw3.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <vector>
 
-namespace bench {
+namespace bench
+{
 
 enum class Reference { ComplexForward, ComplexBackward, Redft10, Redft01, None };
 
 // Three 2-D FFTW transforms of side x side values, planned once.
-class FftwReference {
-public:
+class FftwReference
+{
+  public:
     FftwReference(int side, Reference kind) : kind_(kind)
     {
         static bool threadsReady = [] { return fftw_init_threads() != 0; }();
@@ -29,9 +30,9 @@ public:
             if (kind == Reference::ComplexForward || kind == Reference::ComplexBackward) {
                 auto* in = fftw_alloc_complex(count);
                 auto* out = fftw_alloc_complex(count);
-                plans_[c] = fftw_plan_dft_2d(side, side, in, out,
-                                             kind == Reference::ComplexForward ? FFTW_FORWARD : FFTW_BACKWARD,
-                                             FFTW_MEASURE);
+                plans_[c] =
+                    fftw_plan_dft_2d(side, side, in, out,
+                                     kind == Reference::ComplexForward ? FFTW_FORWARD : FFTW_BACKWARD, FFTW_MEASURE);
                 for (std::size_t i = 0; i < count; ++i) {
                     in[i][0] = static_cast<double>((i * 7) % 256);
                     in[i][1] = 0.0;
@@ -63,22 +64,10 @@ public:
             fftw_execute(plan);
     }
 
-private:
+  private:
     Reference kind_;
     fftw_plan plans_[3]{};
     std::vector<void*> buffers_;
 };
-
-// The best of several runs, in seconds.
-inline double BestTime(const std::function<void()>& work, int runs = 10)
-{
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
 
 } // namespace bench

@@ -9,15 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 void Prepare(PictureStore& store, int side)
 {
-    Bitmap picture(side, side);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            picture.SetPixel(x, y, Bitmap::Rgb((x * 3 + y) & 255, (x ^ y) & 255, (x * y) & 255));
-    store.AcceptOpenedPicture(picture);
+    store.AcceptOpenedPicture(bench::TestPicture(side));
     Fft2D(store);
 }
 
@@ -48,10 +45,7 @@ void BM_FrequencyFilter(benchmark::State& state)
         Ifft2D(store);
     });
 }
-BENCHMARK(BM_FrequencyFilter)
-    ->ArgName("kind")
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrequencyFilter)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_FrequencyPseudoColour(benchmark::State& state)
 {

@@ -11,7 +11,8 @@
 
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 const std::string& PictureFile()
 {

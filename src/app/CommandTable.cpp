@@ -3,6 +3,7 @@
 #include "app/CsvExport.h"
 #include "frequency/FrequencyFilter.h"
 #include "frequency/FrequencyPseudoColour.h"
+#include "histogram/Histogram.h"
 #include "point/PointOperations.h"
 #include "transforms/Transforms2D.h"
 
@@ -109,12 +110,29 @@ std::vector<CommandSpec> BuildTable()
              return CommandOutcome::Ok();
          }});
 
+    add({.name = "equalize", .run = operation(EqualizeHistogram)});
+    add({.name = "histogram",
+         .arguments = ArgumentKind::TargetAndPath,
+         .targets = {"original", "processed"},
+         .run = [](PictureStore& store, const CommandArguments& arguments, const CommandContext&) {
+             std::optional<HistogramFractions> fractions;
+             if (arguments.target == "original")
+                 fractions = FillOriginalHistogram(store);
+             else
+                 fractions = FillProcessedHistogram(store);
+             if (!fractions)
+                 return CommandOutcome::Failed("histogram processed: the processed picture is empty (" +
+                                               std::to_string(store.ResultPicture().Width()) + " x " +
+                                               std::to_string(store.ResultPicture().Height()) + " pixels)");
+             if (auto failure = ExportHistogramCsv(arguments.path, *fractions))
+                 return CommandOutcome::Failed(SaveErrorMessage(arguments.path, *failure));
+             return CommandOutcome::Ok();
+         }});
+
     // Names of the operations still to come; their routines arrive with them.
     const TransformFlag none = TransformFlag::None;
-    for (std::string_view name :
-         {"equalize", "smooth", "sharpen", "gradient", "laplacian", "emboss", "diffuse", "resize"})
+    for (std::string_view name : {"smooth", "sharpen", "gradient", "laplacian", "emboss", "diffuse", "resize"})
         add({.name = name, .gate = none});
-    add({.name = "histogram", .arguments = ArgumentKind::TargetAndPath, .targets = {"original", "processed"}});
     return table;
 }
 

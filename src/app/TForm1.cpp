@@ -5,6 +5,7 @@
 #include "app/TWarning.h"
 #include "frequency/TForm11.h"
 #include "frequency/TForm12.h"
+#include "histogram/TForm8.h"
 #include "point/TForm3.h"
 #include "point/TForm4.h"
 #include "platform/FittedButton.h"
@@ -85,6 +86,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
     Form2 = new TForm2(this);
     Form3 = new TForm3(this);
     Form4 = new TForm4(this);
+    Form8 = new TForm8(this);
     Form11 = new TForm11(this);
     Form12 = new TForm12(this);
 
@@ -267,7 +269,24 @@ void TForm1::BkuosanClick() { RunCommand("diffuse"); }
 void TForm1::BrouhuaClick() { RunCommand("smooth"); }
 void TForm1::BruihuaClick() { RunCommand("sharpen"); }
 void TForm1::BfudiaoClick() { RunCommand("emboss"); }
-void TForm1::BzftjunyunClick() { RunCommand("equalize"); }
+void TForm1::BzftjunyunClick()
+{
+    RunCommand("equalize");
+    Bchulizft->setEnabled(true);
+}
+
+void TForm1::ByuanshizftClick()
+{
+    Form8->FillOriginalHistogram(*store_);
+    Form8->ShowWindow();
+}
+
+void TForm1::BchulizftClick()
+{
+    Form8->FillOriginalHistogram(*store_);
+    Form8->FillProcessedHistogram(*store_);
+    Form8->ShowWindow();
+}
 
 void TForm1::BhuiduxianxinClick()
 {
@@ -298,7 +317,5 @@ void TForm1::BchicunClick() {}
 void TForm1::Button2Click() {}
 void TForm1::Button1Click() {}
 
-void TForm1::ByuanshizftClick() {}
-void TForm1::BchulizftClick() {}
 void TForm1::Bruihua2Click() {}
 void TForm1::BlapuClick() {}

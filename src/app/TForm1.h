@@ -17,6 +17,7 @@ class TForm12;
 class TForm2;
 class TForm3;
 class TForm4;
+class TForm8;
 class TWarning;
 
 // The main window: the source picture in Image1, the last result in Image2,
@@ -69,6 +70,7 @@ public:
     TForm2* Form2;
     TForm3* Form3;
     TForm4* Form4;
+    TForm8* Form8;
     TForm11* Form11;
     TForm12* Form12;
 

@@ -1,5 +1,6 @@
 #include "frequency/TForm11.h"
 
+#include "platform/FormSetup.h"
 #include "platform/RadioGroup.h"
 
 #include <QPushButton>
@@ -8,12 +9,7 @@
 
 TForm11::TForm11(QWidget* parent) : ParameterDialog(parent)
 {
-    setObjectName("Form11");
-    setWindowTitle(tr("Form11"));
-    QFont dialogFont = font();
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
-    move(175, 60);
+    SetUpForm(*this, "Form11", tr("Form11"), QPoint(175, 60));
     setFixedSize(536, 344);
 
     const QStringList items{tr("低通"), tr("带通"), tr("高通")};

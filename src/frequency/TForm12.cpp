@@ -1,5 +1,6 @@
 #include "frequency/TForm12.h"
 
+#include "platform/FormSetup.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
 
@@ -9,7 +10,8 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
+namespace
+{
 // D0 + 1 and D1 - 1 without leaving the int range (the spin edits have no
 // limits until the operation group is first clicked).
 int Plus(int value, int delta)
@@ -38,12 +40,7 @@ SpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int left, int top)
 
 TForm12::TForm12(QWidget* parent) : ParameterDialog(parent)
 {
-    setObjectName("Form12");
-    setWindowTitle(tr("Form12"));
-    QFont dialogFont = font();
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
-    move(113, 330);
+    SetUpForm(*this, "Form12", tr("Form12"), QPoint(113, 330));
     setFixedSize(485, 274);
 
     dd0 = MakeSpinEdit(this, "dd0", 352, 24);
@@ -92,9 +89,15 @@ FrequencyFilterParams TForm12::params() const
     return params;
 }
 
-bool TForm12::Smoothing() const { return caozuo->ItemIndex() == 0; }
+bool TForm12::Smoothing() const
+{
+    return caozuo->ItemIndex() == 0;
+}
 
-void TForm12::FormCreate() { dd1->SetValue(1); }
+void TForm12::FormCreate()
+{
+    dd1->SetValue(1);
+}
 
 void TForm12::dd0Change()
 {

@@ -1,5 +1,6 @@
 #include "point/TForm3.h"
 
+#include "platform/FormSetup.h"
 #include "platform/SpinEdit.h"
 #include "point/DialogParts.h"
 #include "point/MappingIllustration.h"
@@ -9,12 +10,7 @@
 
 TForm3::TForm3(QWidget* parent) : ParameterDialog(parent)
 {
-    setObjectName("Form3");
-    setWindowTitle(tr("线性变换"));
-    QFont dialogFont = font();
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
-    move(354, 15);
+    SetUpForm(*this, "Form3", tr("线性变换"), QPoint(354, 15));
     setFixedSize(466, 214);
 
     Label1 = MakeDialogLabel(this, "Label1", tr("参数a:"), 224, 48, 16);
@@ -46,7 +42,10 @@ TForm3::TForm3(QWidget* parent) : ParameterDialog(parent)
     connect(b, &SpinEdit::Changed, this, &TForm3::bChange);
 }
 
-LinearGrayParams TForm3::params() const { return {a->Value(), b->Value(), c->Value(), d->Value()}; }
+LinearGrayParams TForm3::params() const
+{
+    return {a->Value(), b->Value(), c->Value(), d->Value()};
+}
 
 void TForm3::aChange()
 {

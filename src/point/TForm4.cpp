@@ -1,5 +1,6 @@
 #include "point/TForm4.h"
 
+#include "platform/FormSetup.h"
 #include "platform/SpinEdit.h"
 #include "point/DialogParts.h"
 #include "point/MappingIllustration.h"
@@ -10,12 +11,7 @@
 
 TForm4::TForm4(QWidget* parent) : ParameterDialog(parent)
 {
-    setObjectName("Form4");
-    setWindowTitle(tr("设定参数"));
-    QFont dialogFont = font();
-    dialogFont.setPixelSize(16);
-    setFont(dialogFont);
-    move(172, 160);
+    SetUpForm(*this, "Form4", tr("设定参数"), QPoint(172, 160), 16);
     setFixedSize(472, 409);
 
     Label1 = MakeDialogLabel(this, "Label1", tr("参数a:"), 264, 144);

@@ -1,0 +1,77 @@
+#pragma once
+
+// What the benchmarks share: a timer that keeps the best of several runs, the
+// 1024 x 1024 test picture, and the memory-bound floor passes the point and
+// histogram operations are measured against.
+#include "app/PictureStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+namespace bench
+{
+
+// The best of several runs, in seconds.
+inline double BestTime(const std::function<void()>& work, int runs = 10)
+{
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// A picture with every channel spread over 0..255.
+inline Bitmap TestPicture(int side)
+{
+    Bitmap picture(side, side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture.SetPixel(x, y, Bitmap::Rgb((x * 3 + y) & 255, (x ^ y) & 255, (x * y) & 255));
+    return picture;
+}
+
+// One store holding the 1024 x 1024 test picture, made once per run.
+inline PictureStore& Store1024()
+{
+    static PictureStore store;
+    static const bool ready = [] {
+        store.AcceptOpenedPicture(TestPicture(1024));
+        return true;
+    }();
+    (void)ready;
+    return store;
+}
+
+// Reads every channel value of the source once: the least any routine that
+// looks at the whole picture must do.
+inline std::int64_t ReadFloorPass(const PictureStore& store)
+{
+    std::int64_t sum = 0;
+    for (int i = 0; i < store.Height(); ++i) {
+        const std::int32_t* in = store.SrcPixels.Row(i);
+        for (int j = 0; j < store.Width() * ChannelCount; ++j)
+            sum += in[j];
+    }
+    return sum;
+}
+
+// Copies the source into the result and draws it: the least any point
+// operation must do.
+inline void CopyFloorPass(PictureStore& store)
+{
+    for (int i = 0; i < store.Height(); ++i) {
+        const std::int32_t* in = store.SrcPixels.Row(i);
+        std::int32_t* out = store.DstPixels.Row(i);
+        std::copy_n(in, store.Width() * ChannelCount, out);
+        std::uint32_t* row = store.WorkBitmap.Row(i);
+        for (int j = 0; j < store.Width(); ++j, in += ChannelCount)
+            row[j] = Bitmap::Rgb(in[0], in[1], in[2]);
+    }
+    store.PublishResult();
+}
+
+} // namespace bench

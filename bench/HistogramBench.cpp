@@ -1,0 +1,74 @@
+// Counting and equalising a 1024 x 1024 picture beside a plain read of the
+// same bytes in the same run ("vs_read" is ours / read), and opening the
+// chart window with 512 points per series.
+#include "BenchSupport.h"
+#include "histogram/Histogram.h"
+#include "histogram/TForm8.h"
+
+#include <QCheckBox>
+#include <QLineSeries>
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+void Compare(benchmark::State& state, const std::function<void()>& operation)
+{
+    operation();
+    for (auto _ : state)
+        operation();
+    std::int64_t sink = 0;
+    const double floor = bench::BestTime([&] { sink += bench::ReadFloorPass(bench::Store1024()); }, 20);
+    benchmark::DoNotOptimize(sink);
+    const double ours = bench::BestTime(operation, 20);
+    state.counters["read_ms"] = floor * 1e3;
+    state.counters["vs_read"] = ours / floor;
+}
+
+void BM_ReadFloor(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::ReadFloorPass(bench::Store1024()));
+}
+BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond);
+
+void BM_FillOriginalHistogram(benchmark::State& state)
+{
+    Compare(state, [] { benchmark::DoNotOptimize(FillOriginalHistogram(bench::Store1024())); });
+}
+BENCHMARK(BM_FillOriginalHistogram)->Unit(benchmark::kMillisecond);
+
+void BM_EqualizeHistogram(benchmark::State& state)
+{
+    Compare(state, [] { EqualizeHistogram(bench::Store1024()); });
+}
+BENCHMARK(BM_EqualizeHistogram)->Unit(benchmark::kMillisecond);
+
+// The processed histogram counts DstPixels, whose values need the end-bin clamp.
+void BM_FillProcessedHistogram(benchmark::State& state)
+{
+    EqualizeHistogram(bench::Store1024());
+    Compare(state, [] { benchmark::DoNotOptimize(FillProcessedHistogram(bench::Store1024())); });
+}
+BENCHMARK(BM_FillProcessedHistogram)->Unit(benchmark::kMillisecond);
+
+// The window made, filled twice (512 points per series of the upper chart)
+// and shown with its first paint done; argument 1 shows the depth view.
+void BM_OpenChartWindow512(benchmark::State& state)
+{
+    const HistogramFractions fractions = FillOriginalHistogram(bench::Store1024());
+    for (auto _ : state) {
+        TForm8 form;
+        form.Chart1->Append(fractions);
+        form.Chart1->Append(fractions);
+        form.CheckBox4->setChecked(state.range(0) != 0);
+        form.ShowWindow();
+        benchmark::DoNotOptimize(form.grab());
+        if (form.redseries->count() != 512)
+            state.SkipWithError("the chart does not hold 512 points");
+    }
+}
+BENCHMARK(BM_OpenChartWindow512)->ArgName("depth")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "histogram/Histogram.h"
+
+#include "app/PictureFiles.h"
+#include "transforms/StripPasses.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+namespace
+{
+
+using Counts = std::array<std::array<std::int32_t, 256>, 3>;
+
+// Counts the rows of `pixels` on the workers, each range into counts of its
+// own that are added up at the end; `bin` gives the bin of a value.
+template <typename Bin> Counts CountRows(const ChannelArray& pixels, int width, int height, Bin bin)
+{
+    Counts counts{};
+    std::mutex merging;
+    ForEachRange(height, [&](int begin, int end) {
+        Counts part{};
+        for (int i = begin; i < end; ++i) {
+            const std::int32_t* in = pixels.Row(i);
+            for (int j = 0; j < width; ++j, in += ChannelCount) {
+                ++part[0][bin(in[0])];
+                ++part[1][bin(in[1])];
+                ++part[2][bin(in[2])];
+            }
+        }
+        const std::lock_guard lock(merging);
+        for (int k = 0; k < 3; ++k)
+            for (int v = 0; v < 256; ++v)
+                counts[k][v] += part[k][v];
+    });
+    return counts;
+}
+
+// For values known to lie in 0..255.
+constexpr auto ByteBin = [](std::int32_t value) { return static_cast<std::size_t>(value & 0xFF); };
+// For any value: those beyond the bins count in the nearest end bin.
+constexpr auto ClampedBin = [](std::int32_t value) { return static_cast<std::size_t>(std::clamp(value, 0, 255)); };
+
+using Map = std::array<std::array<std::int32_t, 256>, 3>;
+
+// out = map(in) for the `width` pixels of a row, the first `drawnWidth` of
+// them also drawn into `row`; the mapped values lie in 0..255.
+void MapRow(const std::int32_t* __restrict in, std::int32_t* __restrict out, std::uint32_t* __restrict row, int width,
+            int drawnWidth, const Map& map)
+{
+    const std::int32_t* __restrict red = map[0].data();
+    const std::int32_t* __restrict green = map[1].data();
+    const std::int32_t* __restrict blue = map[2].data();
+    int j = 0;
+    for (; j < drawnWidth; ++j, in += ChannelCount, out += ChannelCount) {
+        const std::int32_t r = red[in[0] & 0xFF];
+        const std::int32_t g = green[in[1] & 0xFF];
+        const std::int32_t b = blue[in[2] & 0xFF];
+        out[0] = r;
+        out[1] = g;
+        out[2] = b;
+        row[j] = Bitmap::Rgb(r, g, b);
+    }
+    for (; j < width; ++j, in += ChannelCount, out += ChannelCount) {
+        out[0] = red[in[0] & 0xFF];
+        out[1] = green[in[1] & 0xFF];
+        out[2] = blue[in[2] & 0xFF];
+    }
+}
+
+HistogramFractions Fractions(const Counts& counts, long long pixels)
+{
+    HistogramFractions fractions;
+    fractions.pixels = pixels;
+    for (int k = 0; k < 3; ++k)
+        for (int v = 0; v < 256; ++v)
+            fractions.p[k][v] = static_cast<float>(static_cast<double>(counts[k][v]) / static_cast<double>(pixels));
+    return fractions;
+}
+
+} // namespace
+
+std::optional<HistogramFractions> CountHistogram(const ChannelArray& pixels, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    const Counts counts = CountRows(pixels, width, height, ClampedBin);
+    return Fractions(counts, static_cast<long long>(width) * height);
+}
+
+HistogramFractions FillOriginalHistogram(const PictureStore& store)
+{
+    // The source holds only 0..255: count without the clamp.
+    const Counts counts = CountRows(store.SrcPixels, store.Width(), store.Height(), ByteBin);
+    return Fractions(counts, static_cast<long long>(store.Width()) * store.Height());
+}
+
+std::optional<HistogramFractions> FillProcessedHistogram(const PictureStore& store)
+{
+    return CountHistogram(store.DstPixels, store.ResultPicture().Width(), store.ResultPicture().Height());
+}
+
+void EqualizeHistogram(PictureStore& store)
+{
+    const int width = store.Width();
+    const int height = store.Height();
+    const Counts counts = CountRows(store.SrcPixels, width, height, ByteBin);
+    const HistogramFractions fractions = Fractions(counts, static_cast<long long>(width) * height);
+    Map map{};
+    std::array<float, 3> sum{};
+    for (int v = 0; v < 256; ++v) {
+        for (int k = 0; k < 3; ++k) {
+            sum[k] = sum[k] + fractions.p[k][v]; // rounded to single precision after each addition
+            map[k][v] = static_cast<std::int32_t>(static_cast<double>(sum[k]) * 255);
+        }
+    }
+    const int drawnWidth = std::min(width, store.WorkBitmap.Width());
+    const int drawnHeight = std::min(height, store.WorkBitmap.Height());
+    ForEachRange(height, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const bool drawn = i < drawnHeight;
+            MapRow(store.SrcPixels.Row(i), store.DstPixels.Row(i), drawn ? store.WorkBitmap.Row(i) : nullptr, width,
+                   drawn ? drawnWidth : 0, map);
+        }
+    });
+    store.PublishResult();
+}
+
+std::optional<std::string> ExportHistogramCsv(const std::string& path, const HistogramFractions& fractions)
+{
+    std::string text = "value,red,green,blue\n";
+    char number[32];
+    for (int v = 0; v < 256; ++v) {
+        text += std::to_string(v);
+        for (int k = 0; k < 3; ++k) {
+            text += ',';
+            text.append(number, static_cast<std::size_t>(std::snprintf(number, sizeof number, "%.9g",
+                                                                       static_cast<double>(fractions.p[k][v]))));
+        }
+        text += '\n';
+    }
+    return WriteFileReplacing(
+        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}

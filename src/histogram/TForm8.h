@@ -1,0 +1,70 @@
+#pragma once
+
+#include "histogram/Histogram.h"
+
+#include <QStackedWidget>
+#include <QWidget>
+
+#include <array>
+
+class DepthChartView;
+class QChart;
+class QChartView;
+class QCheckBox;
+class QLineSeries;
+class QValueAxis;
+
+// One chart of the histogram window: a flat line chart, or its depth view.
+class HistogramChart : public QStackedWidget
+{
+    Q_OBJECT
+  public:
+    HistogramChart(const QString& title, QWidget* parent = nullptr);
+
+    // Appends the 256 fractions of one fill to the three series, after the
+    // points they hold.
+    void Append(const HistogramFractions& fractions);
+    void SetView3D(bool depth);
+    bool View3D() const;
+
+    QChart* chart;
+    QChartView* flatView;
+    DepthChartView* depthView;
+    std::array<QLineSeries*, 3> series;
+
+  private:
+    QValueAxis* axisX_;
+    QValueAxis* axisY_;
+};
+
+// The histogram window: the opened picture's distribution above, the
+// processed picture's below, one line per channel. Modeless; points
+// accumulate while the program runs.
+class TForm8 : public QWidget
+{
+    Q_OBJECT
+  public:
+    explicit TForm8(QWidget* parent = nullptr);
+
+    void FillOriginalHistogram(const PictureStore& store);
+    void FillProcessedHistogram(const PictureStore& store);
+    // Shows the window, or brings it to the front when it is shown already.
+    void ShowWindow();
+
+    HistogramChart* Chart1;
+    QLineSeries* redseries;
+    QLineSeries* greenseries;
+    QLineSeries* blueseries;
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+    QCheckBox* CheckBox3;
+    QCheckBox* CheckBox4;
+    HistogramChart* Chart2;
+    QLineSeries* LineSeries1;
+    QLineSeries* LineSeries2;
+    QLineSeries* LineSeries3;
+    QCheckBox* CheckBox5;
+    QCheckBox* CheckBox6;
+    QCheckBox* CheckBox7;
+    QCheckBox* CheckBox8;
+};

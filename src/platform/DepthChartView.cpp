@@ -1,0 +1,133 @@
+#include "platform/DepthChartView.h"
+
+#include <QLineSeries>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+DepthChartView::DepthChartView(QWidget* parent) : QWidget(parent) {}
+
+void DepthChartView::SetTitle(const QString& title, const QColor& colour)
+{
+    title_ = title;
+    titleColour_ = colour;
+    update();
+}
+
+void DepthChartView::SetSeries(const QList<QLineSeries*>& series)
+{
+    series_ = series;
+    update();
+}
+
+void DepthChartView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::white);
+    const QFontMetrics metrics(font());
+
+    QFont titleFont = font();
+    titleFont.setPixelSize(13);
+    painter.setFont(titleFont);
+    painter.setPen(titleColour_);
+    const int titleHeight = QFontMetrics(titleFont).height() + 6;
+    painter.drawText(QRect(0, 2, width(), titleHeight), Qt::AlignHCenter | Qt::AlignVCenter, title_);
+    painter.setFont(font());
+
+    // The extent of the data over all series, visible or not, as the flat chart shows it.
+    double maxX = 255;
+    double maxY = 0;
+    for (const QLineSeries* series : series_)
+        for (const QPointF& point : series->points()) {
+            maxX = std::max(maxX, point.x());
+            maxY = std::max(maxY, point.y());
+        }
+    if (maxY <= 0)
+        maxY = 1;
+
+    // Front plane of the plot and the step back of each series' layer.
+    const int layers = std::max(1, static_cast<int>(series_.size()));
+    const QPointF layerStep(std::min(24.0, width() / 20.0), -std::min(16.0, height() / 14.0));
+    const QRectF front(metrics.horizontalAdvance(QStringLiteral("0.000")) + 10, titleHeight - layers * layerStep.y(),
+                       width() - (metrics.horizontalAdvance(QStringLiteral("0.000")) + 10) - layers * layerStep.x() -
+                           10,
+                       height() - titleHeight + layers * layerStep.y() - metrics.height() - 10);
+    if (front.width() < 10 || front.height() < 10)
+        return;
+    auto project = [&](double x, double y, double depth) {
+        return QPointF(front.left() + x / maxX * front.width() + depth * layerStep.x(),
+                       front.bottom() - y / maxY * front.height() + depth * layerStep.y());
+    };
+
+    // Walls: the back wall at full depth, the floor and the left wall joining it to the front.
+    const double back = layers;
+    painter.setPen(QPen(QColor(160, 160, 160), 1));
+    painter.setBrush(QColor(246, 246, 246));
+    painter.drawPolygon(
+        QPolygonF({project(0, 0, back), project(maxX, 0, back), project(maxX, maxY, back), project(0, maxY, back)}));
+    painter.setBrush(QColor(232, 232, 232));
+    painter.drawPolygon(
+        QPolygonF({project(0, 0, 0), project(maxX, 0, 0), project(maxX, 0, back), project(0, 0, back)}));
+    painter.setBrush(QColor(238, 238, 238));
+    painter.drawPolygon(
+        QPolygonF({project(0, 0, 0), project(0, 0, back), project(0, maxY, back), project(0, maxY, 0)}));
+
+    // Grid and axis labels, following the walls.
+    painter.setPen(QPen(QColor(200, 200, 200), 1, Qt::DotLine));
+    const int yTicks = 4;
+    for (int t = 0; t <= yTicks; ++t) {
+        const double y = maxY * t / yTicks;
+        painter.drawLine(project(0, y, 0), project(0, y, back));
+        painter.drawLine(project(0, y, back), project(maxX, y, back));
+    }
+    const int xTicks = std::max(1, static_cast<int>(std::round(maxX / 256.0)) * 2);
+    for (int t = 0; t <= xTicks; ++t) {
+        const double x = maxX * t / xTicks;
+        painter.drawLine(project(x, 0, 0), project(x, 0, back));
+        painter.drawLine(project(x, 0, back), project(x, maxY, back));
+    }
+    painter.setPen(Qt::black);
+    for (int t = 0; t <= yTicks; ++t) {
+        const QPointF at = project(0, maxY * t / yTicks, 0);
+        const QString label = QString::number(maxY * t / yTicks, 'f', 3);
+        painter.drawText(QPointF(at.x() - metrics.horizontalAdvance(label) - 4, at.y() + metrics.ascent() / 2.0),
+                         label);
+    }
+    for (int t = 0; t <= xTicks; ++t) {
+        const QPointF at = project(maxX * t / xTicks, 0, 0);
+        const QString label = QString::number(std::round(maxX * t / xTicks));
+        painter.drawText(QPointF(at.x() - metrics.horizontalAdvance(label) / 2.0, at.y() + metrics.ascent() + 3),
+                         label);
+    }
+
+    // The ribbons, back to front so the nearer ones cover the farther.
+    for (int k = static_cast<int>(series_.size()) - 1; k >= 0; --k) {
+        const QLineSeries* series = series_[k];
+        if (!series->isVisible() || series->count() == 0)
+            continue;
+        const QList<QPointF> points = series->points();
+        const double near = k + 0.15;
+        const double far = k + 0.85;
+        QPolygonF front;
+        front.reserve(points.size());
+        for (const QPointF& point : points)
+            front << project(point.x(), point.y(), near);
+        QPolygonF ribbon = front;
+        ribbon.reserve(2 * points.size());
+        for (auto point = points.crbegin(); point != points.crend(); ++point)
+            ribbon << project(point->x(), point->y(), far);
+        const QColor colour = series->color();
+        // The ribbon's face is filled without antialiasing: with a thousand
+        // narrow spikes it would cost several times the rest of the paint.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour.lighter(160));
+        painter.drawPolygon(ribbon);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(colour, 1));
+        painter.drawPolyline(front);
+    }
+}
