@@ -4,12 +4,14 @@
 #include "frequency/FrequencyFilter.h"
 #include "frequency/FrequencyPseudoColour.h"
 #include "histogram/Histogram.h"
+#include "neighbourhood/Neighbourhood.h"
 #include "point/PointOperations.h"
 #include "transforms/Transforms2D.h"
 
 #include <limits>
 
-namespace {
+namespace
+{
 
 std::vector<CommandSpec> BuildTable()
 {
@@ -38,8 +40,7 @@ std::vector<CommandSpec> BuildTable()
                                             store.WorkBitmap.Height());
              else
                  failure = ExportSpectrumCsv(arguments.path, store);
-             return failure ? CommandOutcome::Failed(SaveErrorMessage(arguments.path, *failure))
-                            : CommandOutcome::Ok();
+             return failure ? CommandOutcome::Failed(SaveErrorMessage(arguments.path, *failure)) : CommandOutcome::Ok();
          }});
 
     // An operation on the store alone, without parameters.
@@ -86,10 +87,11 @@ std::vector<CommandSpec> BuildTable()
     add({.name = "gray-pseudo-colour", .run = operation(GrayPseudoColour)});
     add({.name = "linear",
          .parameters = {{"a", 0, 255, 0, {}}, {"b", 0, 255, 0, {}}, {"c", 0, 255, 0, {}}, {"d", 0, 255, 0, {}}},
-         .run = [](PictureStore& store, const CommandArguments& arguments, const CommandContext&) {
-             LinearGrayTransform(store, LinearGrayParamsFrom(arguments));
-             return CommandOutcome::Ok();
-         },
+         .run =
+             [](PictureStore& store, const CommandArguments& arguments, const CommandContext&) {
+                 LinearGrayTransform(store, LinearGrayParamsFrom(arguments));
+                 return CommandOutcome::Ok();
+             },
          // The dialog's change handlers never let a rise above b.
          .validate = [](const CommandArguments& arguments) -> std::optional<std::string> {
              const LinearGrayParams params = LinearGrayParamsFrom(arguments);
@@ -129,10 +131,32 @@ std::vector<CommandSpec> BuildTable()
              return CommandOutcome::Ok();
          }});
 
-    // Names of the operations still to come; their routines arrive with them.
-    const TransformFlag none = TransformFlag::None;
-    for (std::string_view name : {"smooth", "sharpen", "gradient", "laplacian", "emboss", "diffuse", "resize"})
-        add({.name = name, .gate = none});
+    add({.name = "smooth", .run = operation(Smooth)});
+    add({.name = "sharpen", .run = operation(Sharpen)});
+    add({.name = "gradient",
+         .parameters = {{"operator", 0, 1, 0, {"hv", "roberts"}},
+                        {"method", 1, 5, 1, {}},
+                        {"t", 0, 255, 0, {}},
+                        {"lg", 0, 255, 0, {}},
+                        {"lb", 0, 255, 0, {}}},
+         .run = [](PictureStore& store, const CommandArguments& arguments, const CommandContext&) {
+             GradientSharpen(store, GradientParamsFrom(arguments));
+             return CommandOutcome::Ok();
+         }});
+    add({.name = "laplacian",
+         .parameters = {{"result", 0, 1, 1, {"v2f", "f-v2f"}}},
+         .run = [](PictureStore& store, const CommandArguments& arguments, const CommandContext&) {
+             LaplacianSharpen(store, LaplacianResultFrom(arguments));
+             return CommandOutcome::Ok();
+         }});
+    add({.name = "emboss", .run = operation(Emboss)});
+    add({.name = "diffuse", .run = operation(Diffuse)});
+    add({.name = "resize",
+         .parameters = {{"width", 0, MaxSide, 0, {}}, {"height", 0, MaxSide, 0, {}}},
+         .run = [](PictureStore& store, const CommandArguments& arguments, const CommandContext&) {
+             ResizePicture(store, arguments.values.at(0), arguments.values.at(1));
+             return CommandOutcome::Ok();
+         }});
     return table;
 }
 

@@ -6,10 +6,14 @@
 #include "frequency/TForm11.h"
 #include "frequency/TForm12.h"
 #include "histogram/TForm8.h"
-#include "point/TForm3.h"
-#include "point/TForm4.h"
+#include "neighbourhood/TForm6.h"
+#include "neighbourhood/TForm7.h"
+#include "neighbourhood/Tchicunbianhuan.h"
 #include "platform/FittedButton.h"
 #include "platform/PictureBox.h"
+#include "platform/SpinEdit.h"
+#include "point/TForm3.h"
+#include "point/TForm4.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -23,7 +27,8 @@
 #include <algorithm>
 #include <array>
 
-namespace {
+namespace
+{
 
 constexpr int ClientWidth = 382;
 constexpr int ClientHeight = 404;
@@ -86,7 +91,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
     Form2 = new TForm2(this);
     Form3 = new TForm3(this);
     Form4 = new TForm4(this);
+    Form6 = new TForm6(this);
+    Form7 = new TForm7(this);
     Form8 = new TForm8(this);
+    chicunbianhuan = new Tchicunbianhuan(this);
     Form11 = new TForm11(this);
     Form12 = new TForm12(this);
 
@@ -179,7 +187,10 @@ void TForm1::OpenPictureFile(const QString& path)
     Report(OpenPictureCommand(*store_, path.toStdString(), context_.loadPicture));
 }
 
-void TForm1::SavePictureFile(const QString& path) { Report(SavePictureCommand(*store_, path.toStdString())); }
+void TForm1::SavePictureFile(const QString& path)
+{
+    Report(SavePictureCommand(*store_, path.toStdString()));
+}
 
 void TForm1::OpenPicture()
 {
@@ -250,25 +261,79 @@ void TForm1::dropEvent(QDropEvent* event)
     OpenPictureFile(urls.first().toLocalFile());
 }
 
-void TForm1::BopenbmpClick() { OpenPicture(); }
-void TForm1::OPENBMPClick() { OpenPicture(); }
-void TForm1::BsavebmpClick() { SavePicture(); }
-void TForm1::SAVEBMPClick() { SavePicture(); }
-void TForm1::EXITClick() { close(); }
-void TForm1::ABOUTClick() { Form2->exec(); }
+void TForm1::BopenbmpClick()
+{
+    OpenPicture();
+}
+void TForm1::OPENBMPClick()
+{
+    OpenPicture();
+}
+void TForm1::BsavebmpClick()
+{
+    SavePicture();
+}
+void TForm1::SAVEBMPClick()
+{
+    SavePicture();
+}
+void TForm1::EXITClick()
+{
+    close();
+}
+void TForm1::ABOUTClick()
+{
+    Form2->exec();
+}
 
-void TForm1::BfftClick() { RunCommand("fft"); }
-void TForm1::BifftClick() { RunCommand("ifft"); }
-void TForm1::BdctClick() { RunCommand("dct"); }
-void TForm1::BidctClick() { RunCommand("idct"); }
-void TForm1::BwalhClick() { RunCommand("walsh"); }
-void TForm1::BiwalhClick() { RunCommand("iwalsh"); }
-void TForm1::BquseClick() { RunCommand("desaturate"); }
-void TForm1::BweisecaiClick() { RunCommand("gray-pseudo-colour"); }
-void TForm1::BkuosanClick() { RunCommand("diffuse"); }
-void TForm1::BrouhuaClick() { RunCommand("smooth"); }
-void TForm1::BruihuaClick() { RunCommand("sharpen"); }
-void TForm1::BfudiaoClick() { RunCommand("emboss"); }
+void TForm1::BfftClick()
+{
+    RunCommand("fft");
+}
+void TForm1::BifftClick()
+{
+    RunCommand("ifft");
+}
+void TForm1::BdctClick()
+{
+    RunCommand("dct");
+}
+void TForm1::BidctClick()
+{
+    RunCommand("idct");
+}
+void TForm1::BwalhClick()
+{
+    RunCommand("walsh");
+}
+void TForm1::BiwalhClick()
+{
+    RunCommand("iwalsh");
+}
+void TForm1::BquseClick()
+{
+    RunCommand("desaturate");
+}
+void TForm1::BweisecaiClick()
+{
+    RunCommand("gray-pseudo-colour");
+}
+void TForm1::BkuosanClick()
+{
+    RunCommand("diffuse");
+}
+void TForm1::BrouhuaClick()
+{
+    RunCommand("smooth");
+}
+void TForm1::BruihuaClick()
+{
+    RunCommand("sharpen");
+}
+void TForm1::BfudiaoClick()
+{
+    RunCommand("emboss");
+}
 void TForm1::BzftjunyunClick()
 {
     RunCommand("equalize");
@@ -300,8 +365,8 @@ void TForm1::BhuidufeixianClick()
         RunCommand("nonlinear", NonlinearGrayArguments(Form4->params()));
 }
 
-// The buttons below open a dialog, a chart or a grid window; those windows
-// arrive with their operations.
+// The buttons below open a parameter dialog and run their operation when it
+// is confirmed.
 void TForm1::BpinyuweiseClick()
 {
     if (PassGate("frequency-pseudo-colour") && Form11->Run())
@@ -313,9 +378,25 @@ void TForm1::BpinlvrouhuaClick()
     if (PassGate("frequency-filter") && Form12->Run())
         RunCommand("frequency-filter", FrequencyFilterArguments(Form12->params()));
 }
-void TForm1::BchicunClick() {}
+
+void TForm1::BchicunClick()
+{
+    if (chicunbianhuan->Run())
+        RunCommand("resize", ResizeArguments(chicunbianhuan->a->Value(), chicunbianhuan->b->Value()));
+}
+
+void TForm1::Bruihua2Click()
+{
+    if (Form6->Run())
+        RunCommand("gradient", GradientArguments(Form6->params()));
+}
+
+void TForm1::BlapuClick()
+{
+    if (Form7->Run())
+        RunCommand("laplacian", LaplacianArguments(Form7->result()));
+}
+
+// The data grid windows arrive with their listings.
 void TForm1::Button2Click() {}
 void TForm1::Button1Click() {}
-
-void TForm1::Bruihua2Click() {}
-void TForm1::BlapuClick() {}

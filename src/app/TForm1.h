@@ -17,7 +17,10 @@ class TForm12;
 class TForm2;
 class TForm3;
 class TForm4;
+class TForm6;
+class TForm7;
 class TForm8;
+class Tchicunbianhuan;
 class TWarning;
 
 // The main window: the source picture in Image1, the last result in Image2,
@@ -70,7 +73,10 @@ public:
     TForm2* Form2;
     TForm3* Form3;
     TForm4* Form4;
+    TForm6* Form6;
+    TForm7* Form7;
     TForm8* Form8;
+    Tchicunbianhuan* chicunbianhuan;
     TForm11* Form11;
     TForm12* Form12;
 

@@ -1,8 +1,8 @@
 #include "point/TForm3.h"
 
+#include "platform/DialogParts.h"
 #include "platform/FormSetup.h"
 #include "platform/SpinEdit.h"
-#include "point/DialogParts.h"
 #include "point/MappingIllustration.h"
 
 #include <QLabel>

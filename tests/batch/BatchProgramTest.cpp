@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct ProgramRun {
     int status;
@@ -47,6 +48,23 @@ TEST(BatchProgram, ExitStatusesAndMessages)
     const ProgramRun usage = RunProgram({});
     EXPECT_EQ(usage.status, 2);
     EXPECT_TRUE(usage.err.startsWith("usage: dipwb-batch"));
+}
+
+TEST(BatchProgram, EveryRunStartsTheGeneratorAfresh)
+{
+    // The built-in picture, diffused once and then again, in two processes.
+    TemporaryFolder folder;
+    auto run = [&](const std::string& prefix) {
+        const QString script = QString::fromStdString("diffuse\nsave " + folder.File(prefix + "1.bmp") +
+                                                      "\ndiffuse\nsave " + folder.File(prefix + "2.bmp") + "\n");
+        const ProgramRun result = RunProgram({"-"}, script.toUtf8());
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    };
+    run("a");
+    run("b");
+    EXPECT_EQ(ReadBytes(folder.File("a1.bmp")), ReadBytes(folder.File("b1.bmp")));
+    EXPECT_EQ(ReadBytes(folder.File("a2.bmp")), ReadBytes(folder.File("b2.bmp")));
+    EXPECT_NE(ReadBytes(folder.File("a1.bmp")), ReadBytes(folder.File("a2.bmp")));
 }
 
 } // namespace

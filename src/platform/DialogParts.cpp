@@ -1,8 +1,10 @@
-#include "point/DialogParts.h"
+#include "platform/DialogParts.h"
 
+#include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 QLabel* MakeDialogLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int pixelSize)
 {
@@ -38,4 +40,22 @@ SpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int left, int top, int
     edit->SetLimits(minimum, maximum);
     edit->SetValue(value);
     return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left, int top)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(left, top, 75, 25);
+    return button;
+}
+
+RadioGroup* MakeRadioGroup(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
+                           const QRect& geometry, int itemIndex)
+{
+    auto* group = new RadioGroup(caption, items, parent);
+    group->setObjectName(name);
+    group->setGeometry(geometry);
+    group->SetItemIndex(itemIndex);
+    return group;
 }

@@ -1,0 +1,48 @@
+#include "neighbourhood/TForm6.h"
+
+#include "platform/DialogParts.h"
+#include "platform/FormSetup.h"
+#include "platform/RadioGroup.h"
+#include "platform/SpinEdit.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+TForm6::TForm6(QWidget* parent) : ParameterDialog(parent)
+{
+    SetUpForm(*this, "Form6", tr("设定参数"), QPoint(186, 147), 13);
+    setFixedSize(606, 287);
+
+    RadioGroup1 = MakeRadioGroup(this, "RadioGroup1", tr("增强图像方式"),
+                                 {tr("方法一"), tr("方法二"), tr("方法三"), tr("方法四"), tr("方法五")},
+                                 QRect(20, 8, 93, 193), 0);
+    RadioGroup2 = MakeRadioGroup(this, "RadioGroup2", tr("选择梯度法"), {tr("水平垂直法"), tr("罗伯特")},
+                                 QRect(360, 16, 217, 121), 0);
+    Button2 = MakeButton(this, "Button2", tr("确定"), 384, 232);
+    T = MakeSpinEdit(this, "T", 120, 216, 41, 26, 0, 255, 0);
+    Label1 = MakeDialogLabel(this, "Label1", tr("参数T"), 120, 64);
+    Label2 = MakeDialogLabel(this, "Label2", tr("参数T"), 120, 136);
+    Label4 = MakeDialogLabel(this, "Label4", tr("参数T"), 120, 104);
+    Label5 = MakeDialogLabel(this, "Label5", tr("参数T"), 120, 168);
+    Label3 = MakeDialogLabel(this, "Label3", tr("参数Lg"), 176, 104);
+    Label6 = MakeDialogLabel(this, "Label6", tr("参数Lg"), 176, 136);
+    Label7 = MakeDialogLabel(this, "Label7", tr("参数Lg"), 176, 168);
+    Label8 = MakeDialogLabel(this, "Label8", tr("参数Lb"), 240, 168);
+    Lg = MakeSpinEdit(this, "Lg", 176, 216, 41, 26, 0, 255, 0);
+    Lb = MakeSpinEdit(this, "Lb", 240, 216, 41, 26, 0, 255, 0);
+    Button1 = MakeButton(this, "Button1", tr("取消"), 488, 232);
+
+    SetButtons(Button2, Button1);
+    setTabOrder(RadioGroup1, RadioGroup2);
+    setTabOrder(RadioGroup2, Button2);
+    setTabOrder(Button2, T);
+    setTabOrder(T, Lg);
+    setTabOrder(Lg, Lb);
+    setTabOrder(Lb, Button1);
+}
+
+GradientParams TForm6::params() const
+{
+    return {RadioGroup2->ItemIndex() == 1 ? GradientOperator::Roberts : GradientOperator::HorizontalVertical,
+            RadioGroup1->ItemIndex() + 1, T->Value(), Lg->Value(), Lb->Value()};
+}

@@ -1,0 +1,32 @@
+#include "neighbourhood/Tchicunbianhuan.h"
+
+#include "app/PictureStore.h"
+#include "neighbourhood/ResizeIllustration.h"
+#include "platform/DialogParts.h"
+#include "platform/FormSetup.h"
+#include "platform/SpinEdit.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+Tchicunbianhuan::Tchicunbianhuan(QWidget* parent) : ParameterDialog(parent)
+{
+    SetUpForm(*this, "chicunbianhuan", tr("尺寸变换"), QPoint(218, 152), 16);
+    setFixedSize(407, 178);
+
+    Label1 = MakeDialogLabel(this, "Label1", tr("参数宽a:"), 232, 24);
+    Label2 = MakeDialogLabel(this, "Label2", tr("参数高b:"), 232, 72);
+    Button1 = MakeButton(this, "Button1", tr("确定"), 216, 136);
+    // The limit is the store's side, so the scaled picture always fits.
+    a = MakeSpinEdit(this, "a", 312, 16, 49, 30, 0, MaxSide, 0);
+    b = MakeSpinEdit(this, "b", 312, 64, 49, 30, 0, MaxSide, 0);
+    Image1 = new ResizeIllustration(this);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(16, 16, 185, 137);
+    Button2 = MakeButton(this, "Button2", tr("取消"), 296, 136);
+
+    SetButtons(Button1, Button2);
+    setTabOrder(Button1, a);
+    setTabOrder(a, b);
+    setTabOrder(b, Button2);
+}

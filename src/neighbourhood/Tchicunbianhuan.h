@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/ParameterDialog.h"
+
+class QLabel;
+class QPushButton;
+class ResizeIllustration;
+class SpinEdit;
+
+// The dialog of "尺寸变换": the new width a and height b, 0..1024 each.
+class Tchicunbianhuan : public ParameterDialog
+{
+    Q_OBJECT
+  public:
+    explicit Tchicunbianhuan(QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QPushButton* Button1;
+    SpinEdit* a;
+    SpinEdit* b;
+    ResizeIllustration* Image1;
+    QPushButton* Button2;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QPushButton;
+class RadioGroup;
+class QWidget;
+class SpinEdit;
+
+// Small builders shared by the parameter dialogs.
+QLabel* MakeDialogLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int pixelSize = 0);
+// A heading in the dialogs' "黑体" navy style.
+QLabel* MakeHeading(QWidget* parent, const char* name, const QString& text, int left, int top);
+SpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int left, int top, int width, int height, int minimum,
+                       int maximum, int value);
+// A 75 x 25 push button.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left, int top);
+RadioGroup* MakeRadioGroup(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
+                           const QRect& geometry, int itemIndex);
