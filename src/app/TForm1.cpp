@@ -14,6 +14,7 @@
 #include "platform/SpinEdit.h"
 #include "point/TForm3.h"
 #include "point/TForm4.h"
+#include "viewers/TForm9.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -94,6 +95,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
     Form6 = new TForm6(this);
     Form7 = new TForm7(this);
     Form8 = new TForm8(this);
+    Form9 = new TForm9(this);
     chicunbianhuan = new Tchicunbianhuan(this);
     Form11 = new TForm11(this);
     Form12 = new TForm12(this);
@@ -397,6 +399,15 @@ void TForm1::BlapuClick()
         RunCommand("laplacian", LaplacianArguments(Form7->result()));
 }
 
-// The data grid windows arrive with their listings.
-void TForm1::Button2Click() {}
-void TForm1::Button1Click() {}
+// The grid window lists the numbers and blocks the main window until closed.
+void TForm1::Button2Click()
+{
+    Form9->FillFrequencyGrids(*store_);
+    Form9->exec();
+}
+
+void TForm1::Button1Click()
+{
+    Form9->FillSpatialGrids(*store_);
+    Form9->exec();
+}

@@ -20,6 +20,7 @@ class TForm4;
 class TForm6;
 class TForm7;
 class TForm8;
+class TForm9;
 class Tchicunbianhuan;
 class TWarning;
 
@@ -76,6 +77,7 @@ public:
     TForm6* Form6;
     TForm7* Form7;
     TForm8* Form8;
+    TForm9* Form9;
     Tchicunbianhuan* chicunbianhuan;
     TForm11* Form11;
     TForm12* Form12;

@@ -1,0 +1,117 @@
+#include "platform/StringGrid.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QStyleOptionHeader>
+
+#include <algorithm>
+#include <climits>
+
+StringGrid::StringGrid(QWidget* parent) : QTableView(parent)
+{
+    horizontalHeader()->setDefaultSectionSize(64);
+    horizontalHeader()->setMinimumSectionSize(8);
+    verticalHeader()->setDefaultSectionSize(24);
+    verticalHeader()->setMinimumSectionSize(8);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setHighlightSections(false);
+    setWordWrap(false);
+    // The corner is the grid's cell (0, 0): paint its text over the button Qt puts there.
+    if (auto* corner = findChild<QAbstractButton*>())
+        corner->installEventFilter(this);
+}
+
+void StringGrid::SetCornerText(const QString& text)
+{
+    cornerText_ = text;
+    if (auto* corner = findChild<QAbstractButton*>())
+        corner->update();
+}
+
+bool StringGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* corner = qobject_cast<QAbstractButton*>(watched);
+    if (corner && event->type() == QEvent::Paint) {
+        QPainter painter(corner);
+        QStyleOptionHeader option;
+        option.initFrom(corner);
+        option.rect = corner->rect();
+        option.position = QStyleOptionHeader::OnlyOneSection;
+        option.text = cornerText_;
+        option.textAlignment = Qt::AlignCenter;
+        corner->style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+QString StringGrid::SelectedText() const
+{
+    if (!model() || !selectionModel())
+        return {};
+    const QItemSelection selection = selectionModel()->selection();
+    if (selection.isEmpty())
+        return {};
+    int top = INT_MAX;
+    int left = INT_MAX;
+    int bottom = -1;
+    int right = -1;
+    for (const QItemSelectionRange& range : selection) {
+        top = std::min(top, range.top());
+        left = std::min(left, range.left());
+        bottom = std::max(bottom, range.bottom());
+        right = std::max(right, range.right());
+    }
+    QString text;
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            if (column > left)
+                text += QLatin1Char('\t');
+            const QModelIndex index = model()->index(row, column, rootIndex());
+            if (selection.contains(index))
+                text += model()->data(index).toString();
+        }
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+void StringGrid::CopySelection() const
+{
+    const QString text = SelectedText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+QMenu* StringGrid::CreateContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    QAction* copy = menu->addAction(tr("复制"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(selectionModel() && selectionModel()->hasSelection());
+    connect(copy, &QAction::triggered, this, &StringGrid::CopySelection);
+    return menu;
+}
+
+void StringGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = CreateContextMenu(this);
+    menu->exec(event->globalPos());
+    delete menu;
+}

@@ -1,0 +1,90 @@
+#include "viewers/TForm9.h"
+
+#include "app/PictureStore.h"
+#include "platform/DialogParts.h"
+#include "platform/FormSetup.h"
+#include "platform/StringGrid.h"
+#include "viewers/GridListing.h"
+#include "viewers/GridModel.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// A tab whose whole area is one grid listing `channel`.
+StringGrid* AddGridTab(QTabWidget* pages, const char* tabName, const char* gridName, const QString& caption,
+                       int channel, QWidget** tab)
+{
+    *tab = new QWidget(pages);
+    (*tab)->setObjectName(tabName);
+    auto* layout = new QVBoxLayout(*tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new StringGrid(*tab);
+    grid->setObjectName(gridName);
+    grid->setModel(new GridModel(channel, grid));
+    layout->addWidget(grid);
+    pages->addTab(*tab, caption);
+    return grid;
+}
+
+} // namespace
+
+TForm9::TForm9(QWidget* parent) : QDialog(parent)
+{
+    SetUpForm(*this, "Form9", tr("Form9"), QPoint(0, 0));
+    resize(775, 530);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Label1 = MakeDialogLabel(this, "Label1", tr("变换前的图像数据"), 24, 8, 19);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->setGeometry(8, 32, 737, 225);
+    StringGridr = AddGridTab(PageControl1, "TabSheet1", "StringGridr", tr("红"), 0, &TabSheet1);
+    StringGridg = AddGridTab(PageControl1, "TabSheet2", "StringGridg", tr("绿"), 1, &TabSheet2);
+    StringGridb = AddGridTab(PageControl1, "TabSheet3", "StringGridb", tr("蓝"), 2, &TabSheet3);
+    PageControl1->setCurrentWidget(TabSheet3);
+
+    Label2 = MakeDialogLabel(this, "Label2", tr("变换后的图像数据"), 24, 264, 19);
+    PageControl2 = new QTabWidget(this);
+    PageControl2->setObjectName("PageControl2");
+    PageControl2->setGeometry(8, 296, 745, 233);
+    StringGrid1 = AddGridTab(PageControl2, "TabSheet4", "StringGrid1", tr("红"), 0, &TabSheet4);
+    StringGrid3 = AddGridTab(PageControl2, "TabSheet5", "StringGrid3", tr("绿"), 1, &TabSheet5);
+    StringGrid2 = AddGridTab(PageControl2, "TabSheet6", "StringGrid2", tr("蓝"), 2, &TabSheet6);
+    StringGrid3->setFrameShape(QFrame::NoFrame);
+    PageControl2->setCurrentWidget(TabSheet4);
+}
+
+GridModel* TForm9::ModelOf(const StringGrid* grid) const
+{
+    return static_cast<GridModel*>(grid->model());
+}
+
+void TForm9::ShowPage(const std::array<StringGrid*, 3>& grids, const ListingFill& fill)
+{
+    for (StringGrid* grid : grids) {
+        GridModel* model = ModelOf(grid);
+        model->Show(fill);
+        grid->SetCornerText(model->CellText(0, 0));
+    }
+}
+
+void TForm9::FillSpatialGrids(const PictureStore& store)
+{
+    const int width = store.WorkBitmap.Width();
+    const int height = store.WorkBitmap.Height();
+    ShowPage(Lower(), ChannelListing(store.DstPixels, width, height));
+    ShowPage(Upper(), ChannelListing(store.SrcPixels, width, height));
+}
+
+void TForm9::FillFrequencyGrids(const PictureStore& store)
+{
+    ShowPage(Lower(), SpectrumListing(store));
+    ShowPage(Upper(), ChannelListing(store.SrcPixels, store.WorkBitmap.Width(), store.WorkBitmap.Height()));
+}
