@@ -1,10 +1,39 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (Release, in build/) and runs the
 # whole test suite; windows are tested on Qt's offscreen platform.
+#
+#   ./test.sh              the plain suite
+#   ./test.sh --sanitize   the whole suite built with AddressSanitizer and
+#                          UndefinedBehaviorSanitizer, in build-sanitize/; the
+#                          first report fails the run
 set -euo pipefail
 cd "$(dirname "$0")"
+root=$(pwd)
+
+sanitize=0
+for argument in "$@"; do
+  case "$argument" in
+    --sanitize) sanitize=1 ;;
+    *) echo "usage: ./test.sh [--sanitize]" >&2; exit 2 ;;
+  esac
+done
+
 ./scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300
+export QT_QPA_PLATFORM=offscreen
+
+if [ "$sanitize" -eq 0 ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake --build build
+  cd build
+  ctest --output-on-failure --timeout 300
+  exit 0
+fi
+
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIPWB_SANITIZE=ON -DDIPWB_BUILD_BENCH=OFF
+cmake --build build-sanitize
+cd build-sanitize
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# Leaks inside the system's font and display libraries are theirs, not ours.
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0
+ctest --output-on-failure --timeout 1200

@@ -55,20 +55,26 @@ BENCHMARK(BM_FillProcessedHistogram)->Unit(benchmark::kMillisecond);
 
 // The window made, filled twice (512 points per series of the upper chart)
 // and shown with its first paint done; argument 1 shows the depth view.
-void BM_OpenChartWindow512(benchmark::State& state)
+void BM_OpenChartWindow(benchmark::State& state)
 {
     const HistogramFractions fractions = FillOriginalHistogram(bench::Store1024());
     for (auto _ : state) {
         TForm8 form;
-        form.Chart1->Append(fractions);
-        form.Chart1->Append(fractions);
+        for (int i = 0; i < state.range(1); ++i)
+            form.Chart1->Append(fractions);
         form.CheckBox4->setChecked(state.range(0) != 0);
         form.ShowWindow();
         benchmark::DoNotOptimize(form.grab());
-        if (form.redseries->count() != 512)
-            state.SkipWithError("the chart does not hold 512 points");
+        if (form.redseries->count() != 256 * state.range(1))
+            state.SkipWithError("the chart does not hold the points of every fill");
     }
 }
-BENCHMARK(BM_OpenChartWindow512)->ArgName("depth")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenChartWindow)
+    ->ArgNames({"depth", "fills"})
+    ->Args({0, 2})
+    ->Args({1, 2})
+    ->Args({0, 50})
+    ->Args({1, 50})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -30,6 +30,8 @@ void ParameterDialog::keyPressEvent(QKeyEvent* event)
 
 void ParameterDialog::SetButtons(QPushButton* confirm, QPushButton* cancel)
 {
+    confirm_ = confirm;
+    cancel_ = cancel;
     for (QPushButton* button : {confirm, cancel}) {
         button->setDefault(false);
         button->setAutoDefault(false);

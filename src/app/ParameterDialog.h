@@ -21,6 +21,10 @@ public:
 
     void reject() override;
 
+    // The buttons that close the dialog as confirmed and as cancelled.
+    QPushButton* ConfirmButton() const { return confirm_; }
+    QPushButton* CancelButton() const { return cancel_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -29,6 +33,8 @@ protected:
     void SetButtons(QPushButton* confirm, QPushButton* cancel);
 
 private:
+    QPushButton* confirm_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     void ConfirmClick();
     void CancelClick();
 };

@@ -61,23 +61,26 @@ void HistogramChart::Append(const HistogramFractions& fractions)
     double highest = 0;
     for (int k = 0; k < 3; ++k) {
         QLineSeries* line = series[static_cast<std::size_t>(k)];
-        const int first = static_cast<int>(line->count());
-        QList<QPointF> points;
-        points.reserve(256);
-        // The configuration is replaced as a whole: start from the points' colours so far.
-        QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> colours = line->pointsConfiguration();
-        for (int v = 0; v < 256; ++v) {
+        // The points so far and the new ones go in with one replace: appending
+        // them one by one would lay out the whole line again for each point.
+        QList<QPointF> points = line->points();
+        const int first = static_cast<int>(points.size());
+        points.reserve(first + 256);
+        for (int v = 0; v < 256; ++v)
             points.append(QPointF(first + v, fractions.p[k][v]));
-            colours[first + v][QXYSeries::PointConfiguration::Color] = PointColours[k];
-        }
-        line->append(points);
-        line->setPointsConfiguration(colours);
-        for (const QPointF& point : line->points())
+        pointColours_[static_cast<std::size_t>(k)].insert(first, 256, PointColours[k]);
+        for (const QPointF& point : points)
             highest = std::max(highest, point.y());
+        line->replace(points);
     }
     axisX_->setRange(0, std::max(255, static_cast<int>(series[0]->count()) - 1));
     axisY_->setRange(0, highest > 0 ? highest * 1.05 : 1.0);
     depthView->update();
+}
+
+QColor HistogramChart::PointColour(int seriesIndex, int point) const
+{
+    return pointColours_.at(static_cast<std::size_t>(seriesIndex)).value(point);
 }
 
 void HistogramChart::SetView3D(bool depth)

@@ -24,6 +24,11 @@ class HistogramChart : public QStackedWidget
     // Appends the 256 fractions of one fill to the three series, after the
     // points they hold.
     void Append(const HistogramFractions& fractions);
+    // The colour each point was added with: red, green (darker than the lime
+    // of its line) and blue. The chart does not draw point marks, so the
+    // colours are kept here rather than in the chart's per-point settings,
+    // which cost far more for the thousands of points a session gathers.
+    QColor PointColour(int seriesIndex, int point) const;
     void SetView3D(bool depth);
     bool View3D() const;
 
@@ -33,6 +38,7 @@ class HistogramChart : public QStackedWidget
     std::array<QLineSeries*, 3> series;
 
   private:
+    std::array<QList<QColor>, 3> pointColours_;
     QValueAxis* axisX_;
     QValueAxis* axisY_;
 };

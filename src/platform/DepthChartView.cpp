@@ -6,6 +6,48 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+
+// The points as drawn at `step` data units per pixel: where several points
+// fall into one pixel column, the lowest and the highest of them, in the
+// order they come. The line looks the same and costs the width of the plot,
+// however many fills the series has gathered.
+QList<QPointF> Envelope(const QList<QPointF>& points, double step)
+{
+    if (points.size() <= 2 || step <= 0)
+        return points;
+    QList<QPointF> kept;
+    qsizetype i = 0;
+    while (i < points.size()) {
+        const long long column = static_cast<long long>(points[i].x() / step);
+        QPointF low = points[i];
+        QPointF high = points[i];
+        qsizetype lowAt = i;
+        qsizetype highAt = i;
+        for (++i; i < points.size() && static_cast<long long>(points[i].x() / step) == column; ++i) {
+            if (points[i].y() < low.y()) {
+                low = points[i];
+                lowAt = i;
+            }
+            if (points[i].y() > high.y()) {
+                high = points[i];
+                highAt = i;
+            }
+        }
+        if (lowAt == highAt) {
+            kept << low;
+        } else if (lowAt < highAt) {
+            kept << low << high;
+        } else {
+            kept << high << low;
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
 DepthChartView::DepthChartView(QWidget* parent) : QWidget(parent) {}
 
 void DepthChartView::SetTitle(const QString& title, const QColor& colour)
@@ -107,7 +149,7 @@ void DepthChartView::paintEvent(QPaintEvent*)
         const QLineSeries* series = series_[k];
         if (!series->isVisible() || series->count() == 0)
             continue;
-        const QList<QPointF> points = series->points();
+        const QList<QPointF> points = Envelope(series->points(), maxX / std::max(1.0, front.width()));
         const double near = k + 0.15;
         const double far = k + 0.85;
         QPolygonF front;

@@ -98,14 +98,10 @@ TEST(TForm8, FillsAppendAfterTheExistingPointsWithTheirPointColours)
     }
     // Every point carries its channel's point colour; green points are the darker green.
     const QColor pointColours[] = {QColor(255, 0, 0), QColor(0, 128, 0), QColor(0, 0, 255)};
-    const QLineSeries* series[] = {form.redseries, form.greenseries, form.blueseries};
-    for (int k = 0; k < 3; ++k) {
-        const auto configuration = series[k]->pointsConfiguration();
-        ASSERT_EQ(configuration.size(), 512);
+    for (int k = 0; k < 3; ++k)
         for (int x : {0, 255, 256, 511})
-            EXPECT_EQ(configuration.value(x).value(QXYSeries::PointConfiguration::Color).value<QColor>(),
-                      pointColours[k]);
-    }
+            EXPECT_EQ(form.Chart1->PointColour(k, x), pointColours[k]);
+    EXPECT_FALSE(form.Chart1->PointColour(0, 512).isValid());
     EXPECT_EQ(form.LineSeries1->count(), 0);
 
     // A processed picture of no size leaves the lower chart as it was.

@@ -1,7 +1,7 @@
+#include "app/TForm1.h"
 #include "TestSupport.h"
 #include "app/BmpCodec.h"
 #include "app/BuiltinPictures.h"
-#include "app/TForm1.h"
 #include "app/TForm2.h"
 #include "app/TWarning.h"
 #include "platform/FittedButton.h"
@@ -17,9 +17,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct ButtonRow {
     const char* name;
@@ -30,19 +35,32 @@ struct ButtonRow {
 };
 
 const ButtonRow Buttons[] = {
-    {"Bopenbmp", 216, 0, 0, "打开bmp图像"},        {"Bsavebmp", 216, 24, 2, "保存"},
-    {"Bfft", 216, 56, 6, "FFT"},                   {"Bifft", 216, 88, 7, "IFFT"},
-    {"Bdct", 216, 120, 8, "DCT"},                  {"Bidct", 216, 152, 9, "IDCT"},
-    {"Bwalh", 216, 184, 10, "WALh"},               {"Biwalh", 216, 216, 11, "IWALh"},
-    {"Bquse", 216, 248, 18, "去色"},               {"Bweisecai", 216, 280, 19, "灰度级彩色变换"},
-    {"Bpinyuweise", 216, 312, 22, "频域伪色彩"},   {"Bkuosan", 216, 344, 4, "扩散"},
-    {"Bchicun", 216, 376, 15, "尺寸变换"},         {"Button2", 304, 0, 25, "频域数据"},
-    {"Button1", 304, 24, 24, "空间域数据"},        {"Bhuiduxianxin", 304, 56, 13, "灰度线性变换"},
-    {"Bhuidufeixian", 304, 88, 14, "灰度非线性"},  {"Bzftjunyun", 304, 120, 12, "直方图均匀化"},
-    {"Byuanshizft", 304, 152, 20, "原始直方图"},   {"Bchulizft", 304, 184, 21, "处理后直方图"},
-    {"Brouhua", 304, 216, 5, "平滑"},              {"Bruihua", 304, 248, 1, "锐化处理"},
-    {"Bruihua2", 304, 280, 16, "锐化2"},           {"Blapu", 304, 312, 17, "拉普拉斯预算"},
-    {"Bfudiao", 304, 344, 3, "浮雕"},              {"Bpinlvrouhua", 304, 376, 23, "频率法平滑锐化"},
+    {"Bopenbmp", 216, 0, 0, "打开bmp图像"},
+    {"Bsavebmp", 216, 24, 2, "保存"},
+    {"Bfft", 216, 56, 6, "FFT"},
+    {"Bifft", 216, 88, 7, "IFFT"},
+    {"Bdct", 216, 120, 8, "DCT"},
+    {"Bidct", 216, 152, 9, "IDCT"},
+    {"Bwalh", 216, 184, 10, "WALh"},
+    {"Biwalh", 216, 216, 11, "IWALh"},
+    {"Bquse", 216, 248, 18, "去色"},
+    {"Bweisecai", 216, 280, 19, "灰度级彩色变换"},
+    {"Bpinyuweise", 216, 312, 22, "频域伪色彩"},
+    {"Bkuosan", 216, 344, 4, "扩散"},
+    {"Bchicun", 216, 376, 15, "尺寸变换"},
+    {"Button2", 304, 0, 25, "频域数据"},
+    {"Button1", 304, 24, 24, "空间域数据"},
+    {"Bhuiduxianxin", 304, 56, 13, "灰度线性变换"},
+    {"Bhuidufeixian", 304, 88, 14, "灰度非线性"},
+    {"Bzftjunyun", 304, 120, 12, "直方图均匀化"},
+    {"Byuanshizft", 304, 152, 20, "原始直方图"},
+    {"Bchulizft", 304, 184, 21, "处理后直方图"},
+    {"Brouhua", 304, 216, 5, "平滑"},
+    {"Bruihua", 304, 248, 1, "锐化处理"},
+    {"Bruihua2", 304, 280, 16, "锐化2"},
+    {"Blapu", 304, 312, 17, "拉普拉斯预算"},
+    {"Bfudiao", 304, 344, 3, "浮雕"},
+    {"Bpinlvrouhua", 304, 376, 23, "频率法平滑锐化"},
 };
 
 QImage ImageOf(const Bitmap& picture)
@@ -52,8 +70,9 @@ QImage ImageOf(const Bitmap& picture)
         .copy();
 }
 
-class MainWindow : public testing::Test {
-protected:
+class MainWindow : public testing::Test
+{
+  protected:
     MainWindow()
     {
         form.ShowMessage = [this](const QString& text) { messages << text; };
@@ -197,6 +216,47 @@ TEST_F(MainWindow, OpenShowsTheNewPictureOrSaysWhyNot)
     Button("Bopenbmp")->click();
     EXPECT_EQ(form.Store().SourcePicture(), picture);
     EXPECT_EQ(messages.size(), 2);
+}
+
+TEST_F(MainWindow, FileFaultsSayWhyAndChangeNothing)
+{
+    const std::string fifo = folder.File("pipe.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WriteBytes(folder.File("empty.bmp"), {});
+    const std::string removed = folder.File("removed.bmp");
+    const std::pair<std::string, std::string> opens[] = {
+        {folder.Path(), "it is a folder, not a file"},
+        {fifo, "it is not a regular file"},
+        {folder.File("empty.bmp"), "the file is empty"},
+        {removed, "No such file or directory"},
+    };
+    const Bitmap before = form.Store().SourcePicture();
+    for (const auto& [path, reason] : opens) {
+        // The file is there when it is chosen and gone when it is read.
+        WriteBytes(removed, EncodeBmp24(PatternPicture(4, 4)));
+        form.ChooseOpenPath = [&, path = path] {
+            std::filesystem::remove(removed);
+            return QString::fromStdString(path);
+        };
+        messages.clear();
+        Button("Bopenbmp")->click();
+        ASSERT_EQ(messages.size(), 1) << path;
+        EXPECT_EQ(messages[0].toStdString(), "Cannot open \"" + path + "\": " + reason);
+        EXPECT_EQ(form.Store().SourcePicture(), before);
+    }
+
+    ASSERT_EQ(::mkdir(folder.File("pictures.bmp").c_str(), 0700), 0);
+    const std::pair<std::string, std::string> saves[] = {
+        {folder.File("gone/out.bmp"), "No such file or directory"},
+        {folder.File("pictures.bmp"), "it is a folder, not a file"},
+    };
+    for (const auto& [path, reason] : saves) {
+        savePath = QString::fromStdString(path);
+        messages.clear();
+        Button("Bsavebmp")->click();
+        ASSERT_EQ(messages.size(), 1) << path;
+        EXPECT_EQ(messages[0].toStdString(), "Cannot save \"" + path + "\": " + reason);
+    }
 }
 
 TEST_F(MainWindow, SaveButtonAndMenuWriteTheLowerBox)

@@ -1,0 +1,76 @@
+// The open path of the batch runner and of the workbench's bitmaps: the bytes
+// are written to a file and opened through the store. Either the store then
+// holds a picture of 1..1024 x 1..1024 pixels whose channel values are the
+// picture's, or the command fails with a message naming the file and the
+// store is exactly as it was.
+#include "app/CommandTable.h"
+#include "app/PictureFiles.h"
+#include "app/PictureStore.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+void Require(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "fuzz_open_picture: %s\n", what);
+        std::abort();
+    }
+}
+
+const std::string& InputPath()
+{
+    static const std::string path = [] {
+        char name[] = "/tmp/dipwb-fuzz-XXXXXX";
+        const int descriptor = mkstemp(name);
+        Require(descriptor >= 0, "cannot make the input file");
+        close(descriptor);
+        return std::string(name) + "";
+    }();
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static PictureStore store;
+    const std::string& path = InputPath();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    Require(file != nullptr, "cannot write the input file");
+    if (size > 0)
+        Require(std::fwrite(data, 1, size, file) == size, "short write");
+    std::fclose(file);
+
+    const Bitmap before = store.SourcePicture();
+    const Bitmap resultBefore = store.ResultPicture();
+    const CommandOutcome outcome = OpenPictureCommand(store, path, LoadBmpFile);
+    if (outcome.IsOk()) {
+        const Bitmap& picture = store.SourcePicture();
+        Require(picture.Width() >= 1 && picture.Width() <= MaxSide, "width out of range");
+        Require(picture.Height() >= 1 && picture.Height() <= MaxSide, "height out of range");
+        Require(store.WorkBitmap.Width() == picture.Width() && store.WorkBitmap.Height() == picture.Height(),
+                "the work bitmap does not have the picture's size");
+        for (int y = 0; y < picture.Height(); y += std::max(1, picture.Height() / 7))
+            for (int x = 0; x < picture.Width(); x += std::max(1, picture.Width() / 7)) {
+                const std::uint32_t pixel = picture.Pixel(x, y);
+                Require(store.SrcPixels(y, x, 0) == Bitmap::Red(pixel) &&
+                            store.SrcPixels(y, x, 1) == Bitmap::Green(pixel) &&
+                            store.SrcPixels(y, x, 2) == Bitmap::Blue(pixel),
+                        "SrcPixels differs from the opened picture");
+            }
+    } else {
+        Require(!outcome.message.empty(), "a failure without a message");
+        Require(outcome.message == "图像太大" || outcome.message.find(path) != std::string::npos,
+                "the message does not name the file");
+        Require(store.SourcePicture() == before, "a failed open changed the opened picture");
+        Require(store.ResultPicture() == resultBefore, "a failed open changed the result");
+    }
+    return 0;
+}

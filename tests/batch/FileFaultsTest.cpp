@@ -1,0 +1,186 @@
+// File-system faults met by the batch runner as a separate process: each
+// gives a message naming the file and the reason, leaves existing files as
+// they were, and never hangs.
+#include "TestSupport.h"
+#include "app/BmpCodec.h"
+
+#include <QProcess>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+struct ShellRun {
+    int status;
+    std::string err;
+};
+
+// Runs `shell` with sh -c, where $BATCH is the batch runner and the script
+// comes on standard input.
+ShellRun RunShell(const std::string& shell, const std::string& script)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("BATCH", BATCH_EXECUTABLE);
+    process.setProcessEnvironment(environment);
+    process.start("/bin/sh", {"-c", QString::fromStdString(shell)});
+    EXPECT_TRUE(process.waitForStarted());
+    process.write(QByteArray::fromStdString(script));
+    process.closeWriteChannel();
+    const bool finished = process.waitForFinished(60000);
+    EXPECT_TRUE(finished) << "the run hangs: " << shell;
+    if (!finished)
+        process.kill();
+    return {process.exitCode(), process.readAllStandardError().toStdString()};
+}
+
+ShellRun RunBatch(const std::string& script)
+{
+    return RunShell("exec \"$BATCH\" -", script);
+}
+
+std::string Quoted(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
+
+TEST(BatchFileFaults, OpeningWhatIsNoPicture)
+{
+    TemporaryFolder folder;
+    const std::string fifo = folder.File("pipe.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WriteBytes(folder.File("empty.bmp"), {});
+    const std::pair<std::string, std::string> cases[] = {
+        {folder.Path(), "it is a folder, not a file"},
+        {fifo, "it is not a regular file"},
+        {folder.File("empty.bmp"), "the file is empty"},
+        {folder.File("removed.bmp"), "No such file or directory"},
+    };
+    for (const auto& [path, reason] : cases) {
+        const ShellRun run = RunBatch("open " + Quoted(path) + "\nsave " + Quoted(folder.File("after.bmp")) + "\n");
+        EXPECT_EQ(run.status, 1) << path;
+        EXPECT_EQ(run.err, "dipwb-batch: line 1: Cannot open " + Quoted(path) + ": " + reason + "\n");
+        EXPECT_FALSE(FileExists(folder.File("after.bmp"))) << "the run stops at the failure";
+    }
+}
+
+TEST(BatchFileFaults, OpeningAFileWithoutReadPermission)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: permission bits do not stop root from reading";
+    TemporaryFolder folder;
+    const std::string path = folder.File("secret.bmp");
+    WriteBytes(path, EncodeBmp24(PatternPicture(3, 3)));
+    ::chmod(path.c_str(), 0);
+    const ShellRun run = RunBatch("open " + Quoted(path) + "\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "dipwb-batch: line 1: Cannot open " + Quoted(path) + ": Permission denied\n");
+}
+
+TEST(BatchFileFaults, SavingIntoAMissingFolderOrOntoAFullDisk)
+{
+    TemporaryFolder folder;
+    const std::string missing = folder.File("gone/out.bmp");
+    ShellRun run = RunBatch("save " + Quoted(missing) + "\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "dipwb-batch: line 1: Cannot save " + Quoted(missing) + ": No such file or directory\n");
+
+    // A file-size limit stands for a full disk: the 256 x 256 result does not fit.
+    const std::string kept = folder.File("kept.bmp");
+    WriteBytes(kept, {'o', 'l', 'd'});
+    run = RunShell("ulimit -f 16 && exec \"$BATCH\" -", "save " + Quoted(kept) + "\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "dipwb-batch: line 1: Cannot save " + Quoted(kept) + ": File too large\n");
+    EXPECT_EQ(ReadBytes(kept), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    int entries = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+}
+
+TEST(BatchFileFaults, SavingIntoAReadOnlyFolderAndOverAReadOnlyFile)
+{
+    // Permission bits do not stop root: a read-only mount, made in a private
+    // mount namespace, stops everyone.
+    if (RunShell("unshare -rm true", "").status != 0)
+        GTEST_SKIP() << "cannot make a read-only mount here (unshare -rm is not permitted)";
+    TemporaryFolder folder;
+    const std::string mount = folder.File("ro");
+    ASSERT_EQ(::mkdir(mount.c_str(), 0755), 0);
+    const std::string file = mount + "/kept.bmp";
+    const std::string fresh = mount + "/new.bmp";
+    auto script = [&](const std::string& name, const std::string& text) {
+        WriteBytes(folder.File(name), std::vector<std::uint8_t>(text.begin(), text.end()));
+        return Quoted(folder.File(name));
+    };
+    const std::string shell = "unshare -rm sh -c 'mount -t tmpfs tmpfs \"$0\" && printf old > \"$0/kept.bmp\" && "
+                              "mount -o remount,ro \"$0\" || exit 9; "
+                              "\"$BATCH\" \"$1\"; echo \" status $?\" >&2; \"$BATCH\" \"$2\"; echo \" status $?\" >&2; "
+                              "cat \"$0/kept.bmp\" >&2' " +
+                              Quoted(mount) + " " + script("new.txt", "save " + Quoted(fresh) + "\n") + " " +
+                              script("over.txt", "save " + Quoted(file) + "\n");
+    const ShellRun run = RunShell(shell, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "dipwb-batch: line 1: Cannot save " + Quoted(fresh) + ": Read-only file system\n status 1\n" +
+                           "dipwb-batch: line 1: Cannot save " + Quoted(file) + ": Read-only file system\n status 1\n" +
+                           "old");
+}
+
+#ifndef DIPWB_SANITIZED
+// Peak resident memory of a child running the batch runner, in MiB.
+double PeakMiB(const std::string& script)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder.File("script.txt"), std::vector<std::uint8_t>(script.begin(), script.end()));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(BATCH_EXECUTABLE, BATCH_EXECUTABLE, folder.File("script.txt").c_str(), nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    EXPECT_EQ(::wait4(child, &status, 0, &usage), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+TEST(BatchMemory, FilteringAFullSizePicturePeaksUnder200MiB)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder.File("big.bmp"), EncodeBmp24(PatternPicture(1024, 1024)));
+    const double peak = PeakMiB("open " + Quoted(folder.File("big.bmp")) +
+                                "\nfft\nfrequency-filter filter=butterworth d0=40 n=2\nifft\nsave " +
+                                Quoted(folder.File("out.bmp")) + "\n");
+    EXPECT_LT(peak, 200.0);
+    std::printf("peak resident memory: %.1f MiB\n", peak);
+}
+
+TEST(BatchMemory, AHugeHeaderIsRefusedWithoutAllocatingIt)
+{
+    // 60000 x 60000 pixels claimed by a 54-byte file; a 1 GiB address-space
+    // limit would turn any attempt to allocate them into a crash.
+    std::vector<std::uint8_t> header = EncodeBmp24(PatternPicture(1, 1));
+    auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    put32(18, 60000);
+    put32(22, 60000);
+    TemporaryFolder folder;
+    WriteBytes(folder.File("huge.bmp"), header);
+    const ShellRun run =
+        RunShell("ulimit -v 1048576 && exec \"$BATCH\" -", "open " + Quoted(folder.File("huge.bmp")) + "\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "dipwb-batch: line 1: 图像太大\n");
+}
+#endif
+
+} // namespace
