@@ -9,8 +9,7 @@
 #include <chrono>
 #include <functional>
 
-namespace bench
-{
+namespace bench {
 
 // The best of several runs, in seconds.
 inline double BestTime(const std::function<void()>& work, int runs = 10)

@@ -11,15 +11,13 @@
 #include <algorithm>
 #include <vector>
 
-namespace bench
-{
+namespace bench {
 
 enum class Reference { ComplexForward, ComplexBackward, Redft10, Redft01, None };
 
 // Three 2-D FFTW transforms of side x side values, planned once.
-class FftwReference
-{
-  public:
+class FftwReference {
+public:
     FftwReference(int side, Reference kind) : kind_(kind)
     {
         static bool threadsReady = [] { return fftw_init_threads() != 0; }();
@@ -30,9 +28,9 @@ class FftwReference
             if (kind == Reference::ComplexForward || kind == Reference::ComplexBackward) {
                 auto* in = fftw_alloc_complex(count);
                 auto* out = fftw_alloc_complex(count);
-                plans_[c] =
-                    fftw_plan_dft_2d(side, side, in, out,
-                                     kind == Reference::ComplexForward ? FFTW_FORWARD : FFTW_BACKWARD, FFTW_MEASURE);
+                plans_[c] = fftw_plan_dft_2d(side, side, in, out,
+                                             kind == Reference::ComplexForward ? FFTW_FORWARD : FFTW_BACKWARD,
+                                             FFTW_MEASURE);
                 for (std::size_t i = 0; i < count; ++i) {
                     in[i][0] = static_cast<double>((i * 7) % 256);
                     in[i][1] = 0.0;
@@ -64,7 +62,7 @@ class FftwReference
             fftw_execute(plan);
     }
 
-  private:
+private:
     Reference kind_;
     fftw_plan plans_[3]{};
     std::vector<void*> buffers_;

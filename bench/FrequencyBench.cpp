@@ -9,8 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace {
 
 void Prepare(PictureStore& store, int side)
 {
@@ -45,7 +44,10 @@ void BM_FrequencyFilter(benchmark::State& state)
         Ifft2D(store);
     });
 }
-BENCHMARK(BM_FrequencyFilter)->ArgName("kind")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrequencyFilter)
+    ->ArgName("kind")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FrequencyPseudoColour(benchmark::State& state)
 {

@@ -14,8 +14,7 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 double ResidentMiB()
 {
@@ -47,14 +46,8 @@ void Press(benchmark::State& state, void (TForm9::*fill)(const PictureStore&))
     state.counters["rss_growth_MiB"] = growth;
 }
 
-void BM_PressSpatialData(benchmark::State& state)
-{
-    Press(state, &TForm9::FillSpatialGrids);
-}
-void BM_PressFrequencyData(benchmark::State& state)
-{
-    Press(state, &TForm9::FillFrequencyGrids);
-}
+void BM_PressSpatialData(benchmark::State& state) { Press(state, &TForm9::FillSpatialGrids); }
+void BM_PressFrequencyData(benchmark::State& state) { Press(state, &TForm9::FillFrequencyGrids); }
 BENCHMARK(BM_PressSpatialData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PressFrequencyData)->Unit(benchmark::kMillisecond);
 

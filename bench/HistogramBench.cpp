@@ -10,8 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace {
 
 void Compare(benchmark::State& state, const std::function<void()>& operation)
 {

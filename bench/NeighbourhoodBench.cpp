@@ -6,8 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace {
 
 void Compare(benchmark::State& state, const std::function<void()>& operation)
 {

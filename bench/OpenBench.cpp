@@ -11,8 +11,7 @@
 
 #include <filesystem>
 
-namespace
-{
+namespace {
 
 const std::string& PictureFile()
 {

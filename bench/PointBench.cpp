@@ -6,13 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace {
 
-PictureStore& Store()
-{
-    return bench::Store1024();
-}
+PictureStore& Store() { return bench::Store1024(); }
 
 void Compare(benchmark::State& state, const std::function<void()>& operation)
 {
@@ -32,14 +28,8 @@ void BM_Floor(benchmark::State& state)
 }
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
 
-void BM_Desaturate(benchmark::State& state)
-{
-    Compare(state, [] { Desaturate(Store()); });
-}
-void BM_GrayPseudoColour(benchmark::State& state)
-{
-    Compare(state, [] { GrayPseudoColour(Store()); });
-}
+void BM_Desaturate(benchmark::State& state) { Compare(state, [] { Desaturate(Store()); }); }
+void BM_GrayPseudoColour(benchmark::State& state) { Compare(state, [] { GrayPseudoColour(Store()); }); }
 void BM_LinearGrayTransform(benchmark::State& state)
 {
     Compare(state, [] { LinearGrayTransform(Store(), {50, 150, 30, 200}); });

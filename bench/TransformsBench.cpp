@@ -15,8 +15,7 @@
 #include <functional>
 #include <memory>
 
-namespace
-{
+namespace {
 
 using bench::BestTime;
 using bench::FftwReference;
@@ -46,26 +45,11 @@ void Transform(benchmark::State& state, void (*transform)(PictureStore&), Refere
     state.counters["vs_fftw"] = ours / theirs;
 }
 
-void BM_Fft2D(benchmark::State& state)
-{
-    Transform(state, Fft2D, Reference::ComplexForward, false);
-}
-void BM_Ifft2D(benchmark::State& state)
-{
-    Transform(state, Ifft2D, Reference::ComplexBackward, true);
-}
-void BM_Dct2D(benchmark::State& state)
-{
-    Transform(state, Dct2D, Reference::Redft10, false);
-}
-void BM_Idct2D(benchmark::State& state)
-{
-    Transform(state, Idct2D, Reference::Redft01, false);
-}
-void BM_Walsh2D(benchmark::State& state)
-{
-    Transform(state, Walsh2D, Reference::None, false);
-}
+void BM_Fft2D(benchmark::State& state) { Transform(state, Fft2D, Reference::ComplexForward, false); }
+void BM_Ifft2D(benchmark::State& state) { Transform(state, Ifft2D, Reference::ComplexBackward, true); }
+void BM_Dct2D(benchmark::State& state) { Transform(state, Dct2D, Reference::Redft10, false); }
+void BM_Idct2D(benchmark::State& state) { Transform(state, Idct2D, Reference::Redft01, false); }
+void BM_Walsh2D(benchmark::State& state) { Transform(state, Walsh2D, Reference::None, false); }
 
 BENCHMARK(BM_Fft2D)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ifft2D)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);

@@ -13,8 +13,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 void Require(bool condition, const char* what)
 {

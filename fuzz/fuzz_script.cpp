@@ -10,8 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace
-{
+namespace {
 
 void Require(bool condition, const char* what)
 {

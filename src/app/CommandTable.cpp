@@ -10,8 +10,7 @@
 
 #include <limits>
 
-namespace
-{
+namespace {
 
 std::vector<CommandSpec> BuildTable()
 {
@@ -40,7 +39,8 @@ std::vector<CommandSpec> BuildTable()
                                             store.WorkBitmap.Height());
              else
                  failure = ExportSpectrumCsv(arguments.path, store);
-             return failure ? CommandOutcome::Failed(SaveErrorMessage(arguments.path, *failure)) : CommandOutcome::Ok();
+             return failure ? CommandOutcome::Failed(SaveErrorMessage(arguments.path, *failure))
+                            : CommandOutcome::Ok();
          }});
 
     // An operation on the store alone, without parameters.
@@ -87,11 +87,10 @@ std::vector<CommandSpec> BuildTable()
     add({.name = "gray-pseudo-colour", .run = operation(GrayPseudoColour)});
     add({.name = "linear",
          .parameters = {{"a", 0, 255, 0, {}}, {"b", 0, 255, 0, {}}, {"c", 0, 255, 0, {}}, {"d", 0, 255, 0, {}}},
-         .run =
-             [](PictureStore& store, const CommandArguments& arguments, const CommandContext&) {
-                 LinearGrayTransform(store, LinearGrayParamsFrom(arguments));
-                 return CommandOutcome::Ok();
-             },
+         .run = [](PictureStore& store, const CommandArguments& arguments, const CommandContext&) {
+             LinearGrayTransform(store, LinearGrayParamsFrom(arguments));
+             return CommandOutcome::Ok();
+         },
          // The dialog's change handlers never let a rise above b.
          .validate = [](const CommandArguments& arguments) -> std::optional<std::string> {
              const LinearGrayParams params = LinearGrayParamsFrom(arguments);

@@ -28,8 +28,7 @@
 #include <algorithm>
 #include <array>
 
-namespace
-{
+namespace {
 
 constexpr int ClientWidth = 382;
 constexpr int ClientHeight = 404;
@@ -189,10 +188,7 @@ void TForm1::OpenPictureFile(const QString& path)
     Report(OpenPictureCommand(*store_, path.toStdString(), context_.loadPicture));
 }
 
-void TForm1::SavePictureFile(const QString& path)
-{
-    Report(SavePictureCommand(*store_, path.toStdString()));
-}
+void TForm1::SavePictureFile(const QString& path) { Report(SavePictureCommand(*store_, path.toStdString())); }
 
 void TForm1::OpenPicture()
 {
@@ -263,79 +259,25 @@ void TForm1::dropEvent(QDropEvent* event)
     OpenPictureFile(urls.first().toLocalFile());
 }
 
-void TForm1::BopenbmpClick()
-{
-    OpenPicture();
-}
-void TForm1::OPENBMPClick()
-{
-    OpenPicture();
-}
-void TForm1::BsavebmpClick()
-{
-    SavePicture();
-}
-void TForm1::SAVEBMPClick()
-{
-    SavePicture();
-}
-void TForm1::EXITClick()
-{
-    close();
-}
-void TForm1::ABOUTClick()
-{
-    Form2->exec();
-}
+void TForm1::BopenbmpClick() { OpenPicture(); }
+void TForm1::OPENBMPClick() { OpenPicture(); }
+void TForm1::BsavebmpClick() { SavePicture(); }
+void TForm1::SAVEBMPClick() { SavePicture(); }
+void TForm1::EXITClick() { close(); }
+void TForm1::ABOUTClick() { Form2->exec(); }
 
-void TForm1::BfftClick()
-{
-    RunCommand("fft");
-}
-void TForm1::BifftClick()
-{
-    RunCommand("ifft");
-}
-void TForm1::BdctClick()
-{
-    RunCommand("dct");
-}
-void TForm1::BidctClick()
-{
-    RunCommand("idct");
-}
-void TForm1::BwalhClick()
-{
-    RunCommand("walsh");
-}
-void TForm1::BiwalhClick()
-{
-    RunCommand("iwalsh");
-}
-void TForm1::BquseClick()
-{
-    RunCommand("desaturate");
-}
-void TForm1::BweisecaiClick()
-{
-    RunCommand("gray-pseudo-colour");
-}
-void TForm1::BkuosanClick()
-{
-    RunCommand("diffuse");
-}
-void TForm1::BrouhuaClick()
-{
-    RunCommand("smooth");
-}
-void TForm1::BruihuaClick()
-{
-    RunCommand("sharpen");
-}
-void TForm1::BfudiaoClick()
-{
-    RunCommand("emboss");
-}
+void TForm1::BfftClick() { RunCommand("fft"); }
+void TForm1::BifftClick() { RunCommand("ifft"); }
+void TForm1::BdctClick() { RunCommand("dct"); }
+void TForm1::BidctClick() { RunCommand("idct"); }
+void TForm1::BwalhClick() { RunCommand("walsh"); }
+void TForm1::BiwalhClick() { RunCommand("iwalsh"); }
+void TForm1::BquseClick() { RunCommand("desaturate"); }
+void TForm1::BweisecaiClick() { RunCommand("gray-pseudo-colour"); }
+void TForm1::BkuosanClick() { RunCommand("diffuse"); }
+void TForm1::BrouhuaClick() { RunCommand("smooth"); }
+void TForm1::BruihuaClick() { RunCommand("sharpen"); }
+void TForm1::BfudiaoClick() { RunCommand("emboss"); }
 void TForm1::BzftjunyunClick()
 {
     RunCommand("equalize");

@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace
-{
+namespace {
 // D0 + 1 and D1 - 1 without leaving the int range (the spin edits have no
 // limits until the operation group is first clicked).
 int Plus(int value, int delta)
@@ -89,15 +88,9 @@ FrequencyFilterParams TForm12::params() const
     return params;
 }
 
-bool TForm12::Smoothing() const
-{
-    return caozuo->ItemIndex() == 0;
-}
+bool TForm12::Smoothing() const { return caozuo->ItemIndex() == 0; }
 
-void TForm12::FormCreate()
-{
-    dd1->SetValue(1);
-}
+void TForm12::FormCreate() { dd1->SetValue(1); }
 
 void TForm12::dd0Change()
 {

@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <mutex>
 
-namespace
-{
+namespace {
 
 using Counts = std::array<std::array<std::int32_t, 256>, 3>;
 

@@ -11,8 +11,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 // The series colours red, lime, blue, and the point colours red, green, blue.
 const QColor SeriesColours[3] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
 const QColor PointColours[3] = {QColor(255, 0, 0), QColor(0, 128, 0), QColor(0, 0, 255)};
@@ -83,15 +82,9 @@ QColor HistogramChart::PointColour(int seriesIndex, int point) const
     return pointColours_.at(static_cast<std::size_t>(seriesIndex)).value(point);
 }
 
-void HistogramChart::SetView3D(bool depth)
-{
-    setCurrentWidget(depth ? static_cast<QWidget*>(depthView) : flatView);
-}
+void HistogramChart::SetView3D(bool depth) { setCurrentWidget(depth ? static_cast<QWidget*>(depthView) : flatView); }
 
-bool HistogramChart::View3D() const
-{
-    return currentWidget() == depthView;
-}
+bool HistogramChart::View3D() const { return currentWidget() == depthView; }
 
 TForm8::TForm8(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -143,10 +136,7 @@ TForm8::TForm8(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(CheckBox8, &QCheckBox::toggled, Chart2, &HistogramChart::SetView3D);
 }
 
-void TForm8::FillOriginalHistogram(const PictureStore& store)
-{
-    Chart1->Append(::FillOriginalHistogram(store));
-}
+void TForm8::FillOriginalHistogram(const PictureStore& store) { Chart1->Append(::FillOriginalHistogram(store)); }
 
 void TForm8::FillProcessedHistogram(const PictureStore& store)
 {

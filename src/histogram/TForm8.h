@@ -15,10 +15,9 @@ class QLineSeries;
 class QValueAxis;
 
 // One chart of the histogram window: a flat line chart, or its depth view.
-class HistogramChart : public QStackedWidget
-{
+class HistogramChart : public QStackedWidget {
     Q_OBJECT
-  public:
+public:
     HistogramChart(const QString& title, QWidget* parent = nullptr);
 
     // Appends the 256 fractions of one fill to the three series, after the
@@ -37,7 +36,7 @@ class HistogramChart : public QStackedWidget
     DepthChartView* depthView;
     std::array<QLineSeries*, 3> series;
 
-  private:
+private:
     std::array<QList<QColor>, 3> pointColours_;
     QValueAxis* axisX_;
     QValueAxis* axisY_;
@@ -46,10 +45,9 @@ class HistogramChart : public QStackedWidget
 // The histogram window: the opened picture's distribution above, the
 // processed picture's below, one line per channel. Modeless; points
 // accumulate while the program runs.
-class TForm8 : public QWidget
-{
+class TForm8 : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit TForm8(QWidget* parent = nullptr);
 
     void FillOriginalHistogram(const PictureStore& store);

@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using Colour = std::array<std::int32_t, 3>;
 
@@ -89,10 +88,7 @@ void ForEachPixel(PictureStore& store, Reach reach, const PixelKernel& pixel, co
 constexpr std::ptrdiff_t Down = static_cast<std::ptrdiff_t>(ChannelArray::RowStride);
 constexpr std::ptrdiff_t Right = ChannelCount;
 
-std::int32_t Clamp255(std::int32_t v)
-{
-    return std::clamp(v, 0, 255);
-}
+std::int32_t Clamp255(std::int32_t v) { return std::clamp(v, 0, 255); }
 
 // The minimal-standard engine: x' = 48271 x mod (2^31 - 1), its state being
 // its last output.

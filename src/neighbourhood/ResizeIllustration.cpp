@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 
 // A line from `from` to `to` with a filled head at `to`.
 void Arrow(QPainter& painter, QPointF from, QPointF to)

@@ -8,10 +8,9 @@ class ResizeIllustration;
 class SpinEdit;
 
 // The dialog of "尺寸变换": the new width a and height b, 0..1024 each.
-class Tchicunbianhuan : public ParameterDialog
-{
+class Tchicunbianhuan : public ParameterDialog {
     Q_OBJECT
-  public:
+public:
     explicit Tchicunbianhuan(QWidget* parent = nullptr);
 
     QLabel* Label1;

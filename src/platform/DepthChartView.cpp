@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 
 // The points as drawn at `step` data units per pixel: where several points
 // fall into one pixel column, the lowest and the highest of them, in the

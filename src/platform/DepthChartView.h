@@ -9,10 +9,9 @@ class QLineSeries;
 // visible series is drawn as a ribbon standing behind the previous one, in an
 // oblique projection, with the walls and axes following it. Painted with
 // QPainter alone, so it renders on every platform without OpenGL.
-class DepthChartView : public QWidget
-{
+class DepthChartView : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit DepthChartView(QWidget* parent = nullptr);
 
     void SetTitle(const QString& title, const QColor& colour);
@@ -20,10 +19,10 @@ class DepthChartView : public QWidget
     // and visibility each time it paints.
     void SetSeries(const QList<QLineSeries*>& series);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     QString title_;
     QColor titleColour_;
     QList<QLineSeries*> series_;

@@ -8,10 +8,9 @@ class QMenu;
 // data fill them, and the corner cell shows its own text. Cells are 64 x 24
 // pixels. The selected cells copy as tab-separated lines (Ctrl+C or the
 // context menu's "复制"), ready to paste into a spreadsheet.
-class StringGrid : public QTableView
-{
+class StringGrid : public QTableView {
     Q_OBJECT
-  public:
+public:
     explicit StringGrid(QWidget* parent = nullptr);
 
     void SetCornerText(const QString& text);
@@ -25,11 +24,11 @@ class StringGrid : public QTableView
     // The context menu: "复制", enabled when cells are selected.
     QMenu* CreateContextMenu(QWidget* parent);
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     QString cornerText_;
 };

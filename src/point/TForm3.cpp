@@ -42,10 +42,7 @@ TForm3::TForm3(QWidget* parent) : ParameterDialog(parent)
     connect(b, &SpinEdit::Changed, this, &TForm3::bChange);
 }
 
-LinearGrayParams TForm3::params() const
-{
-    return {a->Value(), b->Value(), c->Value(), d->Value()};
-}
+LinearGrayParams TForm3::params() const { return {a->Value(), b->Value(), c->Value(), d->Value()}; }
 
 void TForm3::aChange()
 {

@@ -8,8 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace
-{
+namespace {
 
 std::atomic<std::size_t> snapshotBytes{0};
 
@@ -28,9 +27,8 @@ void AppendTruncated(std::string& text, double value)
     text.append(number, static_cast<std::size_t>(length));
 }
 
-class ChannelSnapshot final : public ListingSnapshot
-{
-  public:
+class ChannelSnapshot final : public ListingSnapshot {
+public:
     ChannelSnapshot(const ChannelArray& pixels, int width, int height)
         : ListingSnapshot(Size(width, height) * sizeof(std::int32_t)), width_(width),
           values_(std::make_unique_for_overwrite<std::int32_t[]>(Size(width, height)))
@@ -50,7 +48,7 @@ class ChannelSnapshot final : public ListingSnapshot
         return IntegerText(values_[at]);
     }
 
-  private:
+private:
     static std::size_t Size(int width, int height)
     {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * ChannelCount;
@@ -59,9 +57,8 @@ class ChannelSnapshot final : public ListingSnapshot
     std::unique_ptr<std::int32_t[]> values_;
 };
 
-class SpectrumSnapshot final : public ListingSnapshot
-{
-  public:
+class SpectrumSnapshot final : public ListingSnapshot {
+public:
     SpectrumSnapshot(const PictureStore& store, int w, int h)
         : ListingSnapshot(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * ChannelCount * sizeof(Complex)),
           h_(h)
@@ -81,32 +78,20 @@ class SpectrumSnapshot final : public ListingSnapshot
         return SpectrumEntryText(entries_[channel][at], channel == 2 ? 'i' : 'j');
     }
 
-  private:
+private:
     int h_;
     std::unique_ptr<Complex[]> entries_[ChannelCount];
 };
 
 } // namespace
 
-ListingSnapshot::ListingSnapshot(std::size_t bytes) : bytes_(bytes)
-{
-    snapshotBytes += bytes;
-}
+ListingSnapshot::ListingSnapshot(std::size_t bytes) : bytes_(bytes) { snapshotBytes += bytes; }
 
-ListingSnapshot::~ListingSnapshot()
-{
-    snapshotBytes -= bytes_;
-}
+ListingSnapshot::~ListingSnapshot() { snapshotBytes -= bytes_; }
 
-std::size_t ListingSnapshotBytes()
-{
-    return snapshotBytes;
-}
+std::size_t ListingSnapshotBytes() { return snapshotBytes; }
 
-std::string IntegerText(std::int64_t value)
-{
-    return std::to_string(value);
-}
+std::string IntegerText(std::int64_t value) { return std::to_string(value); }
 
 std::string SpectrumEntryText(Complex value, char suffix)
 {

@@ -20,18 +20,17 @@ std::string IntegerText(std::int64_t value);
 std::string SpectrumEntryText(Complex value, char suffix);
 
 // What one fill copied from the store, shared by the three grids of a page.
-class ListingSnapshot
-{
-  public:
+class ListingSnapshot {
+public:
     virtual ~ListingSnapshot();
     // The text of body cell (column, row), both counted from 1 inside the
     // range the fill wrote, for channel 0 red, 1 green or 2 blue.
     virtual std::string CellText(int column, int row, int channel) const = 0;
 
-  protected:
+protected:
     explicit ListingSnapshot(std::size_t bytes);
 
-  private:
+private:
     std::size_t bytes_;
 };
 

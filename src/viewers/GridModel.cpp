@@ -32,15 +32,9 @@ QString GridModel::CellText(int column, int row) const
     return {};
 }
 
-int GridModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : rows_ - 1;
-}
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_ - 1; }
 
-int GridModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : columns_ - 1;
-}
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_ - 1; }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {

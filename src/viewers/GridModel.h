@@ -14,10 +14,9 @@
 // Grid coordinates count the fixed header row and column as 0; the model's
 // own rows and columns are the body cells (grid row r is model row r - 1),
 // and the header row and column are its header data.
-class GridModel : public QAbstractTableModel
-{
+class GridModel : public QAbstractTableModel {
     Q_OBJECT
-  public:
+public:
     GridModel(int channel, QObject* parent = nullptr);
 
     void Show(const ListingFill& fill);
@@ -34,7 +33,7 @@ class GridModel : public QAbstractTableModel
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-  private:
+private:
     struct Layer {
         int columns;
         int rows;

@@ -13,8 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 
 // A tab whose whole area is one grid listing `channel`.
 StringGrid* AddGridTab(QTabWidget* pages, const char* tabName, const char* gridName, const QString& caption,
@@ -61,10 +60,7 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent)
     PageControl2->setCurrentWidget(TabSheet4);
 }
 
-GridModel* TForm9::ModelOf(const StringGrid* grid) const
-{
-    return static_cast<GridModel*>(grid->model());
-}
+GridModel* TForm9::ModelOf(const StringGrid* grid) const { return static_cast<GridModel*>(grid->model()); }
 
 void TForm9::ShowPage(const std::array<StringGrid*, 3>& grids, const ListingFill& fill)
 {

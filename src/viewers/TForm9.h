@@ -15,10 +15,9 @@ class StringGrid;
 // the result's values or the kept spectrum on the lower one, one tab per
 // channel. Shown modally after a fill; the grids keep their texts and the
 // chosen tabs between showings.
-class TForm9 : public QDialog
-{
+class TForm9 : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit TForm9(QWidget* parent = nullptr);
 
     // The result's channel values below, the opened picture's above.
@@ -45,7 +44,7 @@ class TForm9 : public QDialog
     QWidget* TabSheet6;
     StringGrid* StringGrid2;
 
-  private:
+private:
     // Red, green, blue of each page.
     std::array<StringGrid*, 3> Upper() const { return {StringGridr, StringGridg, StringGridb}; }
     std::array<StringGrid*, 3> Lower() const { return {StringGrid1, StringGrid3, StringGrid2}; }

@@ -12,8 +12,7 @@
 #include <limits>
 #include <random>
 
-namespace
-{
+namespace {
 
 unsigned long EnvironmentNumber(const char* name, unsigned long fallback)
 {
@@ -27,9 +26,8 @@ constexpr unsigned long DefaultSequences = 600;
 constexpr unsigned long DefaultSequences = 3000;
 #endif
 
-class RandomRun
-{
-  public:
+class RandomRun {
+public:
     explicit RandomRun(unsigned long seed) : random_(seed)
     {
         store_.OnResultPublished = [this] { published_ = true; };
@@ -49,7 +47,7 @@ class RandomRun
         }
     }
 
-  private:
+private:
     int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
     bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
 

@@ -15,8 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 struct ShellRun {
     int status;
@@ -42,15 +41,9 @@ ShellRun RunShell(const std::string& shell, const std::string& script)
     return {process.exitCode(), process.readAllStandardError().toStdString()};
 }
 
-ShellRun RunBatch(const std::string& script)
-{
-    return RunShell("exec \"$BATCH\" -", script);
-}
+ShellRun RunBatch(const std::string& script) { return RunShell("exec \"$BATCH\" -", script); }
 
-std::string Quoted(const std::string& path)
-{
-    return "\"" + path + "\"";
-}
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 TEST(BatchFileFaults, OpeningWhatIsNoPicture)
 {

@@ -18,8 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 QString Cell(TForm9& form, const StringGrid* grid, int column, int row)
 {

@@ -12,19 +12,12 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
-QPushButton* Button(TForm1& form, const char* name)
-{
-    return form.findChild<QPushButton*>(name);
-}
+QPushButton* Button(TForm1& form, const char* name) { return form.findChild<QPushButton*>(name); }
 
 // The points of the series, in the order they were added.
-QList<QPointF> Points(const QLineSeries* series)
-{
-    return series->points();
-}
+QList<QPointF> Points(const QLineSeries* series) { return series->points(); }
 
 // Pixels of the depth view's rendering whose hue lies near `hue` and which
 // are clearly coloured (not the gray walls and grid).

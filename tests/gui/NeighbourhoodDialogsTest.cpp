@@ -17,8 +17,7 @@
 
 #include <functional>
 
-namespace
-{
+namespace {
 
 void ExpectSpinEdit(SpinEdit* edit, QRect geometry, int maximum)
 {
@@ -112,9 +111,8 @@ TEST(NeighbourhoodDialogs, TForm7AndResizeDialogControls)
     EXPECT_GT(dark, 100);
 }
 
-class NeighbourhoodButtons : public testing::Test
-{
-  protected:
+class NeighbourhoodButtons : public testing::Test {
+protected:
     NeighbourhoodButtons()
     {
         form.ShowMessage = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };

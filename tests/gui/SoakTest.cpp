@@ -21,8 +21,7 @@
 #include <cstdlib>
 #include <random>
 
-namespace
-{
+namespace {
 
 #ifdef DIPWB_SANITIZED
 constexpr int Presses = 250;
@@ -30,9 +29,8 @@ constexpr int Presses = 250;
 constexpr int Presses = 1000;
 #endif
 
-class Soak
-{
-  public:
+class Soak {
+public:
     explicit Soak(unsigned long seed) : random_(seed)
     {
         WriteBytes(folder_.File("small.bmp"), EncodeBmp24(PatternPicture(37, 23)));
@@ -84,7 +82,7 @@ class Soak
                 window->close();
     }
 
-  private:
+private:
     int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
     void Answer()

@@ -1,7 +1,7 @@
-#include "app/TForm1.h"
 #include "TestSupport.h"
 #include "app/BmpCodec.h"
 #include "app/BuiltinPictures.h"
+#include "app/TForm1.h"
 #include "app/TForm2.h"
 #include "app/TWarning.h"
 #include "platform/FittedButton.h"
@@ -23,8 +23,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 struct ButtonRow {
     const char* name;
@@ -35,32 +34,19 @@ struct ButtonRow {
 };
 
 const ButtonRow Buttons[] = {
-    {"Bopenbmp", 216, 0, 0, "打开bmp图像"},
-    {"Bsavebmp", 216, 24, 2, "保存"},
-    {"Bfft", 216, 56, 6, "FFT"},
-    {"Bifft", 216, 88, 7, "IFFT"},
-    {"Bdct", 216, 120, 8, "DCT"},
-    {"Bidct", 216, 152, 9, "IDCT"},
-    {"Bwalh", 216, 184, 10, "WALh"},
-    {"Biwalh", 216, 216, 11, "IWALh"},
-    {"Bquse", 216, 248, 18, "去色"},
-    {"Bweisecai", 216, 280, 19, "灰度级彩色变换"},
-    {"Bpinyuweise", 216, 312, 22, "频域伪色彩"},
-    {"Bkuosan", 216, 344, 4, "扩散"},
-    {"Bchicun", 216, 376, 15, "尺寸变换"},
-    {"Button2", 304, 0, 25, "频域数据"},
-    {"Button1", 304, 24, 24, "空间域数据"},
-    {"Bhuiduxianxin", 304, 56, 13, "灰度线性变换"},
-    {"Bhuidufeixian", 304, 88, 14, "灰度非线性"},
-    {"Bzftjunyun", 304, 120, 12, "直方图均匀化"},
-    {"Byuanshizft", 304, 152, 20, "原始直方图"},
-    {"Bchulizft", 304, 184, 21, "处理后直方图"},
-    {"Brouhua", 304, 216, 5, "平滑"},
-    {"Bruihua", 304, 248, 1, "锐化处理"},
-    {"Bruihua2", 304, 280, 16, "锐化2"},
-    {"Blapu", 304, 312, 17, "拉普拉斯预算"},
-    {"Bfudiao", 304, 344, 3, "浮雕"},
-    {"Bpinlvrouhua", 304, 376, 23, "频率法平滑锐化"},
+    {"Bopenbmp", 216, 0, 0, "打开bmp图像"},        {"Bsavebmp", 216, 24, 2, "保存"},
+    {"Bfft", 216, 56, 6, "FFT"},                   {"Bifft", 216, 88, 7, "IFFT"},
+    {"Bdct", 216, 120, 8, "DCT"},                  {"Bidct", 216, 152, 9, "IDCT"},
+    {"Bwalh", 216, 184, 10, "WALh"},               {"Biwalh", 216, 216, 11, "IWALh"},
+    {"Bquse", 216, 248, 18, "去色"},               {"Bweisecai", 216, 280, 19, "灰度级彩色变换"},
+    {"Bpinyuweise", 216, 312, 22, "频域伪色彩"},   {"Bkuosan", 216, 344, 4, "扩散"},
+    {"Bchicun", 216, 376, 15, "尺寸变换"},         {"Button2", 304, 0, 25, "频域数据"},
+    {"Button1", 304, 24, 24, "空间域数据"},        {"Bhuiduxianxin", 304, 56, 13, "灰度线性变换"},
+    {"Bhuidufeixian", 304, 88, 14, "灰度非线性"},  {"Bzftjunyun", 304, 120, 12, "直方图均匀化"},
+    {"Byuanshizft", 304, 152, 20, "原始直方图"},   {"Bchulizft", 304, 184, 21, "处理后直方图"},
+    {"Brouhua", 304, 216, 5, "平滑"},              {"Bruihua", 304, 248, 1, "锐化处理"},
+    {"Bruihua2", 304, 280, 16, "锐化2"},           {"Blapu", 304, 312, 17, "拉普拉斯预算"},
+    {"Bfudiao", 304, 344, 3, "浮雕"},              {"Bpinlvrouhua", 304, 376, 23, "频率法平滑锐化"},
 };
 
 QImage ImageOf(const Bitmap& picture)
@@ -70,9 +56,8 @@ QImage ImageOf(const Bitmap& picture)
         .copy();
 }
 
-class MainWindow : public testing::Test
-{
-  protected:
+class MainWindow : public testing::Test {
+protected:
     MainWindow()
     {
         form.ShowMessage = [this](const QString& text) { messages << text; };

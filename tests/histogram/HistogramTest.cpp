@@ -1,6 +1,6 @@
-#include "histogram/Histogram.h"
 #include "TestSupport.h"
 #include "app/CommandTable.h"
+#include "histogram/Histogram.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,7 @@
 #include <map>
 #include <sstream>
 
-namespace
-{
+namespace {
 
 int ChannelOf(std::uint32_t pixel, int channel)
 {

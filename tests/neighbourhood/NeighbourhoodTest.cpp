@@ -1,13 +1,12 @@
-#include "neighbourhood/Neighbourhood.h"
 #include "TestSupport.h"
 #include "app/CommandTable.h"
+#include "neighbourhood/Neighbourhood.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace
-{
+namespace {
 
 using Colour = std::array<int, 3>;
 
@@ -20,9 +19,8 @@ Bitmap GrayPicture(int width, int height, const std::function<int(int x, int y)>
     });
 }
 
-class Neighbourhood : public testing::Test
-{
-  protected:
+class Neighbourhood : public testing::Test {
+protected:
     void Open(const Bitmap& picture) { store.AcceptOpenedPicture(picture); }
     int Dst(int r, int c, int k = 0) const { return store.DstPixels(r, c, k); }
     // The drawn result's red channel at row r, column c.

@@ -1,11 +1,10 @@
-#include "viewers/GridListing.h"
 #include "TestSupport.h"
 #include "app/PictureStore.h"
+#include "viewers/GridListing.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 TEST(GridListing, NumberTexts)
 {
