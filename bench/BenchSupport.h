@@ -5,9 +5,12 @@
 // histogram operations are measured against.
 #include "app/PictureStore.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace bench {
 
@@ -71,6 +74,28 @@ inline void CopyFloorPass(PictureStore& store)
             row[j] = Bitmap::Rgb(in[0], in[1], in[2]);
     }
     store.PublishResult();
+}
+
+// Runs `operation` as the benchmark, then the best of 20 runs of the floor
+// pass and of the operation, both in this run: the counters "<name>_ms" (the
+// floor) and "vs_<name>" (ours / floor).
+inline void CompareWithFloor(benchmark::State& state, const std::function<void()>& operation,
+                             const std::function<void()>& floorPass, const std::string& name)
+{
+    operation();
+    for (auto _ : state)
+        operation();
+    const double floor = BestTime(floorPass, 20);
+    const double ours = BestTime(operation, 20);
+    state.counters[name + "_ms"] = floor * 1e3;
+    state.counters["vs_" + name] = ours / floor;
+}
+
+// The same against the copying pass over the 1024 x 1024 test picture.
+inline void CompareWithCopyFloor(benchmark::State& state, const std::function<void()>& operation)
+{
+    CompareWithFloor(
+        state, operation, [] { CopyFloorPass(Store1024()); }, "floor");
 }
 
 } // namespace bench

@@ -14,15 +14,10 @@ namespace {
 
 void Compare(benchmark::State& state, const std::function<void()>& operation)
 {
-    operation();
-    for (auto _ : state)
-        operation();
     std::int64_t sink = 0;
-    const double floor = bench::BestTime([&] { sink += bench::ReadFloorPass(bench::Store1024()); }, 20);
+    bench::CompareWithFloor(
+        state, operation, [&] { sink += bench::ReadFloorPass(bench::Store1024()); }, "read");
     benchmark::DoNotOptimize(sink);
-    const double ours = bench::BestTime(operation, 20);
-    state.counters["read_ms"] = floor * 1e3;
-    state.counters["vs_read"] = ours / floor;
 }
 
 void BM_ReadFloor(benchmark::State& state)

@@ -8,18 +8,7 @@
 
 namespace {
 
-void Compare(benchmark::State& state, const std::function<void()>& operation)
-{
-    PictureStore& store = bench::Store1024();
-    operation();
-    for (auto _ : state)
-        operation();
-    const double floor = bench::BestTime([&] { bench::CopyFloorPass(store); }, 20);
-    const double ours = bench::BestTime(operation, 20);
-    state.counters["floor_ms"] = floor * 1e3;
-    state.counters["vs_floor"] = ours / floor;
-}
-
+constexpr auto& Compare = bench::CompareWithCopyFloor;
 void BM_Smooth(benchmark::State& state)
 {
     Compare(state, [] { Smooth(bench::Store1024()); });

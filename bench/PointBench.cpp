@@ -8,18 +8,8 @@
 
 namespace {
 
+constexpr auto& Compare = bench::CompareWithCopyFloor;
 PictureStore& Store() { return bench::Store1024(); }
-
-void Compare(benchmark::State& state, const std::function<void()>& operation)
-{
-    operation();
-    for (auto _ : state)
-        operation();
-    const double floor = bench::BestTime([] { bench::CopyFloorPass(Store()); }, 20);
-    const double ours = bench::BestTime(operation, 20);
-    state.counters["floor_ms"] = floor * 1e3;
-    state.counters["vs_floor"] = ours / floor;
-}
 
 void BM_Floor(benchmark::State& state)
 {

@@ -30,7 +30,7 @@ const std::string& InputPath()
         const int descriptor = mkstemp(name);
         Require(descriptor >= 0, "cannot make the input file");
         close(descriptor);
-        return std::string(name) + "";
+        return std::string(name);
     }();
     return path;
 }

@@ -36,17 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(command.command != nullptr && command.command->run, "a command without a routine");
         Require(command.line > lastLine, "commands out of order");
         lastLine = command.line;
-        const CommandSpec& spec = *command.command;
-        Require(command.arguments.values.size() == spec.parameters.size(), "a parameter missing");
-        for (std::size_t i = 0; i < spec.parameters.size(); ++i) {
+        const CommandSpec& definition = *command.command;
+        Require(command.arguments.values.size() == definition.parameters.size(), "a parameter missing");
+        for (std::size_t i = 0; i < definition.parameters.size(); ++i) {
             const int value = command.arguments.values[i];
-            Require(value >= spec.parameters[i].minimum && value <= spec.parameters[i].maximum,
+            Require(value >= definition.parameters[i].minimum && value <= definition.parameters[i].maximum,
                     "a value beyond its limits");
         }
-        if (spec.arguments != ArgumentKind::None)
+        if (definition.arguments != ArgumentKind::None)
             Require(!command.arguments.path.empty(), "a path missing");
-        if (spec.validate)
-            Require(!spec.validate(command.arguments), "a combination the command refuses");
+        if (definition.validate)
+            Require(!definition.validate(command.arguments), "a combination the command refuses");
     }
     return 0;
 }

@@ -66,3 +66,17 @@ Bitmap PatternPicture(int width, int height)
         return Bitmap::Rgb((x * 7 + y) & 0xFF, (y * 5 + 3 * x + 1) & 0xFF, (x * y + 11) & 0xFF);
     });
 }
+
+int EntriesIn(const std::string& folder)
+{
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++entries;
+    return entries;
+}
+
+unsigned long EnvironmentNumber(const char* name, unsigned long fallback)
+{
+    const char* text = std::getenv(name);
+    return text ? std::strtoul(text, nullptr, 10) : fallback;
+}

@@ -25,6 +25,10 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);
 bool FileExists(const std::string& path);
+// The number of entries in a folder.
+int EntriesIn(const std::string& folder);
+// A number from the environment (a seed, a count), or the fallback.
+unsigned long EnvironmentNumber(const char* name, unsigned long fallback);
 
 // A picture whose pixel (x, y) is colour(x, y).
 Bitmap MakePicture(int width, int height, const std::function<std::uint32_t(int x, int y)>& colour);

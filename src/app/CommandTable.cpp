@@ -15,7 +15,7 @@ namespace {
 std::vector<CommandSpec> BuildTable()
 {
     std::vector<CommandSpec> table;
-    auto add = [&](CommandSpec spec) { table.push_back(std::move(spec)); };
+    auto add = [&](CommandSpec command) { table.push_back(std::move(command)); };
 
     add({.name = "open",
          .arguments = ArgumentKind::Path,

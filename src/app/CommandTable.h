@@ -30,7 +30,7 @@ enum class ArgumentKind { None, Path, TargetAndPath };
 struct CommandArguments {
     std::string target; // the target word, for TargetAndPath
     std::string path;
-    std::vector<int> values; // one per parameter, in the order of the spec
+    std::vector<int> values; // one per parameter, in the order of the command's parameters
 };
 
 struct CommandOutcome {

@@ -14,11 +14,6 @@ void AppendInteger(std::string& out, long long value)
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, end);
 }
-std::optional<std::string> WriteText(const std::string& path, const std::string& text)
-{
-    return WriteFileReplacing(
-        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
 } // namespace
 
 std::optional<std::string> ExportChannelCsv(const std::string& path, const ChannelArray& pixels, int width,
@@ -38,7 +33,7 @@ std::optional<std::string> ExportChannelCsv(const std::string& path, const Chann
             text += '\n';
         }
     }
-    return WriteText(path, text);
+    return WriteTextReplacing(path, text);
 }
 
 std::optional<std::string> ExportSpectrumCsv(const std::string& path, const PictureStore& store)
@@ -62,5 +57,5 @@ std::optional<std::string> ExportSpectrumCsv(const std::string& path, const Pict
             text += '\n';
         }
     }
-    return WriteText(path, text);
+    return WriteTextReplacing(path, text);
 }

@@ -166,6 +166,12 @@ std::optional<std::string> WriteFileReplacing(const std::string& requestedPath, 
     return std::nullopt;
 }
 
+std::optional<std::string> WriteTextReplacing(const std::string& path, std::string_view text)
+{
+    return WriteFileReplacing(
+        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
 std::string WithDefaultExtension(const std::string& path)
 {
     const std::string name = BaseName(path);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // No picture the store can hold comes anywhere near this; a larger file is
@@ -27,6 +28,8 @@ FileReadResult ReadWholeFile(const std::string& path, std::size_t limit);
 // target, so a failed write leaves an existing file intact. Returns the reason
 // of a failure.
 std::optional<std::string> WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
+// The same for a text, written byte for byte.
+std::optional<std::string> WriteTextReplacing(const std::string& path, std::string_view text);
 
 // Appends ".bmp" to a file name that has no extension.
 std::string WithDefaultExtension(const std::string& path);

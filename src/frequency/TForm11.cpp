@@ -1,5 +1,6 @@
 #include "frequency/TForm11.h"
 
+#include "platform/DialogParts.h"
 #include "platform/FormSetup.h"
 #include "platform/RadioGroup.h"
 
@@ -14,21 +15,13 @@ TForm11::TForm11(QWidget* parent) : ParameterDialog(parent)
 
     const QStringList items{tr("低通"), tr("带通"), tr("高通")};
     auto group = [&](const char* name, const QString& caption, int left, int top, int start) {
-        auto* radioGroup = new RadioGroup(caption, items, this);
-        radioGroup->setObjectName(name);
-        radioGroup->setGeometry(left, top, 185, 105);
-        radioGroup->SetItemIndex(start);
-        return radioGroup;
+        return MakeRadioGroup(this, name, caption, items, QRect(left, top, 185, 105), start);
     };
     RadioGroup1 = group("RadioGroup1", tr("red filter"), 272, 24, 0);
     RadioGroup2 = group("RadioGroup2", tr("green filter"), 56, 152, 2);
     RadioGroup3 = group("RadioGroup3", tr("blue filter"), 272, 152, 1);
-    Button1 = new QPushButton(tr("进行变换"), this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(176, 296, 75, 25);
-    Button2 = new QPushButton(tr("取消"), this);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(288, 296, 75, 25);
+    Button1 = MakeButton(this, "Button1", tr("进行变换"), 176, 296);
+    Button2 = MakeButton(this, "Button2", tr("取消"), 288, 296);
 
     SetButtons(Button1, Button2);
     setTabOrder(RadioGroup1, RadioGroup2);

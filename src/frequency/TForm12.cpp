@@ -1,5 +1,6 @@
 #include "frequency/TForm12.h"
 
+#include "platform/DialogParts.h"
 #include "platform/FormSetup.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
@@ -19,16 +20,9 @@ int Plus(int value, int delta)
                                                   std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-SpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int left, int top)
+// The spin edits start without limits: FormCreate and the coupling handlers
+// set them.
+SpinEdit* MakeUnlimitedSpinEdit(QWidget* parent, const char* name, int left, int top)
 {
     auto* edit = new SpinEdit(parent);
     edit->setObjectName(name);
@@ -42,26 +36,17 @@ TForm12::TForm12(QWidget* parent) : ParameterDialog(parent)
     SetUpForm(*this, "Form12", tr("Form12"), QPoint(113, 330));
     setFixedSize(485, 274);
 
-    dd0 = MakeSpinEdit(this, "dd0", 352, 24);
-    dd1 = MakeSpinEdit(this, "dd1", 352, 88);
-    filter = new RadioGroup(tr("选择滤波器"), {"ILPF", "BLPF", "ELPF", "TLPF"}, this);
-    filter->setObjectName("filter");
-    filter->setGeometry(24, 24, 185, 105);
-    filter->SetItemIndex(0);
-    Label1 = MakeLabel(this, "Label1", tr("参数D0:"), 240, 32);
-    Label2 = MakeLabel(this, "Label2", tr("参数D1(仅用于TLPF):"), 232, 96);
-    Button1 = new QPushButton(tr("确定"), this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(232, 200, 75, 25);
-    n = MakeSpinEdit(this, "n", 352, 56);
-    Lable3 = MakeLabel(this, "Lable3", tr("参数n"), 240, 64);
-    caozuo = new RadioGroup(tr("操作"), {tr("平滑"), tr("锐化")}, this);
-    caozuo->setObjectName("caozuo");
-    caozuo->setGeometry(24, 144, 185, 65);
-    caozuo->SetItemIndex(0);
-    Button2 = new QPushButton(tr("取消"), this);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(344, 200, 75, 25);
+    dd0 = MakeUnlimitedSpinEdit(this, "dd0", 352, 24);
+    dd1 = MakeUnlimitedSpinEdit(this, "dd1", 352, 88);
+    filter =
+        MakeRadioGroup(this, "filter", tr("选择滤波器"), {"ILPF", "BLPF", "ELPF", "TLPF"}, QRect(24, 24, 185, 105), 0);
+    Label1 = MakeDialogLabel(this, "Label1", tr("参数D0:"), 240, 32);
+    Label2 = MakeDialogLabel(this, "Label2", tr("参数D1(仅用于TLPF):"), 232, 96);
+    Button1 = MakeButton(this, "Button1", tr("确定"), 232, 200);
+    n = MakeUnlimitedSpinEdit(this, "n", 352, 56);
+    Lable3 = MakeDialogLabel(this, "Lable3", tr("参数n"), 240, 64);
+    caozuo = MakeRadioGroup(this, "caozuo", tr("操作"), {tr("平滑"), tr("锐化")}, QRect(24, 144, 185, 65), 0);
+    Button2 = MakeButton(this, "Button2", tr("取消"), 344, 200);
 
     SetButtons(Button1, Button2);
     setTabOrder(dd0, dd1);

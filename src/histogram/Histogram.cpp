@@ -38,7 +38,7 @@ template <typename Bin> Counts CountRows(const ChannelArray& pixels, int width, 
 // For values known to lie in 0..255.
 constexpr auto ByteBin = [](std::int32_t value) { return static_cast<std::size_t>(value & 0xFF); };
 // For any value: those beyond the bins count in the nearest end bin.
-constexpr auto ClampedBin = [](std::int32_t value) { return static_cast<std::size_t>(std::clamp(value, 0, 255)); };
+constexpr auto ClampedBin = [](std::int32_t value) { return static_cast<std::size_t>(ClampChannel(value)); };
 
 using Map = std::array<std::array<std::int32_t, 256>, 3>;
 
@@ -138,6 +138,5 @@ std::optional<std::string> ExportHistogramCsv(const std::string& path, const His
         }
         text += '\n';
     }
-    return WriteFileReplacing(
-        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return WriteTextReplacing(path, text);
 }

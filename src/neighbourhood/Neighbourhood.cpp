@@ -88,7 +88,60 @@ void ForEachPixel(PictureStore& store, Reach reach, const PixelKernel& pixel, co
 constexpr std::ptrdiff_t Down = static_cast<std::ptrdiff_t>(ChannelArray::RowStride);
 constexpr std::ptrdiff_t Right = ChannelCount;
 
-std::int32_t Clamp255(std::int32_t v) { return std::clamp(v, 0, 255); }
+// The formulas of the operations for one channel value, shared by the row
+// loops of the interior and the pixels of the frame.
+
+// f + 0.5 (f - u) = (3 f - u) / 2 exactly; integer division truncates toward
+// zero as the conversion would.
+inline std::int32_t Sharpened(std::int32_t f, std::int32_t upperLeft) { return ClampChannel((3 * f - upperLeft) / 2); }
+
+inline std::int32_t Smoothed(std::int32_t sumOfNine) { return (sumOfNine / 9) & 0xFF; }
+
+inline std::int32_t Embossed(std::int32_t f, std::int32_t lowerRight)
+{
+    return std::min(std::abs(f - lowerRight + 128), 255);
+}
+
+// The gradient limited to 255, from the value, its neighbours below, to the
+// right and below right.
+inline std::int32_t Gradient(bool roberts, std::int32_t f, std::int32_t below, std::int32_t right,
+                             std::int32_t belowRight)
+{
+    return std::min(
+        roberts ? std::abs(f - belowRight) + std::abs(below - right) : std::abs(f - below) + std::abs(f - right), 255);
+}
+
+// One method's result for channel k, from its gradient g and its value f.
+inline std::int32_t Threshold(int method, std::int32_t g, std::int32_t f, int k, const GradientParams& params)
+{
+    const bool edge = g >= params.t;
+    switch (method) {
+    case 2: return edge ? g : f;
+    case 3: return edge ? params.lg : g;
+    case 4: return edge ? g : params.lg;
+    // Red takes Lg on edges and Lb elsewhere, green and blue the other way.
+    case 5: return k == 0 ? (edge ? params.lg : params.lb) : (edge ? params.lb : params.lg);
+    default: return g;
+    }
+}
+
+// Turns the gradients in out[begin, end) into the method's results; the
+// method is fixed per loop so that each loop runs without branches.
+template <int Method>
+[[gnu::always_inline]] inline void ThresholdValues(const std::int32_t* __restrict f, std::int32_t* __restrict out,
+                                                   int begin, int end, const GradientParams& params)
+{
+    for (int at = begin; at < end; at += ChannelCount)
+        for (int k = 0; k < ChannelCount; ++k)
+            out[at + k] = Threshold(Method, out[at + k], f[at + k], k, params);
+}
+
+// V = 5 (s / 5 - f), s the cross of five values; the result V + 127 or f - V.
+inline std::int32_t Laplacian(bool sharpened, std::int32_t f, std::int32_t crossSum)
+{
+    const std::int32_t v = 5 * (crossSum / 5 - f);
+    return ClampChannel(sharpened ? f - v : v + 127);
+}
 
 // The minimal-standard engine: x' = 48271 x mod (2^31 - 1), its state being
 // its last output.
@@ -155,61 +208,35 @@ void DrawBelowThree(std::vector<std::uint8_t>& draws, std::size_t count)
 
 DIPWB_VECTOR_CLONES void SmoothRow(const std::int32_t* __restrict f, std::int32_t* __restrict out, int begin, int end)
 {
-    for (int at = begin; at < end; ++at) {
-        const std::int32_t sum = f[at - Down - Right] + f[at - Down] + f[at - Down + Right] + f[at - Right] + f[at] +
-                                 f[at + Right] + f[at + Down - Right] + f[at + Down] + f[at + Down + Right];
-        out[at] = (sum / 9) & 0xFF;
-    }
+    for (int at = begin; at < end; ++at)
+        out[at] = Smoothed(f[at - Down - Right] + f[at - Down] + f[at - Down + Right] + f[at - Right] + f[at] +
+                           f[at + Right] + f[at + Down - Right] + f[at + Down] + f[at + Down + Right]);
 }
 
 DIPWB_VECTOR_CLONES void SharpenRow(const std::int32_t* __restrict f, std::int32_t* __restrict out, int begin, int end)
 {
-    // f + 0.5 (f - u) = (3 f - u) / 2 exactly; integer division truncates
-    // toward zero as the conversion would.
     for (int at = begin; at < end; ++at)
-        out[at] = std::clamp((3 * f[at] - f[at - Down - Right]) / 2, 0, 255);
+        out[at] = Sharpened(f[at], f[at - Down - Right]);
 }
 
 DIPWB_VECTOR_CLONES void GradientRow(const std::int32_t* __restrict f, std::int32_t* __restrict out, int begin, int end,
-                                     bool roberts)
+                                     const GradientParams& params)
 {
+    const bool roberts = params.gradientOperator == GradientOperator::Roberts;
     if (roberts) {
         for (int at = begin; at < end; ++at)
-            out[at] = std::min(std::abs(f[at] - f[at + Down + Right]) + std::abs(f[at + Down] - f[at + Right]), 255);
+            out[at] = Gradient(true, f[at], f[at + Down], f[at + Right], f[at + Down + Right]);
     } else {
         for (int at = begin; at < end; ++at)
-            out[at] = std::min(std::abs(f[at] - f[at + Down]) + std::abs(f[at] - f[at + Right]), 255);
+            out[at] = Gradient(false, f[at], f[at + Down], f[at + Right], f[at + Down + Right]);
     }
-}
-
-// Turns the gradients in `out` into the method's results.
-DIPWB_VECTOR_CLONES void ThresholdRow(const std::int32_t* __restrict f, std::int32_t* __restrict out, int begin,
-                                      int end, const GradientParams& params)
-{
-    const std::int32_t t = params.t;
-    const std::int32_t lg = params.lg;
-    const std::int32_t lb = params.lb;
-    switch (params.method) {
-    case 2:
-        for (int at = begin; at < end; ++at)
-            out[at] = out[at] >= t ? out[at] : f[at];
-        break;
-    case 3:
-        for (int at = begin; at < end; ++at)
-            out[at] = out[at] >= t ? lg : out[at];
-        break;
-    case 4:
-        for (int at = begin; at < end; ++at)
-            out[at] = out[at] >= t ? out[at] : lg;
-        break;
-    case 5:
-        // Red takes Lg on edges and Lb elsewhere, green and blue the other way.
-        for (int at = begin; at < end; at += ChannelCount) {
-            out[at] = out[at] >= t ? lg : lb;
-            out[at + 1] = out[at + 1] >= t ? lb : lg;
-            out[at + 2] = out[at + 2] >= t ? lb : lg;
-        }
-        break;
+    // Method one keeps the gradients; the others compare each with T.
+    const GradientParams rule = params;
+    switch (rule.method) {
+    case 2: ThresholdValues<2>(f, out, begin, end, rule); break;
+    case 3: ThresholdValues<3>(f, out, begin, end, rule); break;
+    case 4: ThresholdValues<4>(f, out, begin, end, rule); break;
+    case 5: ThresholdValues<5>(f, out, begin, end, rule); break;
     default: break;
     }
 }
@@ -217,36 +244,19 @@ DIPWB_VECTOR_CLONES void ThresholdRow(const std::int32_t* __restrict f, std::int
 DIPWB_VECTOR_CLONES void LaplacianRow(const std::int32_t* __restrict f, std::int32_t* __restrict out, int begin,
                                       int end, bool sharpened)
 {
-    auto laplacian = [&](int at) {
-        const std::int32_t s = f[at + Down] + f[at - Down] + f[at + Right] + f[at - Right] + f[at];
-        return 5 * (s / 5 - f[at]);
-    };
     if (sharpened) {
         for (int at = begin; at < end; ++at)
-            out[at] = std::clamp(f[at] - laplacian(at), 0, 255);
+            out[at] = Laplacian(true, f[at], f[at + Down] + f[at - Down] + f[at + Right] + f[at - Right] + f[at]);
     } else {
         for (int at = begin; at < end; ++at)
-            out[at] = std::clamp(laplacian(at) + 127, 0, 255);
+            out[at] = Laplacian(false, f[at], f[at + Down] + f[at - Down] + f[at + Right] + f[at - Right] + f[at]);
     }
 }
 
 DIPWB_VECTOR_CLONES void EmbossRow(const std::int32_t* __restrict f, std::int32_t* __restrict out, int begin, int end)
 {
     for (int at = begin; at < end; ++at)
-        out[at] = std::min(std::abs(f[at] - f[at + Down + Right] + 128), 255);
-}
-
-// One method's result for one channel, from its gradient g and value f.
-std::int32_t Threshold(std::int32_t g, std::int32_t f, int k, const GradientParams& params)
-{
-    const bool edge = g >= params.t;
-    switch (params.method) {
-    case 2: return edge ? g : f;
-    case 3: return edge ? params.lg : g;
-    case 4: return edge ? g : params.lg;
-    case 5: return k == 0 ? (edge ? params.lg : params.lb) : (edge ? params.lb : params.lg);
-    default: return g;
-    }
+        out[at] = Embossed(f[at], f[at + Down + Right]);
 }
 
 } // namespace
@@ -269,7 +279,7 @@ void Smooth(PictureStore& store)
                 for (int dr = -1; dr <= 1; ++dr)
                     for (int dc = -1; dc <= 1; ++dc)
                         sum += f(r + dr, c + dc, k);
-                v[k] = (sum / 9) & 0xFF;
+                v[k] = Smoothed(sum);
             }
             return v;
         },
@@ -283,7 +293,7 @@ void Sharpen(PictureStore& store)
         [](const auto& f, int r, int c) {
             Colour v;
             for (int k = 0; k < 3; ++k)
-                v[k] = Clamp255((3 * f(r, c, k) - f(r - 1, c - 1, k)) / 2);
+                v[k] = Sharpened(f(r, c, k), f(r - 1, c - 1, k));
             return v;
         },
         [](int, const std::int32_t* f, std::int32_t* out, int begin, int end) { SharpenRow(f, out, begin, end); });
@@ -298,16 +308,13 @@ void GradientSharpen(PictureStore& store, const GradientParams& params)
             Colour v;
             for (int k = 0; k < 3; ++k) {
                 const std::int32_t here = f(r, c, k);
-                const std::int32_t g =
-                    roberts ? std::abs(here - f(r + 1, c + 1, k)) + std::abs(f(r + 1, c, k) - f(r, c + 1, k))
-                            : std::abs(here - f(r + 1, c, k)) + std::abs(here - f(r, c + 1, k));
-                v[k] = Threshold(std::min(g, 255), here, k, params);
+                const std::int32_t g = Gradient(roberts, here, f(r + 1, c, k), f(r, c + 1, k), f(r + 1, c + 1, k));
+                v[k] = Threshold(params.method, g, here, k, params);
             }
             return v;
         },
         [&](int, const std::int32_t* f, std::int32_t* out, int begin, int end) {
-            GradientRow(f, out, begin, end, roberts);
-            ThresholdRow(f, out, begin, end, params);
+            GradientRow(f, out, begin, end, params);
         });
 }
 
@@ -340,7 +347,7 @@ void Emboss(PictureStore& store)
         [](const auto& f, int r, int c) {
             Colour v;
             for (int k = 0; k < 3; ++k)
-                v[k] = std::min(std::abs(f(r, c, k) - f(r + 1, c + 1, k) + 128), 255);
+                v[k] = Embossed(f(r, c, k), f(r + 1, c + 1, k));
             return v;
         },
         [](int, const std::int32_t* f, std::int32_t* out, int begin, int end) { EmbossRow(f, out, begin, end); });
@@ -404,9 +411,9 @@ void ResizePicture(PictureStore& store, int width, int height)
             std::uint32_t* row = store.WorkBitmap.Row(i);
             for (int j = 0; j < width; ++j, out += ChannelCount) {
                 const std::int32_t* pixel = in + (j * sourceWidth / width) * ChannelCount;
-                const std::int32_t r = Clamp255(pixel[0]);
-                const std::int32_t g = Clamp255(pixel[1]);
-                const std::int32_t b = Clamp255(pixel[2]);
+                const std::int32_t r = ClampChannel(pixel[0]);
+                const std::int32_t g = ClampChannel(pixel[1]);
+                const std::int32_t b = ClampChannel(pixel[2]);
                 out[0] = r;
                 out[1] = g;
                 out[2] = b;

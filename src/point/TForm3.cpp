@@ -17,9 +17,7 @@ TForm3::TForm3(QWidget* parent) : ParameterDialog(parent)
     Label2 = MakeDialogLabel(this, "Label2", tr("参数b:"), 224, 80, 16);
     Label3 = MakeDialogLabel(this, "Label3", tr("参数c"), 224, 112, 16);
     Label4 = MakeDialogLabel(this, "Label4", tr("参数d"), 224, 152, 16);
-    Button1 = new QPushButton(tr("变换"), this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(72, 176, 75, 25);
+    Button1 = MakeButton(this, "Button1", tr("变换"), 72, 176);
     Label5 = MakeHeading(this, "Label5", tr("设定参数"), 240, 16);
     a = MakeSpinEdit(this, "a", 280, 48, 49, 22, 0, 255, 0);
     b = MakeSpinEdit(this, "b", 280, 80, 49, 22, 0, 255, 0);
@@ -28,9 +26,7 @@ TForm3::TForm3(QWidget* parent) : ParameterDialog(parent)
     Image1 = new MappingIllustration(MappingIllustration::Curve::Linear, this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(16, 16, 177, 129);
-    Button2 = new QPushButton(tr("取消"), this);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(168, 176, 75, 25);
+    Button2 = MakeButton(this, "Button2", tr("取消"), 168, 176);
 
     SetButtons(Button1, Button2);
     setTabOrder(Button1, a);

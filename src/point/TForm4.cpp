@@ -17,9 +17,7 @@ TForm4::TForm4(QWidget* parent) : ParameterDialog(parent)
     Label1 = MakeDialogLabel(this, "Label1", tr("参数a:"), 264, 144);
     Label2 = MakeDialogLabel(this, "Label2", tr("参数b:"), 264, 184);
     Label3 = MakeDialogLabel(this, "Label3", tr("参数c"), 264, 216);
-    Button1 = new QPushButton(tr("确定"), this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(232, 336, 75, 25);
+    Button1 = MakeButton(this, "Button1", tr("确定"), 232, 336);
     Label5 = MakeHeading(this, "Label5", tr("非线性灰度变换参数设置"), 256, 48);
     a = MakeSpinEdit(this, "a", 336, 128, 49, 30, 0, 255, 0);
     b = MakeSpinEdit(this, "b", 336, 168, 49, 30, 1, 255, 1);
@@ -41,9 +39,7 @@ TForm4::TForm4(QWidget* parent) : ParameterDialog(parent)
     Image2 = new MappingIllustration(MappingIllustration::Curve::Exponential, this);
     Image2->setObjectName("Image2");
     Image2->setGeometry(32, 240, 185, 137);
-    Button2 = new QPushButton(tr("取消"), this);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(320, 328, 75, 25);
+    Button2 = MakeButton(this, "Button2", tr("取消"), 320, 328);
 
     SetButtons(Button1, Button2);
     setTabOrder(Button1, a);

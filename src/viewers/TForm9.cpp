@@ -15,6 +15,14 @@
 
 namespace {
 
+QTabWidget* MakePages(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* pages = new QTabWidget(parent);
+    pages->setObjectName(name);
+    pages->setGeometry(geometry);
+    return pages;
+}
+
 // A tab whose whole area is one grid listing `channel`.
 StringGrid* AddGridTab(QTabWidget* pages, const char* tabName, const char* gridName, const QString& caption,
                        int channel, QWidget** tab)
@@ -41,18 +49,14 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent)
         move(screen->availableGeometry().center() - rect().center());
 
     Label1 = MakeDialogLabel(this, "Label1", tr("变换前的图像数据"), 24, 8, 19);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName("PageControl1");
-    PageControl1->setGeometry(8, 32, 737, 225);
+    PageControl1 = MakePages(this, "PageControl1", QRect(8, 32, 737, 225));
     StringGridr = AddGridTab(PageControl1, "TabSheet1", "StringGridr", tr("红"), 0, &TabSheet1);
     StringGridg = AddGridTab(PageControl1, "TabSheet2", "StringGridg", tr("绿"), 1, &TabSheet2);
     StringGridb = AddGridTab(PageControl1, "TabSheet3", "StringGridb", tr("蓝"), 2, &TabSheet3);
     PageControl1->setCurrentWidget(TabSheet3);
 
     Label2 = MakeDialogLabel(this, "Label2", tr("变换后的图像数据"), 24, 264, 19);
-    PageControl2 = new QTabWidget(this);
-    PageControl2->setObjectName("PageControl2");
-    PageControl2->setGeometry(8, 296, 745, 233);
+    PageControl2 = MakePages(this, "PageControl2", QRect(8, 296, 745, 233));
     StringGrid1 = AddGridTab(PageControl2, "TabSheet4", "StringGrid1", tr("红"), 0, &TabSheet4);
     StringGrid3 = AddGridTab(PageControl2, "TabSheet5", "StringGrid3", tr("绿"), 1, &TabSheet5);
     StringGrid2 = AddGridTab(PageControl2, "TabSheet6", "StringGrid2", tr("蓝"), 2, &TabSheet6);

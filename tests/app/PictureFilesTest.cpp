@@ -126,10 +126,7 @@ TEST(PictureFiles, FailedWriteLeavesTheExistingFileIntact)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must fail with \"File too large\"";
     EXPECT_EQ(ReadBytes(path), original);
     // No temporary file is left behind.
-    int entries = 0;
-    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        ++entries;
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(EntriesIn(folder.Path()), 1);
 }
 
 TEST(PictureFiles, SaveKeepsTheModeOfAReplacedFile)

@@ -8,17 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <random>
 
 namespace {
-
-unsigned long EnvironmentNumber(const char* name, unsigned long fallback)
-{
-    const char* text = std::getenv(name);
-    return text ? std::strtoul(text, nullptr, 10) : fallback;
-}
 
 #ifdef DIPWB_SANITIZED
 constexpr unsigned long DefaultSequences = 600;

@@ -1,29 +1,10 @@
 // The dipwb-batch executable itself: exit statuses and where its words go.
 #include "TestSupport.h"
-
-#include <QProcess>
+#include "batch/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ProgramRun {
-    int status;
-    QString out;
-    QString err;
-};
-
-ProgramRun RunProgram(const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(BATCH_EXECUTABLE, arguments);
-    EXPECT_TRUE(process.waitForStarted());
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 TEST(BatchProgram, ExitStatusesAndMessages)
 {

@@ -3,10 +3,7 @@
 // they were, and never hangs.
 #include "TestSupport.h"
 #include "app/BmpCodec.h"
-
-#include <QProcess>
-
-#include <filesystem>
+#include "batch/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +23,9 @@ struct ShellRun {
 // comes on standard input.
 ShellRun RunShell(const std::string& shell, const std::string& script)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("BATCH", BATCH_EXECUTABLE);
-    process.setProcessEnvironment(environment);
-    process.start("/bin/sh", {"-c", QString::fromStdString(shell)});
-    EXPECT_TRUE(process.waitForStarted());
-    process.write(QByteArray::fromStdString(script));
-    process.closeWriteChannel();
-    const bool finished = process.waitForFinished(60000);
-    EXPECT_TRUE(finished) << "the run hangs: " << shell;
-    if (!finished)
-        process.kill();
-    return {process.exitCode(), process.readAllStandardError().toStdString()};
+    const ProgramRun run =
+        RunProcess("/bin/sh", {"-c", QString::fromStdString(shell)}, QByteArray::fromStdString(script));
+    return {run.status, run.err.toStdString()};
 }
 
 ShellRun RunBatch(const std::string& script) { return RunShell("exec \"$BATCH\" -", script); }
@@ -93,10 +80,7 @@ TEST(BatchFileFaults, SavingIntoAMissingFolderOrOntoAFullDisk)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "dipwb-batch: line 1: Cannot save " + Quoted(kept) + ": File too large\n");
     EXPECT_EQ(ReadBytes(kept), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
-    int entries = 0;
-    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        ++entries;
-    EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+    EXPECT_EQ(EntriesIn(folder.Path()), 1) << "no temporary file is left behind";
 }
 
 TEST(BatchFileFaults, SavingIntoAReadOnlyFolderAndOverAReadOnlyFile)

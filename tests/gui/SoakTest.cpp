@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 
 namespace {
@@ -119,9 +118,7 @@ private:
 
 TEST(GuiSoak, RandomPressesLeaveTheWorkbenchSound)
 {
-    const char* seedText = std::getenv("DIPWB_SEED");
-    const unsigned long seed = seedText ? std::strtoul(seedText, nullptr, 10) : 1216;
-    Soak soak(seed);
+    Soak soak(EnvironmentNumber("DIPWB_SEED", 1216));
     soak.Run(Presses);
 }
 
