@@ -4,10 +4,12 @@
 // 1024 x 1024 test picture, and the memory-bound floor passes the point and
 // histogram operations are measured against.
 #include "app/PictureStore.h"
+#include "transforms/StripPasses.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -48,39 +50,61 @@ inline PictureStore& Store1024()
     return store;
 }
 
+// How many threads an operation runs on: the floor it is compared with runs on
+// as many, since a pass on two cores moves nearly twice the bytes of one.
+enum class Threads { One, Workers };
+
+inline int ThreadCount(Threads threads) { return threads == Threads::One ? 1 : TransformWorkers(); }
+
+// Runs part(begin, end) over the rows [0, height), on the workers or on this
+// thread alone.
+inline void ForRows(Threads threads, int height, const std::function<void(int begin, int end)>& part)
+{
+    if (threads == Threads::One)
+        part(0, height);
+    else
+        ForEachRange(height, part);
+}
+
 // Reads every channel value of the source once: the least any routine that
 // looks at the whole picture must do.
-inline std::int64_t ReadFloorPass(const PictureStore& store)
+inline std::int64_t ReadFloorPass(const PictureStore& store, Threads threads)
 {
-    std::int64_t sum = 0;
-    for (int i = 0; i < store.Height(); ++i) {
-        const std::int32_t* in = store.SrcPixels.Row(i);
-        for (int j = 0; j < store.Width() * ChannelCount; ++j)
-            sum += in[j];
-    }
-    return sum;
+    std::atomic<std::int64_t> total = 0;
+    ForRows(threads, store.Height(), [&](int begin, int end) {
+        std::int64_t sum = 0;
+        for (int i = begin; i < end; ++i) {
+            const std::int32_t* in = store.SrcPixels.Row(i);
+            for (int j = 0; j < store.Width() * ChannelCount; ++j)
+                sum += in[j];
+        }
+        total += sum;
+    });
+    return total;
 }
 
 // Copies the source into the result and draws it: the least any point
 // operation must do.
-inline void CopyFloorPass(PictureStore& store)
+inline void CopyFloorPass(PictureStore& store, Threads threads)
 {
-    for (int i = 0; i < store.Height(); ++i) {
-        const std::int32_t* in = store.SrcPixels.Row(i);
-        std::int32_t* out = store.DstPixels.Row(i);
-        std::copy_n(in, store.Width() * ChannelCount, out);
-        std::uint32_t* row = store.WorkBitmap.Row(i);
-        for (int j = 0; j < store.Width(); ++j, in += ChannelCount)
-            row[j] = Bitmap::Rgb(in[0], in[1], in[2]);
-    }
+    ForRows(threads, store.Height(), [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const std::int32_t* in = store.SrcPixels.Row(i);
+            std::int32_t* out = store.DstPixels.Row(i);
+            std::copy_n(in, store.Width() * ChannelCount, out);
+            std::uint32_t* row = store.WorkBitmap.Row(i);
+            for (int j = 0; j < store.Width(); ++j, in += ChannelCount)
+                row[j] = Bitmap::Rgb(in[0], in[1], in[2]);
+        }
+    });
     store.PublishResult();
 }
 
 // Runs `operation` as the benchmark, then the best of 20 runs of the floor
 // pass and of the operation, both in this run: the counters "<name>_ms" (the
-// floor) and "vs_<name>" (ours / floor).
+// floor), "vs_<name>" (ours / floor) and "threads" (of both).
 inline void CompareWithFloor(benchmark::State& state, const std::function<void()>& operation,
-                             const std::function<void()>& floorPass, const std::string& name)
+                             const std::function<void()>& floorPass, const std::string& name, Threads threads)
 {
     operation();
     for (auto _ : state)
@@ -89,13 +113,14 @@ inline void CompareWithFloor(benchmark::State& state, const std::function<void()
     const double ours = BestTime(operation, 20);
     state.counters[name + "_ms"] = floor * 1e3;
     state.counters["vs_" + name] = ours / floor;
+    state.counters["threads"] = ThreadCount(threads);
 }
 
 // The same against the copying pass over the 1024 x 1024 test picture.
-inline void CompareWithCopyFloor(benchmark::State& state, const std::function<void()>& operation)
+inline void CompareWithCopyFloor(benchmark::State& state, Threads threads, const std::function<void()>& operation)
 {
     CompareWithFloor(
-        state, operation, [] { CopyFloorPass(Store1024()); }, "floor");
+        state, operation, [threads] { CopyFloorPass(Store1024(), threads); }, "floor", threads);
 }
 
 } // namespace bench

@@ -1,6 +1,9 @@
 // A frequency-domain filter run plus the inverse FFT on a 1024 x 1024 block,
 // as the button does it, beside FFTW's inverse of the same three 2-D spectra
 // with the same number of threads. The counter "vs_fftw" is ours / FFTW.
+// The filters scale the kept spectrum in place, so every run starts from the
+// same spectrum again: a spectrum filtered over and over decays towards
+// subnormal numbers and would time something no user press does.
 #include "FftwReference.h"
 #include "app/PictureStore.h"
 #include "frequency/FrequencyFilter.h"
@@ -8,6 +11,10 @@
 #include "transforms/Transforms2D.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -17,14 +24,41 @@ void Prepare(PictureStore& store, int side)
     Fft2D(store);
 }
 
-void Compare(benchmark::State& state, const std::function<void()>& run)
+// The three kept spectra, copied once and put back before each run; the copy
+// is not timed.
+class SpectrumReset {
+public:
+    explicit SpectrumReset(const PictureStore& store)
+    {
+        for (std::size_t c = 0; c < kept_.size(); ++c)
+            kept_[c].assign(store.SpectrumBuf[c].Data(), store.SpectrumBuf[c].Data() + SpectrumCapacity);
+    }
+    void Restore(PictureStore& store) const
+    {
+        for (std::size_t c = 0; c < kept_.size(); ++c)
+            std::copy(kept_[c].begin(), kept_[c].end(), store.SpectrumBuf[c].Data());
+    }
+
+private:
+    std::array<std::vector<Complex>, ChannelCount> kept_;
+};
+
+void Compare(benchmark::State& state, PictureStore& store, const std::function<void()>& run)
 {
-    run();
-    for (auto _ : state)
+    const SpectrumReset reset(store);
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset.Restore(store);
+        state.ResumeTiming();
         run();
+    }
     bench::FftwReference fftw(1024, bench::Reference::ComplexBackward);
     const double theirs = bench::BestTime([&] { fftw.Run(); });
-    const double ours = bench::BestTime(run);
+    double ours = 1e9;
+    for (int i = 0; i < 10; ++i) {
+        reset.Restore(store);
+        ours = std::min(ours, bench::BestTime(run, 1));
+    }
     state.counters["fftw_ms"] = theirs * 1e3;
     state.counters["vs_fftw"] = ours / theirs;
     state.counters["threads"] = TransformWorkers();
@@ -39,7 +73,7 @@ void BM_FrequencyFilter(benchmark::State& state)
     params.d0 = 80;
     params.d1 = 160;
     params.n = 2;
-    Compare(state, [&] {
+    Compare(state, store, [&] {
         FrequencyFilter(store, params);
         Ifft2D(store);
     });
@@ -53,7 +87,7 @@ void BM_FrequencyPseudoColour(benchmark::State& state)
 {
     PictureStore store;
     Prepare(store, 1024);
-    Compare(state, [&] {
+    Compare(state, store, [&] {
         FrequencyPseudoColour(store, {});
         Ifft2D(store);
     });

@@ -1,5 +1,6 @@
 // Counting and equalising a 1024 x 1024 picture beside a plain read of the
-// same bytes in the same run ("vs_read" is ours / read), and opening the
+// same bytes in the same run on as many threads ("vs_read" is ours / read,
+// "threads" the count of both; counting splits the rows between the workers), and opening the
 // chart window with 512 points per series.
 #include "BenchSupport.h"
 #include "histogram/Histogram.h"
@@ -16,16 +17,20 @@ void Compare(benchmark::State& state, const std::function<void()>& operation)
 {
     std::int64_t sink = 0;
     bench::CompareWithFloor(
-        state, operation, [&] { sink += bench::ReadFloorPass(bench::Store1024()); }, "read");
+        state, operation, [&] { sink += bench::ReadFloorPass(bench::Store1024(), bench::Threads::Workers); }, "read",
+        bench::Threads::Workers);
     benchmark::DoNotOptimize(sink);
 }
 
+// Argument 0: on this thread, 1: on the workers.
 void BM_ReadFloor(benchmark::State& state)
 {
+    const auto threads = state.range(0) ? bench::Threads::Workers : bench::Threads::One;
     for (auto _ : state)
-        benchmark::DoNotOptimize(bench::ReadFloorPass(bench::Store1024()));
+        benchmark::DoNotOptimize(bench::ReadFloorPass(bench::Store1024(), threads));
+    state.counters["threads"] = bench::ThreadCount(threads);
 }
-BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFloor)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FillOriginalHistogram(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // The neighbourhood operations and resizing on a 1024 x 1024 picture, beside
 // a plain pass that reads SrcPixels and writes DstPixels and the bitmap in the
-// same run ("vs_floor" is ours / floor).
+// same run on the same number of threads ("vs_floor" is ours / floor,
+// "threads" the count of both).
 #include "BenchSupport.h"
 #include "neighbourhood/Neighbourhood.h"
 
@@ -8,7 +9,12 @@
 
 namespace {
 
-constexpr auto& Compare = bench::CompareWithCopyFloor;
+// Every operation here splits its rows between the workers.
+void Compare(benchmark::State& state, const std::function<void()>& operation)
+{
+    bench::CompareWithCopyFloor(state, bench::Threads::Workers, operation);
+}
+
 void BM_Smooth(benchmark::State& state)
 {
     Compare(state, [] { Smooth(bench::Store1024()); });

@@ -1,6 +1,7 @@
 // The point operations on a 1024 x 1024 picture, beside the memory-bound
 // floor: a plain pass that reads SrcPixels and writes DstPixels and the
-// bitmap. The counter "vs_floor" is ours / floor, both measured in this run.
+// bitmap. The counter "vs_floor" is ours / floor, both measured in this run on
+// the same number of threads ("threads").
 #include "BenchSupport.h"
 #include "point/PointOperations.h"
 
@@ -8,15 +9,23 @@
 
 namespace {
 
-constexpr auto& Compare = bench::CompareWithCopyFloor;
 PictureStore& Store() { return bench::Store1024(); }
 
+// The point operations run on this thread alone.
+void Compare(benchmark::State& state, const std::function<void()>& operation)
+{
+    bench::CompareWithCopyFloor(state, bench::Threads::One, operation);
+}
+
+// Argument 0: on this thread, 1: on the workers.
 void BM_Floor(benchmark::State& state)
 {
+    const auto threads = state.range(0) ? bench::Threads::Workers : bench::Threads::One;
     for (auto _ : state)
-        bench::CopyFloorPass(Store());
+        bench::CopyFloorPass(Store(), threads);
+    state.counters["threads"] = bench::ThreadCount(threads);
 }
-BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Desaturate(benchmark::State& state) { Compare(state, [] { Desaturate(Store()); }); }
 void BM_GrayPseudoColour(benchmark::State& state) { Compare(state, [] { GrayPseudoColour(Store()); }); }
