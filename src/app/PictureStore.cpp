@@ -57,15 +57,42 @@ void PictureStore::PublishResult()
         OnResultPublished();
 }
 
+namespace {
+
+// The row loops are built for AVX-512 and AVX2 as well, and the processor
+// picks the version it can run.
+#define DIPWB_VECTOR_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
+
+DIPWB_VECTOR_CLONES void DrawClamped(const std::int32_t* __restrict values, std::uint32_t* __restrict row, int width)
+{
+    for (int c = 0; c < width; ++c, values += ChannelCount)
+        row[c] = Bitmap::Rgb(ClampChannel(values[0]), ClampChannel(values[1]), ClampChannel(values[2]));
+}
+
+DIPWB_VECTOR_CLONES void DrawLowBytes(const std::int32_t* __restrict values, std::uint32_t* __restrict row, int width)
+{
+    for (int c = 0; c < width; ++c, values += ChannelCount)
+        row[c] = Bitmap::Rgb(values[0] & 0xFF, values[1] & 0xFF, values[2] & 0xFF);
+}
+
+} // namespace
+
+void PictureStore::DrawResultRow(int i, const std::int32_t* values, DrawRule rule, int begin, int end)
+{
+    end = std::min(end, DrawnWidth());
+    if (i >= DrawnHeight() || begin >= end)
+        return;
+    values += static_cast<std::ptrdiff_t>(begin) * ChannelCount;
+    std::uint32_t* row = WorkBitmap.Row(i) + begin;
+    if (rule == DrawRule::Clamped)
+        DrawClamped(values, row, end - begin);
+    else
+        DrawLowBytes(values, row, end - begin);
+}
+
 void PictureStore::ClampedDisplayPass()
 {
-    const int width = std::min(Width(), WorkBitmap.Width());
-    const int height = std::min(Height(), WorkBitmap.Height());
-    for (int y = 0; y < height; ++y) {
-        const std::int32_t* in = DstPixels.Row(y);
-        std::uint32_t* out = WorkBitmap.Row(y);
-        for (int x = 0; x < width; ++x, in += ChannelCount)
-            out[x] = Bitmap::Rgb(ClampChannel(in[0]), ClampChannel(in[1]), ClampChannel(in[2]));
-    }
+    for (int y = 0; y < DrawnHeight(); ++y)
+        DrawResultRow(y, DstPixels.Row(y));
     PublishResult();
 }

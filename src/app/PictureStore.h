@@ -3,6 +3,7 @@
 #include "app/Bitmap.h"
 #include "transforms/Complex.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -117,6 +118,17 @@ public:
         if (WorkBitmap.Contains(j, i))
             WorkBitmap.SetPixel(j, i, Bitmap::Rgb(r, g, b));
     }
+    // The part of the W x H picture that WorkBitmap covers, after a resize
+    // smaller or larger than it: results are drawn there and only there.
+    int DrawnWidth() const { return std::min(Width(), WorkBitmap.Width()); }
+    int DrawnHeight() const { return std::min(Height(), WorkBitmap.Height()); }
+    // How a result row's channel values become drawn 0..255 values: limited
+    // to the range, or their low eight bits.
+    enum class DrawRule { Clamped, LowByte };
+    // Draws columns [begin, end) of result row i (`values` its channel values
+    // from column 0 on, as in DstPixels) where WorkBitmap covers them.
+    void DrawResultRow(int i, const std::int32_t* values, DrawRule rule = DrawRule::Clamped, int begin = 0,
+                       int end = MaxSide);
     // Shows a copy of WorkBitmap in the lower box.
     void PublishResult();
     // Draws DstPixels over W x H, each channel clamped to 0..255, then publishes.

@@ -1,6 +1,7 @@
 #include "histogram/Histogram.h"
 
 #include "app/PictureFiles.h"
+#include "point/ChannelMap.h"
 #include "transforms/StripPasses.h"
 
 #include <algorithm>
@@ -40,33 +41,6 @@ constexpr auto ByteBin = [](std::int32_t value) { return static_cast<std::size_t
 // For any value: those beyond the bins count in the nearest end bin.
 constexpr auto ClampedBin = [](std::int32_t value) { return static_cast<std::size_t>(ClampChannel(value)); };
 
-using Map = std::array<std::array<std::int32_t, 256>, 3>;
-
-// out = map(in) for the `width` pixels of a row, the first `drawnWidth` of
-// them also drawn into `row`; the mapped values lie in 0..255.
-void MapRow(const std::int32_t* __restrict in, std::int32_t* __restrict out, std::uint32_t* __restrict row, int width,
-            int drawnWidth, const Map& map)
-{
-    const std::int32_t* __restrict red = map[0].data();
-    const std::int32_t* __restrict green = map[1].data();
-    const std::int32_t* __restrict blue = map[2].data();
-    int j = 0;
-    for (; j < drawnWidth; ++j, in += ChannelCount, out += ChannelCount) {
-        const std::int32_t r = red[in[0] & 0xFF];
-        const std::int32_t g = green[in[1] & 0xFF];
-        const std::int32_t b = blue[in[2] & 0xFF];
-        out[0] = r;
-        out[1] = g;
-        out[2] = b;
-        row[j] = Bitmap::Rgb(r, g, b);
-    }
-    for (; j < width; ++j, in += ChannelCount, out += ChannelCount) {
-        out[0] = red[in[0] & 0xFF];
-        out[1] = green[in[1] & 0xFF];
-        out[2] = blue[in[2] & 0xFF];
-    }
-}
-
 HistogramFractions Fractions(const Counts& counts, long long pixels)
 {
     HistogramFractions fractions;
@@ -99,30 +73,31 @@ std::optional<HistogramFractions> FillProcessedHistogram(const PictureStore& sto
     return CountHistogram(store.DstPixels, store.ResultPicture().Width(), store.ResultPicture().Height());
 }
 
+namespace {
+
+// The tables that send each value to 255 times its channel's running sum of
+// fractions, the sum rounded to single precision after each addition.
+ChannelTables CumulativeSumTables(const HistogramFractions& fractions)
+{
+    ChannelTables tables;
+    for (std::size_t k = 0; k < ChannelCount; ++k) {
+        float sum = 0;
+        for (std::size_t v = 0; v < 256; ++v) {
+            sum = sum + fractions.p[k][v];
+            tables.values[k][v] = static_cast<std::int32_t>(static_cast<double>(sum) * 255);
+        }
+    }
+    return tables;
+}
+
+} // namespace
+
 void EqualizeHistogram(PictureStore& store)
 {
     const int width = store.Width();
     const int height = store.Height();
     const Counts counts = CountRows(store.SrcPixels, width, height, ByteBin);
-    const HistogramFractions fractions = Fractions(counts, static_cast<long long>(width) * height);
-    Map map{};
-    std::array<float, 3> sum{};
-    for (int v = 0; v < 256; ++v) {
-        for (int k = 0; k < 3; ++k) {
-            sum[k] = sum[k] + fractions.p[k][v]; // rounded to single precision after each addition
-            map[k][v] = static_cast<std::int32_t>(static_cast<double>(sum[k]) * 255);
-        }
-    }
-    const int drawnWidth = std::min(width, store.WorkBitmap.Width());
-    const int drawnHeight = std::min(height, store.WorkBitmap.Height());
-    ForEachRange(height, [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            const bool drawn = i < drawnHeight;
-            MapRow(store.SrcPixels.Row(i), store.DstPixels.Row(i), drawn ? store.WorkBitmap.Row(i) : nullptr, width,
-                   drawn ? drawnWidth : 0, map);
-        }
-    });
-    store.PublishResult();
+    MapChannels(store, CumulativeSumTables(Fractions(counts, static_cast<long long>(width) * height)));
 }
 
 std::optional<std::string> ExportHistogramCsv(const std::string& path, const HistogramFractions& fractions)

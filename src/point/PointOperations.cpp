@@ -2,49 +2,13 @@
 
 #include "app/PictureStore.h"
 #include "app/Saturate.h"
+#include "point/ChannelMap.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace {
-
-// Values of a mapping that depends on the channel value alone: what is stored
-// and what is drawn, for each of the 256 values.
-struct ValueTable {
-    std::array<std::int32_t, 256> stored{};
-    std::array<std::uint8_t, 256> drawn{};
-};
-
-// Stores table[value] for every channel of every pixel of the W x H picture
-// and draws it, then publishes.
-void ApplyTable(PictureStore& store, const ValueTable& table)
-{
-    const int width = store.Width();
-    const int height = store.Height();
-    const int drawnWidth = std::min(width, store.WorkBitmap.Width());
-    const int drawnHeight = std::min(height, store.WorkBitmap.Height());
-    for (int i = 0; i < height; ++i) {
-        const std::int32_t* in = store.SrcPixels.Row(i);
-        std::int32_t* out = store.DstPixels.Row(i);
-        std::uint32_t* row = i < drawnHeight ? store.WorkBitmap.Row(i) : nullptr;
-        const int drawn = row ? drawnWidth : 0;
-        int j = 0;
-        for (; j < drawn; ++j, in += ChannelCount, out += ChannelCount) {
-            const auto r = static_cast<std::size_t>(in[0] & 0xFF);
-            const auto g = static_cast<std::size_t>(in[1] & 0xFF);
-            const auto b = static_cast<std::size_t>(in[2] & 0xFF);
-            out[0] = table.stored[r];
-            out[1] = table.stored[g];
-            out[2] = table.stored[b];
-            row[j] = Bitmap::Rgb(table.drawn[r], table.drawn[g], table.drawn[b]);
-        }
-        for (; j < width; ++j, in += ChannelCount, out += ChannelCount)
-            for (int c = 0; c < ChannelCount; ++c)
-                out[c] = table.stored[static_cast<std::size_t>(in[c] & 0xFF)];
-    }
-    store.PublishResult();
-}
 
 // The single-precision luminance weights are whole multiples of 2^-27, so
 // r * 0.3f + g * 0.59f + b * 0.11f + 0.5 is exactly an integer count of 2^-27:
@@ -61,30 +25,22 @@ static_assert(static_cast<double>(BlueWeight) == static_cast<double>(0.11f) * Sc
 
 void Desaturate(PictureStore& store)
 {
-    const int width = store.Width();
-    const int height = store.Height();
-    const int drawnWidth = std::min(width, store.WorkBitmap.Width());
-    const int drawnHeight = std::min(height, store.WorkBitmap.Height());
-    for (int i = 0; i < height; ++i) {
-        const std::int32_t* in = store.SrcPixels.Row(i);
-        std::int32_t* out = store.DstPixels.Row(i);
-        std::uint32_t* row = i < drawnHeight ? store.WorkBitmap.Row(i) : nullptr;
-        for (int j = 0; j < width; ++j, in += ChannelCount, out += ChannelCount) {
-            const std::int64_t y = (in[0] & 0xFF) * RedWeight + (in[1] & 0xFF) * GreenWeight +
-                                   (in[2] & 0xFF) * BlueWeight + static_cast<std::int64_t>(Scale / 2);
-            const int v = ClampChannel(static_cast<std::int32_t>(y >> 27));
-            out[0] = out[1] = out[2] = v;
-            if (row && j < drawnWidth)
-                row[j] = Bitmap::Rgb(v, v, v);
-        }
-    }
-    store.PublishResult();
+    MapRows(store, PictureStore::DrawRule::Clamped,
+            [](const std::int32_t* __restrict in, std::int32_t* __restrict out, int width) {
+                for (int j = 0; j < width; ++j, in += ChannelCount, out += ChannelCount) {
+                    const std::int64_t y = (in[0] & 0xFF) * RedWeight + (in[1] & 0xFF) * GreenWeight +
+                                           (in[2] & 0xFF) * BlueWeight + static_cast<std::int64_t>(Scale / 2);
+                    out[0] = out[1] = out[2] = ClampChannel(static_cast<std::int32_t>(y >> 27));
+                }
+            });
 }
 
 void GrayPseudoColour(PictureStore& store)
 {
-    static const auto ramp = [] {
-        std::array<std::array<int, 3>, 256> colours{};
+    // Every result channel looks up the red value.
+    static const ChannelTables ramp = [] {
+        ChannelTables tables;
+        tables.sources = {0, 0, 0};
         for (int v = 0; v < 256; ++v) {
             int red = 0, green = 0, blue = 0;
             if (v < 64) {
@@ -100,28 +56,14 @@ void GrayPseudoColour(PictureStore& store)
                 red = 255;
                 green = (255 - v) * 255 / 64;
             }
-            colours[static_cast<std::size_t>(v)] = {ClampChannel(red), ClampChannel(green), ClampChannel(blue)};
+            const auto at = static_cast<std::size_t>(v);
+            tables.values[0][at] = ClampChannel(red);
+            tables.values[1][at] = ClampChannel(green);
+            tables.values[2][at] = ClampChannel(blue);
         }
-        return colours;
+        return tables;
     }();
-    const int width = store.Width();
-    const int height = store.Height();
-    const int drawnWidth = std::min(width, store.WorkBitmap.Width());
-    const int drawnHeight = std::min(height, store.WorkBitmap.Height());
-    for (int i = 0; i < height; ++i) {
-        const std::int32_t* in = store.SrcPixels.Row(i);
-        std::int32_t* out = store.DstPixels.Row(i);
-        std::uint32_t* row = i < drawnHeight ? store.WorkBitmap.Row(i) : nullptr;
-        for (int j = 0; j < width; ++j, in += ChannelCount, out += ChannelCount) {
-            const std::array<int, 3>& colour = ramp[static_cast<std::size_t>(in[0] & 0xFF)];
-            out[0] = colour[0];
-            out[1] = colour[1];
-            out[2] = colour[2];
-            if (row && j < drawnWidth)
-                row[j] = Bitmap::Rgb(colour[0], colour[1], colour[2]);
-        }
-    }
-    store.PublishResult();
+    MapChannels(store, ramp);
 }
 
 int LinearGrayValue(int x, const LinearGrayParams& p)
@@ -140,13 +82,10 @@ int LinearGrayValue(int x, const LinearGrayParams& p)
 
 void LinearGrayTransform(PictureStore& store, const LinearGrayParams& params)
 {
-    ValueTable table;
-    for (int x = 0; x < 256; ++x) {
-        const int value = LinearGrayValue(x, params);
-        table.stored[static_cast<std::size_t>(x)] = value;
-        table.drawn[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(value & 0xFF); // its low 8 bits
-    }
-    ApplyTable(store, table);
+    std::array<std::int32_t, 256> table{};
+    for (int x = 0; x < 256; ++x)
+        table[static_cast<std::size_t>(x)] = LinearGrayValue(x, params);
+    MapChannels(store, SameTableForEachChannel(table, PictureStore::DrawRule::LowByte));
 }
 
 std::int32_t NonlinearGrayValue(int x, const NonlinearGrayParams& p)
@@ -167,13 +106,10 @@ bool NonlinearGrayTransform(PictureStore& store, const NonlinearGrayParams& para
 {
     if (!(params.c > 1 && params.b > 0 && params.d > 0))
         return false;
-    ValueTable table;
-    for (int x = 0; x < 256; ++x) {
-        const std::int32_t value = NonlinearGrayValue(x, params);
-        table.stored[static_cast<std::size_t>(x)] = value;
-        table.drawn[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(ClampChannel(value));
-    }
-    ApplyTable(store, table);
+    std::array<std::int32_t, 256> table{};
+    for (int x = 0; x < 256; ++x)
+        table[static_cast<std::size_t>(x)] = NonlinearGrayValue(x, params);
+    MapChannels(store, SameTableForEachChannel(table, PictureStore::DrawRule::Clamped));
     return true;
 }
 
