@@ -10,22 +10,49 @@
 
 namespace {
 
-using Colour = std::array<std::int32_t, 3>;
-
-// Reads through NeighbourValue: for pixels whose neighbourhood reaches past
-// the picture's edge.
-struct CheckedReader {
-    const ChannelArray& pixels;
-    int width;
-    int height;
-    std::int32_t operator()(int r, int c, int k) const { return NeighbourValue(pixels, width, height, r, c, k); }
+// The values a pixel's formula reads: the channel values of rows r - 1 to
+// r + 2 from column 0 on. A row outside the picture is a row of zeros, and
+// so is every column outside it (see Framed), so the formulas read their
+// neighbours without a bounds test.
+struct Rows {
+    const std::int32_t* above;
+    const std::int32_t* here;
+    const std::int32_t* below;
+    const std::int32_t* twoBelow;
 };
 
-// How far a pixel's neighbourhood reaches from it, in each direction.
+// Zeros for a whole row and the columns just beyond it on either side.
+constexpr std::ptrdiff_t ZeroMargin = 4 * ChannelCount;
+alignas(64) constinit const std::array<std::int32_t, ChannelArray::RowStride + 2 * ZeroMargin> ZeroRow{};
+
+Rows RowsAround(const ChannelArray& pixels, int r, int height)
+{
+    auto row = [&](int at) { return at >= 0 && at < height ? pixels.Row(at) : ZeroRow.data() + ZeroMargin; };
+    return {row(r - 1), row(r), row(r + 1), row(r + 2)};
+}
+
+// The neighbourhood of column c of `rows` copied into `cells`, columns c - 1
+// to c + 2, a column outside the picture's width as zeros; the rows returned
+// hold column c at index 0. For the pixels whose neighbourhood reaches past
+// the left or right edge.
+using FrameCells = std::array<std::array<std::int32_t, 4 * ChannelCount>, 4>;
+Rows Framed(const Rows& rows, int c, int width, FrameCells& cells)
+{
+    const std::array<const std::int32_t*, 4> from{rows.above, rows.here, rows.below, rows.twoBelow};
+    for (std::size_t d = 0; d < cells.size(); ++d)
+        for (int dc = -1; dc <= 2; ++dc)
+            for (int k = 0; k < ChannelCount; ++k) {
+                const int column = c + dc;
+                cells[d][static_cast<std::size_t>((dc + 1) * ChannelCount + k)] =
+                    column >= 0 && column < width ? from[d][column * ChannelCount + k] : 0;
+            }
+    return {cells[0].data() + ChannelCount, cells[1].data() + ChannelCount, cells[2].data() + ChannelCount,
+            cells[3].data() + ChannelCount};
+}
+
+// How far a pixel's neighbourhood reaches from it to the left and right.
 struct Reach {
-    int up = 0;
     int left = 0;
-    int down = 0;
     int right = 0;
 };
 
@@ -35,57 +62,66 @@ enum class Store { DstPixels, BitmapOnly };
 // processor picks the version it can run.
 #define DIPWB_VECTOR_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
 
-// Draws the values of pixels [begin, end) of a row of channel values (0..255).
-DIPWB_VECTOR_CLONES void DrawRow(const std::int32_t* __restrict values, std::uint32_t* __restrict row, int begin,
-                                 int end)
-{
-    for (int c = begin; c < end; ++c)
-        row[c] = 0xFF000000u | static_cast<std::uint32_t>(values[c * ChannelCount]) << 16 |
-                 static_cast<std::uint32_t>(values[c * ChannelCount + 1]) << 8 |
-                 static_cast<std::uint32_t>(values[c * ChannelCount + 2]);
-}
-
-// Computes every pixel of the opened picture, rows split between the workers,
-// into DstPixels (or, for an operation that keeps DstPixels, a scratch row),
-// draws it, then publishes. Where the neighbourhood reaches outside the
-// picture, pixel(read, r, c) computes one pixel through the checked reader;
-// the interior runs row(r, f, out, begin, end) over the channel values
-// [begin, end) of row r, with f = SrcPixels.Row(r) and the neighbours at
-// fixed offsets from it, without bounds tests. Values lie in 0..255.
-template <Store Target, typename PixelKernel, typename RowKernel>
-void ForEachPixel(PictureStore& store, Reach reach, const PixelKernel& pixel, const RowKernel& rowKernel)
+// Computes every pixel of the opened picture, rows split between the
+// workers, into DstPixels (or, for an operation that keeps DstPixels, a
+// scratch row), draws it, then publishes. formula(rows, at, r, c, k) gives
+// channel k of pixel (r, c) with its value at rows.here[at]; the columns
+// whose neighbourhood stays inside the width run through
+// interior(rows, out, r, beginColumn, endColumn), a loop over the same
+// formula, the others one by one over their framed neighbourhood.
+template <Store Target, typename Formula, typename Interior>
+void ForEachPixel(PictureStore& store, Reach reach, const Formula& formula, const Interior& interior)
 {
     const int width = store.Width();
     const int height = store.Height();
-    const int drawnWidth = std::min(width, store.WorkBitmap.Width());
-    const int drawnHeight = std::min(height, store.WorkBitmap.Height());
-    const CheckedReader checked{store.SrcPixels, width, height};
+    const int firstInner = std::min(reach.left, width);
+    const int endInner = std::max(firstInner, width - reach.right);
     ForEachRange(height, [&](int begin, int end) {
         std::vector<std::int32_t> scratch(Target == Store::BitmapOnly ? ChannelArray::RowStride : 0);
         for (int r = begin; r < end; ++r) {
             std::int32_t* out = Target == Store::DstPixels ? store.DstPixels.Row(r) : scratch.data();
-            auto border = [&](int first, int last) {
+            const Rows rows = RowsAround(store.SrcPixels, r, height);
+            auto frame = [&](int first, int last) {
+                FrameCells cells;
                 for (int c = first; c < last; ++c) {
-                    const Colour v = pixel(checked, r, c);
-                    std::copy(v.begin(), v.end(), out + c * ChannelCount);
+                    const Rows framed = Framed(rows, c, width, cells);
+                    for (int k = 0; k < ChannelCount; ++k)
+                        out[c * ChannelCount + k] = formula(framed, k, r, c, k);
                 }
             };
-            const bool innerRow = r >= reach.up && r < height - reach.down;
-            const int firstInner = innerRow ? std::min(reach.left, width) : width;
-            const int endInner = innerRow ? std::max(firstInner, width - reach.right) : width;
-            border(0, firstInner);
+            frame(0, firstInner);
             if (firstInner < endInner)
-                rowKernel(r, store.SrcPixels.Row(r), out, firstInner * ChannelCount, endInner * ChannelCount);
-            border(endInner, width);
-            if (r < drawnHeight)
-                DrawRow(out, store.WorkBitmap.Row(r), 0, drawnWidth);
+                interior(rows, out, r, firstInner, endInner);
+            frame(endInner, width);
+            store.DrawResultRow(r, out);
         }
     });
     store.PublishResult();
 }
 
-// The offsets of a value's neighbours in SrcPixels.
-constexpr std::ptrdiff_t Down = static_cast<std::ptrdiff_t>(ChannelArray::RowStride);
+// Runs a formula that reads no row or column number over the channel values
+// of columns [begin, end) in one flat loop.
+template <typename Formula>
+[[gnu::always_inline]] inline void FlatLoop(const Formula& formula, const Rows& rows, std::int32_t* __restrict out,
+                                            int begin, int end)
+{
+    const Rows n = rows;
+    for (std::ptrdiff_t at = begin * ChannelCount; at < end * ChannelCount; ++at)
+        out[at] = formula(n, at, 0, 0, 0);
+}
+
+// Runs a formula pixel by pixel, with its row, column and channel.
+template <typename Formula>
+[[gnu::always_inline]] inline void PixelLoop(const Formula& formula, const Rows& rows, std::int32_t* __restrict out,
+                                             int r, int begin, int end)
+{
+    const Rows n = rows;
+    for (int c = begin; c < end; ++c)
+        for (int k = 0; k < ChannelCount; ++k)
+            out[c * ChannelCount + k] = formula(n, c * ChannelCount + k, r, c, k);
+}
+
+// The offset of the right-hand neighbour of a channel value.
 constexpr std::ptrdiff_t Right = ChannelCount;
 
 // The formulas of the operations for one channel value, shared by the row
@@ -123,17 +159,6 @@ inline std::int32_t Threshold(int method, std::int32_t g, std::int32_t f, int k,
     case 5: return k == 0 ? (edge ? params.lg : params.lb) : (edge ? params.lb : params.lg);
     default: return g;
     }
-}
-
-// Turns the gradients in out[begin, end) into the method's results; the
-// method is fixed per loop so that each loop runs without branches.
-template <int Method>
-[[gnu::always_inline]] inline void ThresholdValues(const std::int32_t* __restrict f, std::int32_t* __restrict out,
-                                                   int begin, int end, const GradientParams& params)
-{
-    for (int at = begin; at < end; at += ChannelCount)
-        for (int k = 0; k < ChannelCount; ++k)
-            out[at + k] = Threshold(Method, out[at + k], f[at + k], k, params);
 }
 
 // V = 5 (s / 5 - f), s the cross of five values; the result V + 127 or f - V.
@@ -203,127 +228,162 @@ void DrawBelowThree(std::vector<std::uint8_t>& draws, std::size_t count)
     engine.seed(static_cast<std::minstd_rand::result_type>(MulMod(PowMod(Multiplier, count - 1), first)));
 }
 
-// The interior rows of the operations: `at` runs over the channel values of
-// one row, its neighbours lie at the offsets Down and Right.
+// The operations' formulas over the neighbourhood rows, each called the same
+// way for the interior and the frame.
 
-DIPWB_VECTOR_CLONES void SmoothRow(const std::int32_t* __restrict f, std::int32_t* __restrict out, int begin, int end)
+struct SmoothFormula {
+    std::int32_t operator()(const Rows& n, std::ptrdiff_t at, int, int, int) const
+    {
+        return Smoothed(n.above[at - Right] + n.above[at] + n.above[at + Right] + n.here[at - Right] + n.here[at] +
+                        n.here[at + Right] + n.below[at - Right] + n.below[at] + n.below[at + Right]);
+    }
+};
+
+struct SharpenFormula {
+    std::int32_t operator()(const Rows& n, std::ptrdiff_t at, int, int, int) const
+    {
+        return Sharpened(n.here[at], n.above[at - Right]);
+    }
+};
+
+// Only method 5 reads the channel number, so the others run as flat loops.
+template <bool Roberts, int Method> struct GradientFormula {
+    GradientParams params;
+    std::int32_t operator()(const Rows& n, std::ptrdiff_t at, int, int, int k) const
+    {
+        const std::int32_t f = n.here[at];
+        const std::int32_t g = Gradient(Roberts, f, n.below[at], n.here[at + Right], n.below[at + Right]);
+        return Threshold(Method, g, f, k, params);
+    }
+};
+
+template <bool SharpenedResult> struct LaplacianFormula {
+    std::int32_t operator()(const Rows& n, std::ptrdiff_t at, int, int, int) const
+    {
+        const std::int32_t f = n.here[at];
+        return Laplacian(SharpenedResult, f, n.below[at] + n.above[at] + n.here[at + Right] + n.here[at - Right] + f);
+    }
+};
+
+struct EmbossFormula {
+    std::int32_t operator()(const Rows& n, std::ptrdiff_t at, int, int, int) const
+    {
+        return Embossed(n.here[at], n.below[at + Right]);
+    }
+};
+
+// The value dr rows below and dc columns to the right, dr and dc drawn for
+// the pixel; `draws` holds them row by row, pixel by pixel.
+struct DiffuseFormula {
+    const std::uint8_t* draws;
+    std::size_t width;
+    std::int32_t operator()(const Rows& n, std::ptrdiff_t at, int r, int c, int) const
+    {
+        const std::uint8_t* d = draws + 2 * (static_cast<std::size_t>(r) * width + static_cast<std::size_t>(c));
+        const std::int32_t* from = d[0] == 0 ? n.here : (d[0] == 1 ? n.below : n.twoBelow);
+        return from[at + d[1] * Right];
+    }
+};
+
+DIPWB_VECTOR_CLONES void SmoothInterior(const Rows& rows, std::int32_t* out, int begin, int end)
 {
-    for (int at = begin; at < end; ++at)
-        out[at] = Smoothed(f[at - Down - Right] + f[at - Down] + f[at - Down + Right] + f[at - Right] + f[at] +
-                           f[at + Right] + f[at + Down - Right] + f[at + Down] + f[at + Down + Right]);
+    FlatLoop(SmoothFormula{}, rows, out, begin, end);
 }
 
-DIPWB_VECTOR_CLONES void SharpenRow(const std::int32_t* __restrict f, std::int32_t* __restrict out, int begin, int end)
+DIPWB_VECTOR_CLONES void SharpenInterior(const Rows& rows, std::int32_t* out, int begin, int end)
 {
-    for (int at = begin; at < end; ++at)
-        out[at] = Sharpened(f[at], f[at - Down - Right]);
+    FlatLoop(SharpenFormula{}, rows, out, begin, end);
 }
 
-DIPWB_VECTOR_CLONES void GradientRow(const std::int32_t* __restrict f, std::int32_t* __restrict out, int begin, int end,
-                                     const GradientParams& params)
+template <int Method>
+[[gnu::always_inline]] inline void GradientLoop(const GradientParams& params, const Rows& rows, std::int32_t* out,
+                                                int begin, int end)
 {
     const bool roberts = params.gradientOperator == GradientOperator::Roberts;
-    if (roberts) {
-        for (int at = begin; at < end; ++at)
-            out[at] = Gradient(true, f[at], f[at + Down], f[at + Right], f[at + Down + Right]);
+    if constexpr (Method == 5) {
+        if (roberts)
+            PixelLoop(GradientFormula<true, 5>{params}, rows, out, 0, begin, end);
+        else
+            PixelLoop(GradientFormula<false, 5>{params}, rows, out, 0, begin, end);
     } else {
-        for (int at = begin; at < end; ++at)
-            out[at] = Gradient(false, f[at], f[at + Down], f[at + Right], f[at + Down + Right]);
-    }
-    // Method one keeps the gradients; the others compare each with T.
-    const GradientParams rule = params;
-    switch (rule.method) {
-    case 2: ThresholdValues<2>(f, out, begin, end, rule); break;
-    case 3: ThresholdValues<3>(f, out, begin, end, rule); break;
-    case 4: ThresholdValues<4>(f, out, begin, end, rule); break;
-    case 5: ThresholdValues<5>(f, out, begin, end, rule); break;
-    default: break;
+        if (roberts)
+            FlatLoop(GradientFormula<true, Method>{params}, rows, out, begin, end);
+        else
+            FlatLoop(GradientFormula<false, Method>{params}, rows, out, begin, end);
     }
 }
 
-DIPWB_VECTOR_CLONES void LaplacianRow(const std::int32_t* __restrict f, std::int32_t* __restrict out, int begin,
-                                      int end, bool sharpened)
+DIPWB_VECTOR_CLONES void GradientInterior(const GradientParams& params, const Rows& rows, std::int32_t* out, int begin,
+                                          int end)
 {
-    if (sharpened) {
-        for (int at = begin; at < end; ++at)
-            out[at] = Laplacian(true, f[at], f[at + Down] + f[at - Down] + f[at + Right] + f[at - Right] + f[at]);
-    } else {
-        for (int at = begin; at < end; ++at)
-            out[at] = Laplacian(false, f[at], f[at + Down] + f[at - Down] + f[at + Right] + f[at - Right] + f[at]);
+    switch (params.method) {
+    case 2: GradientLoop<2>(params, rows, out, begin, end); break;
+    case 3: GradientLoop<3>(params, rows, out, begin, end); break;
+    case 4: GradientLoop<4>(params, rows, out, begin, end); break;
+    case 5: GradientLoop<5>(params, rows, out, begin, end); break;
+    default: GradientLoop<1>(params, rows, out, begin, end); break;
     }
 }
 
-DIPWB_VECTOR_CLONES void EmbossRow(const std::int32_t* __restrict f, std::int32_t* __restrict out, int begin, int end)
+DIPWB_VECTOR_CLONES void LaplacianInterior(bool sharpened, const Rows& rows, std::int32_t* out, int begin, int end)
 {
-    for (int at = begin; at < end; ++at)
-        out[at] = Embossed(f[at], f[at + Down + Right]);
+    if (sharpened)
+        FlatLoop(LaplacianFormula<true>{}, rows, out, begin, end);
+    else
+        FlatLoop(LaplacianFormula<false>{}, rows, out, begin, end);
+}
+
+DIPWB_VECTOR_CLONES void EmbossInterior(const Rows& rows, std::int32_t* out, int begin, int end)
+{
+    FlatLoop(EmbossFormula{}, rows, out, begin, end);
 }
 
 } // namespace
 
-std::int32_t NeighbourValue(const ChannelArray& pixels, int width, int height, int r, int c, int k)
-{
-    if (r < 0 || c < 0 || r >= height || c >= width)
-        return 0;
-    return pixels(r, c, k);
-}
-
 void Smooth(PictureStore& store)
 {
     ForEachPixel<Store::BitmapOnly>(
-        store, {1, 1, 1, 1},
-        [](const auto& f, int r, int c) {
-            Colour v;
-            for (int k = 0; k < 3; ++k) {
-                std::int32_t sum = 0;
-                for (int dr = -1; dr <= 1; ++dr)
-                    for (int dc = -1; dc <= 1; ++dc)
-                        sum += f(r + dr, c + dc, k);
-                v[k] = Smoothed(sum);
-            }
-            return v;
-        },
-        [](int, const std::int32_t* f, std::int32_t* out, int begin, int end) { SmoothRow(f, out, begin, end); });
+        store, {1, 1}, SmoothFormula{},
+        [](const Rows& rows, std::int32_t* out, int, int begin, int end) { SmoothInterior(rows, out, begin, end); });
 }
 
 void Sharpen(PictureStore& store)
 {
     ForEachPixel<Store::DstPixels>(
-        store, {1, 1, 0, 0},
-        [](const auto& f, int r, int c) {
-            Colour v;
-            for (int k = 0; k < 3; ++k)
-                v[k] = Sharpened(f(r, c, k), f(r - 1, c - 1, k));
-            return v;
-        },
-        [](int, const std::int32_t* f, std::int32_t* out, int begin, int end) { SharpenRow(f, out, begin, end); });
+        store, {1, 0}, SharpenFormula{},
+        [](const Rows& rows, std::int32_t* out, int, int begin, int end) { SharpenInterior(rows, out, begin, end); });
 }
+
+namespace {
+
+template <int Method> void GradientWith(PictureStore& store, const GradientParams& params)
+{
+    auto interior = [&](const Rows& rows, std::int32_t* out, int, int begin, int end) {
+        GradientInterior(params, rows, out, begin, end);
+    };
+    if (params.gradientOperator == GradientOperator::Roberts)
+        ForEachPixel<Store::DstPixels>(store, {0, 1}, GradientFormula<true, Method>{params}, interior);
+    else
+        ForEachPixel<Store::DstPixels>(store, {0, 1}, GradientFormula<false, Method>{params}, interior);
+}
+
+} // namespace
 
 void GradientSharpen(PictureStore& store, const GradientParams& params)
 {
-    const bool roberts = params.gradientOperator == GradientOperator::Roberts;
-    ForEachPixel<Store::DstPixels>(
-        store, {0, 0, 1, 1},
-        [&](const auto& f, int r, int c) {
-            Colour v;
-            for (int k = 0; k < 3; ++k) {
-                const std::int32_t here = f(r, c, k);
-                const std::int32_t g = Gradient(roberts, here, f(r + 1, c, k), f(r, c + 1, k), f(r + 1, c + 1, k));
-                v[k] = Threshold(params.method, g, here, k, params);
-            }
-            return v;
-        },
-        [&](int, const std::int32_t* f, std::int32_t* out, int begin, int end) {
-            GradientRow(f, out, begin, end, params);
-        });
+    switch (params.method) {
+    case 2: GradientWith<2>(store, params); break;
+    case 3: GradientWith<3>(store, params); break;
+    case 4: GradientWith<4>(store, params); break;
+    case 5: GradientWith<5>(store, params); break;
+    default: GradientWith<1>(store, params); break;
+    }
 }
 
 void LaplacianSharpen(PictureStore& store, LaplacianResult result)
 {
     const int width = store.Width();
     const int height = store.Height();
-    const int drawnWidth = std::min(width, store.WorkBitmap.Width());
-    const int drawnHeight = std::min(height, store.WorkBitmap.Height());
     const bool sharpened = result == LaplacianResult::Sharpened;
     // Only the inner pixels: every neighbour of rows 1..H-2 and columns
     // 1..W-2 lies inside the picture, and the frame keeps what was drawn.
@@ -331,9 +391,8 @@ void LaplacianSharpen(PictureStore& store, LaplacianResult result)
         ForEachRange(height - 2, [&](int begin, int end) {
             for (int r = begin + 1; r < end + 1; ++r) {
                 std::int32_t* out = store.DstPixels.Row(r);
-                LaplacianRow(store.SrcPixels.Row(r), out, ChannelCount, (width - 1) * ChannelCount, sharpened);
-                if (r < drawnHeight)
-                    DrawRow(out, store.WorkBitmap.Row(r), 1, std::min(drawnWidth, width - 1));
+                LaplacianInterior(sharpened, RowsAround(store.SrcPixels, r, height), out, 1, width - 1);
+                store.DrawResultRow(r, out, PictureStore::DrawRule::Clamped, 1, width - 1);
             }
         });
     }
@@ -343,14 +402,8 @@ void LaplacianSharpen(PictureStore& store, LaplacianResult result)
 void Emboss(PictureStore& store)
 {
     ForEachPixel<Store::DstPixels>(
-        store, {0, 0, 1, 1},
-        [](const auto& f, int r, int c) {
-            Colour v;
-            for (int k = 0; k < 3; ++k)
-                v[k] = Embossed(f(r, c, k), f(r + 1, c + 1, k));
-            return v;
-        },
-        [](int, const std::int32_t* f, std::int32_t* out, int begin, int end) { EmbossRow(f, out, begin, end); });
+        store, {0, 1}, EmbossFormula{},
+        [](const Rows& rows, std::int32_t* out, int, int begin, int end) { EmbossInterior(rows, out, begin, end); });
 }
 
 std::minstd_rand& SharedRandom()
@@ -372,27 +425,11 @@ void Diffuse(PictureStore& store)
     // Kept between runs: the displacements, row then column for each pixel.
     static std::vector<std::uint8_t> draws;
     DrawBelowThree(draws, 2 * static_cast<std::size_t>(width) * static_cast<std::size_t>(store.Height()));
-    const std::uint8_t* displacement = draws.data();
-    auto drawsOf = [=](int r) {
-        return displacement + 2 * static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
-    };
-    ForEachPixel<Store::DstPixels>(
-        store, {0, 0, 2, 2},
-        [=](const auto& f, int r, int c) {
-            const int fromRow = r + drawsOf(r)[2 * c];
-            const int fromColumn = c + drawsOf(r)[2 * c + 1];
-            return Colour{f(fromRow, fromColumn, 0), f(fromRow, fromColumn, 1), f(fromRow, fromColumn, 2)};
-        },
-        [=](int r, const std::int32_t* f, std::int32_t* out, int begin, int end) {
-            const std::uint8_t* rowDraws = drawsOf(r);
-            for (int at = begin; at < end; at += ChannelCount) {
-                const int c = at / ChannelCount;
-                const std::int32_t* from = f + at + rowDraws[2 * c] * Down + rowDraws[2 * c + 1] * Right;
-                out[at] = from[0];
-                out[at + 1] = from[1];
-                out[at + 2] = from[2];
-            }
-        });
+    const DiffuseFormula formula{draws.data(), static_cast<std::size_t>(width)};
+    ForEachPixel<Store::DstPixels>(store, {0, 2}, formula,
+                                   [&](const Rows& rows, std::int32_t* out, int r, int begin, int end) {
+                                       PixelLoop(formula, rows, out, r, begin, end);
+                                   });
 }
 
 void ResizePicture(PictureStore& store, int width, int height)

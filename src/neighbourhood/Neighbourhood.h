@@ -5,17 +5,11 @@
 #include <cstdint>
 #include <random>
 
-class ChannelArray;
 class PictureStore;
 
 // The neighbourhood operations read the opened picture (SrcPixels over the
 // upper box's W x H), never a previous result, draw every pixel they compute
 // and publish once. A neighbour outside the W x H picture counts as 0.
-
-// The value of channel k at row r, column c of the width x height picture,
-// or 0 for any position outside it (row or column -1, the 1024 edge, ...).
-// Every operation here reads the pixels near the border through it.
-std::int32_t NeighbourValue(const ChannelArray& pixels, int width, int height, int r, int c, int k);
 
 // 3 x 3 box average, centre included, divided by 9. Writes no DstPixels.
 void Smooth(PictureStore& store);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -34,14 +36,142 @@ protected:
     PictureStore store;
 };
 
-TEST_F(Neighbourhood, NeighboursOutsideThePictureCountAsZero)
+// Channel k at row r, column c of the opened width x height picture, 0 for
+// any position outside it: the reference reading of every formula below.
+int ValueOrZero(const PictureStore& store, int r, int c, int k)
 {
-    Open(GrayPicture(5, 4, [](int, int) { return 77; }));
-    store.SrcPixels(0, 5, 0) = 99; // cannot happen after opening; must still not be read
-    const std::pair<int, int> outside[] = {{-1, 0}, {0, -1}, {4, 0}, {0, 5}, {-1, -1}, {1024, 1024}, {3, 1024}};
-    for (auto [r, c] : outside)
-        EXPECT_EQ(NeighbourValue(store.SrcPixels, 5, 4, r, c, 0), 0) << r << "," << c;
-    EXPECT_EQ(NeighbourValue(store.SrcPixels, 5, 4, 3, 4, 2), 77);
+    if (r < 0 || c < 0 || r >= store.Height() || c >= store.Width())
+        return 0;
+    return store.SrcPixels(r, c, k);
+}
+
+// Every operation against a direct evaluation of its formula on every pixel,
+// on sizes where the frame is all or most of the picture. SrcPixels holds 99
+// beyond the picture (and in the last column, which is column -1 of the next
+// row), so a neighbour read past an edge instead of as 0 shows.
+TEST_F(Neighbourhood, EveryOperationMatchesItsFormulaOnSmallSizes)
+{
+    using Reference = std::function<int(int r, int c, int k)>;
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        Reference expected;
+        bool innerOnly = false;
+        bool keepsDstPixels = false;
+    };
+    auto f = [&](int r, int c, int k) { return ValueOrZero(store, r, c, k); };
+    auto limited = [](int v) { return std::clamp(v, 0, 255); };
+    std::vector<Case> cases = {
+        {"smooth", [&] { Smooth(store); },
+         [&](int r, int c, int k) {
+             int sum = 0;
+             for (int dr = -1; dr <= 1; ++dr)
+                 for (int dc = -1; dc <= 1; ++dc)
+                     sum += f(r + dr, c + dc, k);
+             return sum / 9;
+         },
+         false, true},
+        {"sharpen", [&] { Sharpen(store); },
+         [&](int r, int c, int k) {
+             const double v = f(r, c, k);
+             return limited(static_cast<int>(v + 0.5 * (v - f(r - 1, c - 1, k))));
+         }},
+        {"laplacian", [&] { LaplacianSharpen(store, LaplacianResult::Laplacian); },
+         [&](int r, int c, int k) {
+             const int s = f(r - 1, c, k) + f(r + 1, c, k) + f(r, c - 1, k) + f(r, c + 1, k) + f(r, c, k);
+             return limited(5 * (s / 5 - f(r, c, k)) + 127);
+         },
+         true},
+        {"laplacian sharpened", [&] { LaplacianSharpen(store, LaplacianResult::Sharpened); },
+         [&](int r, int c, int k) {
+             const int s = f(r - 1, c, k) + f(r + 1, c, k) + f(r, c - 1, k) + f(r, c + 1, k) + f(r, c, k);
+             return limited(f(r, c, k) - 5 * (s / 5 - f(r, c, k)));
+         },
+         true},
+        {"emboss", [&] { Emboss(store); },
+         [&](int r, int c, int k) { return std::min(std::abs(f(r, c, k) - f(r + 1, c + 1, k) + 128), 255); }},
+    };
+    for (bool roberts : {false, true})
+        for (int method = 1; method <= 5; ++method) {
+            const GradientParams params{roberts ? GradientOperator::Roberts : GradientOperator::HorizontalVertical,
+                                        method, 60, 200, 20};
+            cases.push_back({roberts ? "gradient roberts" : "gradient",
+                             [&store = store, params] { GradientSharpen(store, params); },
+                             [&, params](int r, int c, int k) {
+                                 const int here = f(r, c, k);
+                                 const int g =
+                                     std::min(params.gradientOperator == GradientOperator::Roberts
+                                                  ? std::abs(here - f(r + 1, c + 1, k)) +
+                                                        std::abs(f(r + 1, c, k) - f(r, c + 1, k))
+                                                  : std::abs(here - f(r + 1, c, k)) + std::abs(here - f(r, c + 1, k)),
+                                              255);
+                                 const bool edge = g >= params.t;
+                                 switch (params.method) {
+                                 case 2: return edge ? g : here;
+                                 case 3: return edge ? params.lg : g;
+                                 case 4: return edge ? g : params.lg;
+                                 case 5: return (k == 0) == edge ? params.lg : params.lb;
+                                 default: return g;
+                                 }
+                             }});
+        }
+    // The draws come from a copy of the generator, taken just before the run.
+    std::vector<std::pair<int, int>> draws;
+    cases.push_back({"diffuse",
+                     [&] {
+                         std::minstd_rand replay = SharedRandom();
+                         draws.clear();
+                         for (int i = 0; i < store.Width() * store.Height(); ++i) {
+                             const int dr = static_cast<int>(replay() % 3);
+                             draws.emplace_back(dr, static_cast<int>(replay() % 3));
+                         }
+                         Diffuse(store);
+                     },
+                     [&](int r, int c, int k) {
+                         const auto [dr, dc] = draws[static_cast<std::size_t>(r * store.Width() + c)];
+                         return f(r + dr, c + dc, k);
+                     }});
+
+    constexpr int Untouched = -7;
+    const std::pair<int, int> sizes[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 3}, {5, 4}, {17, 3}};
+    for (const auto& [width, height] : sizes) {
+        Open(MakePicture(width, height, [](int x, int y) {
+            return Bitmap::Rgb((x * 97 + y * 31) % 256, (x * 13 + y * 151 + 40) % 256, (x * y * 71 + 200) % 256);
+        }));
+        for (int r = 0; r < height + 3; ++r)
+            for (int c = 0; c < width + 3; ++c)
+                for (int k = 0; k < 3; ++k)
+                    if (r >= height || c >= width)
+                        store.SrcPixels(r, c, k) = 99;
+        for (int r = 0; r < height + 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                store.SrcPixels(r, MaxSide - 1, k) = 99;
+        for (const Case& test : cases) {
+            for (int r = 0; r < height; ++r)
+                for (int c = 0; c < width; ++c)
+                    for (int k = 0; k < 3; ++k)
+                        store.DstPixels(r, c, k) = Untouched;
+            for (int r = 0; r < height; ++r)
+                for (int c = 0; c < width; ++c)
+                    store.WorkBitmap.SetPixel(c, r, Bitmap::Rgb(1, 2, 3));
+            test.run();
+            for (int r = 0; r < height; ++r)
+                for (int c = 0; c < width; ++c) {
+                    const bool computed = !test.innerOnly || (r > 0 && c > 0 && r < height - 1 && c < width - 1);
+                    Colour expected{1, 2, 3};
+                    for (int k = 0; k < 3; ++k) {
+                        if (computed)
+                            expected[static_cast<std::size_t>(k)] = test.expected(r, c, k);
+                        const int stored =
+                            computed && !test.keepsDstPixels ? expected[static_cast<std::size_t>(k)] : Untouched;
+                        ASSERT_EQ(Dst(r, c, k), stored)
+                            << test.name << " on " << width << " x " << height << " at " << r << "," << c << "," << k;
+                    }
+                    ASSERT_EQ(ShownColour(r, c), expected)
+                        << test.name << " on " << width << " x " << height << " at " << r << "," << c;
+                }
+        }
+    }
 }
 
 TEST_F(Neighbourhood, SharpenPushesAwayFromTheUpperLeftNeighbour)
@@ -229,7 +359,7 @@ TEST_F(Neighbourhood, DiffuseTakesTheDrawnPixelBelowAndToTheRight)
                 const int dr = static_cast<int>(expected() % 3);
                 const int dc = static_cast<int>(expected() % 3);
                 for (int k = 0; k < 3; ++k)
-                    ASSERT_EQ(Dst(r, c, k), NeighbourValue(store.SrcPixels, 37, 29, r + dr, c + dc, k))
+                    ASSERT_EQ(Dst(r, c, k), ValueOrZero(store, r + dr, c + dc, k))
                         << "run " << run << " at " << r << "," << c;
             }
         EXPECT_EQ(SharedRandom(), expected) << "2 x W x H values consumed";
