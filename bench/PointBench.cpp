@@ -11,10 +11,10 @@ namespace {
 
 PictureStore& Store() { return bench::Store1024(); }
 
-// The point operations run on this thread alone.
+// The point operations split their rows between the workers.
 void Compare(benchmark::State& state, const std::function<void()>& operation)
 {
-    bench::CompareWithCopyFloor(state, bench::Threads::One, operation);
+    bench::CompareWithCopyFloor(state, bench::Threads::Workers, operation);
 }
 
 // Argument 0: on this thread, 1: on the workers.

@@ -277,11 +277,18 @@ struct EmbossFormula {
 struct DiffuseFormula {
     const std::uint8_t* draws;
     std::size_t width;
-    std::int32_t operator()(const Rows& n, std::ptrdiff_t at, int r, int c, int) const
+    // The first channel of the pixel whose colour pixel (r, c) takes; `at`
+    // indexes the pixel's first channel in the rows.
+    const std::int32_t* Source(const Rows& n, std::ptrdiff_t at, int r, int c) const
     {
         const std::uint8_t* d = draws + 2 * (static_cast<std::size_t>(r) * width + static_cast<std::size_t>(c));
-        const std::int32_t* from = d[0] == 0 ? n.here : (d[0] == 1 ? n.below : n.twoBelow);
-        return from[at + d[1] * Right];
+        // Indexed, not chosen by branches: the draws are random.
+        const std::int32_t* const from[3] = {n.here, n.below, n.twoBelow};
+        return from[d[0]] + at + d[1] * Right;
+    }
+    std::int32_t operator()(const Rows& n, std::ptrdiff_t at, int r, int c, int k) const
+    {
+        return Source(n, at - k, r, c)[k];
     }
 };
 
@@ -428,7 +435,10 @@ void Diffuse(PictureStore& store)
     const DiffuseFormula formula{draws.data(), static_cast<std::size_t>(width)};
     ForEachPixel<Store::DstPixels>(store, {0, 2}, formula,
                                    [&](const Rows& rows, std::int32_t* out, int r, int begin, int end) {
-                                       PixelLoop(formula, rows, out, r, begin, end);
+                                       for (int c = begin; c < end; ++c) {
+                                           const std::int32_t* from = formula.Source(rows, c * ChannelCount, r, c);
+                                           std::copy_n(from, ChannelCount, out + c * ChannelCount);
+                                       }
                                    });
 }
 
