@@ -1,7 +1,7 @@
 // Opening a 1024 x 1024 24-bit bitmap into the store and the upper box,
 // beside a plain read of the same file as the reference.
 #include "app/BmpCodec.h"
-#include "app/CommandTable.h"
+#include "commands/Commands.h"
 #include "app/PictureLoader.h"
 
 #include <QGuiApplication>
@@ -46,7 +46,7 @@ void OpenBmp1024(benchmark::State& state)
                           shown.Width() * 4, QImage::Format_RGB32);
     };
     for (auto _ : state) {
-        const CommandOutcome outcome = OpenPictureCommand(store, PictureFile(), LoadPictureFile);
+        const CommandOutcome outcome = Execute(store, commands::Open()({PictureFile()}), CommandContext{LoadPictureFile});
         if (!outcome.IsOk())
             state.SkipWithError(outcome.message.c_str());
         benchmark::DoNotOptimize(upperBox.constBits());

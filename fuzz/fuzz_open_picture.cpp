@@ -3,7 +3,7 @@
 // holds a picture of 1..1024 x 1..1024 pixels whose channel values are the
 // picture's, or the command fails with a message naming the file and the
 // store is exactly as it was.
-#include "app/CommandTable.h"
+#include "commands/Commands.h"
 #include "app/PictureFiles.h"
 #include "app/PictureStore.h"
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Bitmap before = store.SourcePicture();
     const Bitmap resultBefore = store.ResultPicture();
-    const CommandOutcome outcome = OpenPictureCommand(store, path, LoadBmpFile);
+    const CommandOutcome outcome = Execute(store, commands::Open()({path}), CommandContext{LoadBmpFile});
     if (outcome.IsOk()) {
         const Bitmap& picture = store.SourcePicture();
         Require(picture.Width() >= 1 && picture.Width() <= MaxSide, "width out of range");

@@ -1,9 +1,9 @@
 // The batch script parser and validator: any text either parses into
-// commands of the table whose values lie inside their parameters' limits and
-// pass the command's own check, or is refused with a line number and a
-// message.
-#include "app/CommandTable.h"
-#include "batch/ScriptParser.h"
+// declared commands whose values lie inside their parameters' limits and pass
+// the command's own check, or is refused with a line number and a message.
+// Every command parsed prints as a canonical line that parses back to it.
+#include "commands/Commands.h"
+#include "commands/Script.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -33,20 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     int lastLine = 0;
     for (const ScriptCommand& command : result.commands) {
-        Require(command.command != nullptr && command.command->run, "a command without a routine");
         Require(command.line > lastLine, "commands out of order");
         lastLine = command.line;
-        const CommandSpec& definition = *command.command;
-        Require(command.arguments.values.size() == definition.parameters.size(), "a parameter missing");
-        for (std::size_t i = 0; i < definition.parameters.size(); ++i) {
-            const int value = command.arguments.values[i];
-            Require(value >= definition.parameters[i].minimum && value <= definition.parameters[i].maximum,
-                    "a value beyond its limits");
+        const Invocation& invocation = command.invocation;
+        const std::vector<ParameterInfo> parameters = invocation.command().Parameters();
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            const int value = invocation.Value(i);
+            Require(value >= parameters[i].minimum && value <= parameters[i].maximum, "a value beyond its limits");
         }
-        if (definition.arguments != ArgumentKind::None)
-            Require(!command.arguments.path.empty(), "a path missing");
-        if (definition.validate)
-            Require(!definition.validate(command.arguments), "a combination the command refuses");
+        if (invocation.command().TakesPath())
+            Require(!invocation.Path().empty(), "a path missing");
+        Require(!invocation.Validate(), "a combination the command refuses");
+        const ScriptParseResult again = ParseScript(FormatCommandLine(invocation));
+        Require(again.ok && again.commands.size() == 1, "a canonical line that does not parse");
+        Require(again.commands[0].invocation == invocation, "a canonical line that parses to another command");
     }
     return 0;
 }

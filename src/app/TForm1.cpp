@@ -3,6 +3,7 @@
 #include "app/PictureLoader.h"
 #include "app/TForm2.h"
 #include "app/TWarning.h"
+#include "commands/Commands.h"
 #include "frequency/TForm11.h"
 #include "frequency/TForm12.h"
 #include "histogram/TForm8.h"
@@ -185,10 +186,10 @@ QStringList TForm1::OpenFilters()
 
 void TForm1::OpenPictureFile(const QString& path)
 {
-    Report(OpenPictureCommand(*store_, path.toStdString(), context_.loadPicture));
+    Perform(commands::Open()({path.toStdString()}));
 }
 
-void TForm1::SavePictureFile(const QString& path) { Report(SavePictureCommand(*store_, path.toStdString())); }
+void TForm1::SavePictureFile(const QString& path) { Perform(commands::Save()({path.toStdString()})); }
 
 void TForm1::OpenPicture()
 {
@@ -214,34 +215,15 @@ void TForm1::Report(const CommandOutcome& outcome)
     }
 }
 
-bool TForm1::PassGate(std::string_view name)
+bool TForm1::PassGate(const Command& command)
 {
-    const CommandSpec* command = FindCommand(name);
-    if (command && GateOpen(*store_, *command))
+    if (GateOpen(*store_, command))
         return true;
     Warning->ShowWarning();
     return false;
 }
 
-void TForm1::RunCommand(std::string_view name)
-{
-    if (const CommandSpec* command = FindCommand(name))
-        RunCommand(name, DefaultArguments(*command));
-}
-
-void TForm1::RunCommand(std::string_view name, const CommandArguments& arguments)
-{
-    const CommandSpec* command = FindCommand(name);
-    if (!command)
-        return;
-    if (!GateOpen(*store_, *command)) {
-        Warning->ShowWarning();
-        return;
-    }
-    if (!command->run)
-        return; // the operation is not part of the workbench yet
-    Report(ExecuteCommand(*store_, *command, arguments, context_));
-}
+void TForm1::Perform(const Invocation& invocation) { Report(Execute(*store_, invocation, context_)); }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
@@ -266,21 +248,21 @@ void TForm1::SAVEBMPClick() { SavePicture(); }
 void TForm1::EXITClick() { close(); }
 void TForm1::ABOUTClick() { Form2->exec(); }
 
-void TForm1::BfftClick() { RunCommand("fft"); }
-void TForm1::BifftClick() { RunCommand("ifft"); }
-void TForm1::BdctClick() { RunCommand("dct"); }
-void TForm1::BidctClick() { RunCommand("idct"); }
-void TForm1::BwalhClick() { RunCommand("walsh"); }
-void TForm1::BiwalhClick() { RunCommand("iwalsh"); }
-void TForm1::BquseClick() { RunCommand("desaturate"); }
-void TForm1::BweisecaiClick() { RunCommand("gray-pseudo-colour"); }
-void TForm1::BkuosanClick() { RunCommand("diffuse"); }
-void TForm1::BrouhuaClick() { RunCommand("smooth"); }
-void TForm1::BruihuaClick() { RunCommand("sharpen"); }
-void TForm1::BfudiaoClick() { RunCommand("emboss"); }
+void TForm1::BfftClick() { Perform(commands::Fft()({})); }
+void TForm1::BifftClick() { Perform(commands::Ifft()({})); }
+void TForm1::BdctClick() { Perform(commands::Dct()({})); }
+void TForm1::BidctClick() { Perform(commands::Idct()({})); }
+void TForm1::BwalhClick() { Perform(commands::Walsh()({})); }
+void TForm1::BiwalhClick() { Perform(commands::Iwalsh()({})); }
+void TForm1::BquseClick() { Perform(commands::Desaturate()({})); }
+void TForm1::BweisecaiClick() { Perform(commands::GrayPseudoColour()({})); }
+void TForm1::BkuosanClick() { Perform(commands::Diffuse()({})); }
+void TForm1::BrouhuaClick() { Perform(commands::Smooth()({})); }
+void TForm1::BruihuaClick() { Perform(commands::Sharpen()({})); }
+void TForm1::BfudiaoClick() { Perform(commands::Emboss()({})); }
 void TForm1::BzftjunyunClick()
 {
-    RunCommand("equalize");
+    Perform(commands::Equalize()({}));
     Bchulizft->setEnabled(true);
 }
 
@@ -300,45 +282,45 @@ void TForm1::BchulizftClick()
 void TForm1::BhuiduxianxinClick()
 {
     if (Form3->Run())
-        RunCommand("linear", LinearGrayArguments(Form3->params()));
+        Perform(commands::Linear()(Form3->params()));
 }
 
 void TForm1::BhuidufeixianClick()
 {
     if (Form4->Run())
-        RunCommand("nonlinear", NonlinearGrayArguments(Form4->params()));
+        Perform(commands::Nonlinear()(Form4->params()));
 }
 
 // The buttons below open a parameter dialog and run their operation when it
 // is confirmed.
 void TForm1::BpinyuweiseClick()
 {
-    if (PassGate("frequency-pseudo-colour") && Form11->Run())
-        RunCommand("frequency-pseudo-colour", FrequencyPseudoColourArguments(Form11->params()));
+    if (PassGate(commands::FrequencyPseudoColour()) && Form11->Run())
+        Perform(commands::FrequencyPseudoColour()(Form11->params()));
 }
 
 void TForm1::BpinlvrouhuaClick()
 {
-    if (PassGate("frequency-filter") && Form12->Run())
-        RunCommand("frequency-filter", FrequencyFilterArguments(Form12->params()));
+    if (PassGate(commands::FrequencyFilter()) && Form12->Run())
+        Perform(commands::FrequencyFilter()(Form12->params()));
 }
 
 void TForm1::BchicunClick()
 {
     if (chicunbianhuan->Run())
-        RunCommand("resize", ResizeArguments(chicunbianhuan->a->Value(), chicunbianhuan->b->Value()));
+        Perform(commands::Resize()(chicunbianhuan->params()));
 }
 
 void TForm1::Bruihua2Click()
 {
     if (Form6->Run())
-        RunCommand("gradient", GradientArguments(Form6->params()));
+        Perform(commands::Gradient()(Form6->params()));
 }
 
 void TForm1::BlapuClick()
 {
     if (Form7->Run())
-        RunCommand("laplacian", LaplacianArguments(Form7->result()));
+        Perform(commands::Laplacian()(Form7->params()));
 }
 
 // The grid window lists the numbers and blocks the main window until closed.

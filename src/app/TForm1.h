@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CommandTable.h"
+#include "commands/Command.h"
 #include "app/PictureStore.h"
 
 #include <QMainWindow>
@@ -134,13 +134,11 @@ private:
 
     void OpenPicture();
     void SavePicture();
-    // Runs a command of the table without parameters; a closed gate shows the
-    // Warning window, a failure a message.
-    void RunCommand(std::string_view name);
-    // Runs a command with the parameters a dialog gave.
-    void RunCommand(std::string_view name, const CommandArguments& arguments);
-    // The flag gate of the frequency-domain buttons: true when the command may go on.
-    bool PassGate(std::string_view name);
+    // Runs a command; a closed gate shows the Warning window, a failure a message.
+    void Perform(const Invocation& invocation);
+    // The flag gate of the frequency-domain buttons, looked at before their
+    // dialog opens: true when the command may go on.
+    bool PassGate(const Command& command);
     void Report(const CommandOutcome& outcome);
     void BuildButtons();
     void BuildMenu();

@@ -1,6 +1,6 @@
 #include "app/TWarning.h"
 
-#include "app/CommandTable.h"
+#include "commands/Command.h"
 
 #include <QLabel>
 #include <QPushButton>

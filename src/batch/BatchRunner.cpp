@@ -4,13 +4,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <istream>
 #include <ostream>
 
 namespace {
 constexpr const char* Program = "dipwb-batch: ";
-constexpr std::size_t MaxScriptBytes = 64u << 20;
+// Far beyond any script written by hand or by the history.
+constexpr std::size_t MaxScriptBytes = 16u << 20;
 } // namespace
 
 int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& store, const CommandContext& context,
@@ -18,12 +20,12 @@ int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& 
 {
     for (const ScriptCommand& command : commands) {
         const auto start = std::chrono::steady_clock::now();
-        const CommandOutcome outcome = ExecuteCommand(store, *command.command, command.arguments, context);
+        const CommandOutcome outcome = Execute(store, command.invocation, context);
         const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
         if (timings) {
             char milliseconds[32];
             std::snprintf(milliseconds, sizeof milliseconds, "%.2f", elapsed.count());
-            err << "line " << command.line << ": " << command.command->name << ": " << milliseconds << " ms\n";
+            err << "line " << command.line << ": " << command.invocation.Name() << ": " << milliseconds << " ms\n";
         }
         if (outcome.kind == CommandOutcome::Kind::Notice)
             err << Program << "line " << command.line << ": " << outcome.message << '\n';
@@ -35,37 +37,62 @@ int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& 
     return BatchSucceeded;
 }
 
-int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::ostream& err,
+int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
              const CommandContext& context)
 {
     bool timings = false;
+    bool check = false;
     std::vector<std::string> positional;
     for (const std::string& argument : arguments) {
         if (argument == "--timings")
             timings = true;
+        else if (argument == "--check")
+            check = true;
         else
             positional.push_back(argument);
     }
-    if (positional.size() != 1 || (positional[0].size() > 1 && positional[0][0] == '-')) {
-        err << "usage: dipwb-batch [--timings] SCRIPT   (SCRIPT is a file, or - for standard input)\n";
+    if (positional.size() != 1 || (positional[0].size() > 1 && positional[0][0] == '-') || (check && timings)) {
+        err << "usage: dipwb-batch [--timings] SCRIPT   (SCRIPT is a file, or - for standard input)\n"
+               "       dipwb-batch --check SCRIPT     (validates the script and prints its canonical lines)\n";
         return BatchScriptError;
     }
     const std::string& scriptPath = positional[0];
     std::string text;
     if (scriptPath == "-") {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        char chunk[65536];
+        while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+            text.append(chunk, static_cast<std::size_t>(in.gcount()));
+            if (text.size() > MaxScriptBytes)
+                break;
+        }
     } else {
         FileReadResult file = ReadWholeFile(scriptPath, MaxScriptBytes);
+        std::error_code error;
+        if (!file.ok && std::filesystem::is_regular_file(scriptPath, error) &&
+            std::filesystem::file_size(scriptPath, error) > MaxScriptBytes) {
+            err << Program << "script too large: \"" << scriptPath << "\" holds more than "
+                << (MaxScriptBytes >> 20) << " MiB\n";
+            return BatchScriptError;
+        }
         if (!file.ok) {
             err << Program << "cannot read script \"" << scriptPath << "\": " << file.reason << '\n';
             return BatchScriptError;
         }
         text.assign(file.bytes.begin(), file.bytes.end());
     }
+    if (text.size() > MaxScriptBytes) {
+        err << Program << "script too large: standard input holds more than " << (MaxScriptBytes >> 20) << " MiB\n";
+        return BatchScriptError;
+    }
     const ScriptParseResult script = ParseScript(text);
     if (!script.ok) {
         err << Program << "line " << script.errorLine << ": " << script.error << '\n';
         return BatchScriptError;
+    }
+    if (check) {
+        for (const ScriptCommand& command : script.commands)
+            out << FormatCommandLine(command.invocation) << '\n';
+        return BatchSucceeded;
     }
     PictureStore store;
     return RunScriptCommands(script.commands, store, context, err, timings);

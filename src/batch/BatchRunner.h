@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/CommandTable.h"
-#include "batch/ScriptParser.h"
+#include "commands/Script.h"
 
 #include <iosfwd>
 #include <string>
@@ -17,6 +16,8 @@ inline constexpr int BatchScriptError = 2;
 int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& store, const CommandContext& context,
                       std::ostream& err, bool timings);
 
-// The whole program: `[--timings] SCRIPT`, SCRIPT a path or "-" for `in`.
-int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::ostream& err,
+// The whole program: `[--timings] SCRIPT` runs the script, `--check SCRIPT`
+// only parses and validates it and prints each command's canonical line on
+// `out`. SCRIPT is a path or "-" for `in`.
+int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
              const CommandContext& context);

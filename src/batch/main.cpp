@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     CommandContext context;
     context.loadPicture = LoadPictureFile;
     try {
-        return RunBatch(arguments, std::cin, std::cerr, context);
+        return RunBatch(arguments, std::cin, std::cout, std::cerr, context);
     } catch (const std::exception& error) {
         std::cerr << "dipwb-batch: " << error.what() << '\n';
         return BatchCommandFailed;

@@ -113,18 +113,3 @@ void FrequencyFilter(PictureStore& store, const FrequencyFilterParams& params)
             ScaleParts(store.SpectrumBuf[static_cast<std::size_t>(c)].Data(), factors.data(), first, last);
     });
 }
-
-CommandArguments FrequencyFilterArguments(const FrequencyFilterParams& params)
-{
-    CommandArguments arguments;
-    arguments.values = {static_cast<int>(params.kind), static_cast<int>(params.operation), params.d0, params.d1,
-                        params.n};
-    return arguments;
-}
-
-FrequencyFilterParams FrequencyFilterParamsFrom(const CommandArguments& arguments)
-{
-    const std::vector<int>& values = arguments.values;
-    return {static_cast<FilterKind>(values.at(0)), static_cast<FilterOperation>(values.at(1)), values.at(2),
-            values.at(3), values.at(4)};
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/CommandTable.h"
-
 class PictureStore;
 
 enum class FilterKind { Ideal, Butterworth, Exponential, Trapezoid };
@@ -15,6 +13,7 @@ struct FrequencyFilterParams {
     int d0 = 0;
     int d1 = 1;
     int n = 0;
+    bool operator==(const FrequencyFilterParams&) const = default;
 };
 
 // The real factor of an entry at distance D from the zero frequency. A ratio
@@ -28,7 +27,3 @@ double TransferFactor(double distance, const FrequencyFilterParams& params);
 // toward zero to a 32-bit integer (saturated at its bounds) and stored back
 // as a double. The distance is measured from entry (0, 0), without wrap-around.
 void FrequencyFilter(PictureStore& store, const FrequencyFilterParams& params);
-
-// The batch and button form of the parameters.
-CommandArguments FrequencyFilterArguments(const FrequencyFilterParams& params);
-FrequencyFilterParams FrequencyFilterParamsFrom(const CommandArguments& arguments);

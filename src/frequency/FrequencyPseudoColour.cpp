@@ -63,19 +63,3 @@ void FrequencyPseudoColour(PictureStore& store, const FrequencyPseudoColourParam
         }
     });
 }
-
-CommandArguments FrequencyPseudoColourArguments(const FrequencyPseudoColourParams& params)
-{
-    CommandArguments arguments;
-    for (PseudoColourMask mask : params.masks)
-        arguments.values.push_back(static_cast<int>(mask));
-    return arguments;
-}
-
-FrequencyPseudoColourParams FrequencyPseudoColourParamsFrom(const CommandArguments& arguments)
-{
-    FrequencyPseudoColourParams params;
-    for (std::size_t c = 0; c < params.masks.size(); ++c)
-        params.masks[c] = static_cast<PseudoColourMask>(arguments.values.at(c));
-    return params;
-}

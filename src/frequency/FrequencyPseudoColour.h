@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/CommandTable.h"
-
 #include <array>
 
 class PictureStore;
@@ -12,6 +10,7 @@ enum class PseudoColourMask { LowPass, BandPass, HighPass };
 struct FrequencyPseudoColourParams {
     std::array<PseudoColourMask, 3> masks{PseudoColourMask::LowPass, PseudoColourMask::HighPass,
                                           PseudoColourMask::BandPass};
+    bool operator==(const FrequencyPseudoColourParams&) const = default;
 };
 
 // Gives each channel of the kept spectrum's w x h block its own fixed mask
@@ -20,6 +19,3 @@ struct FrequencyPseudoColourParams {
 // exact; every entry under a factor is truncated toward zero to a 32-bit
 // integer (saturated at its bounds).
 void FrequencyPseudoColour(PictureStore& store, const FrequencyPseudoColourParams& params);
-
-CommandArguments FrequencyPseudoColourArguments(const FrequencyPseudoColourParams& params);
-FrequencyPseudoColourParams FrequencyPseudoColourParamsFrom(const CommandArguments& arguments);

@@ -470,37 +470,3 @@ void ResizePicture(PictureStore& store, int width, int height)
     });
     store.PublishResult();
 }
-
-CommandArguments GradientArguments(const GradientParams& params)
-{
-    CommandArguments arguments;
-    arguments.values = {params.gradientOperator == GradientOperator::Roberts ? 1 : 0, params.method, params.t,
-                        params.lg, params.lb};
-    return arguments;
-}
-
-GradientParams GradientParamsFrom(const CommandArguments& arguments)
-{
-    const std::vector<int>& v = arguments.values;
-    return {v.at(0) == 1 ? GradientOperator::Roberts : GradientOperator::HorizontalVertical, v.at(1), v.at(2), v.at(3),
-            v.at(4)};
-}
-
-CommandArguments LaplacianArguments(LaplacianResult result)
-{
-    CommandArguments arguments;
-    arguments.values = {result == LaplacianResult::Sharpened ? 1 : 0};
-    return arguments;
-}
-
-LaplacianResult LaplacianResultFrom(const CommandArguments& arguments)
-{
-    return arguments.values.at(0) == 1 ? LaplacianResult::Sharpened : LaplacianResult::Laplacian;
-}
-
-CommandArguments ResizeArguments(int width, int height)
-{
-    CommandArguments arguments;
-    arguments.values = {width, height};
-    return arguments;
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/CommandTable.h"
-
 #include <cstdint>
 #include <random>
 
@@ -26,6 +24,7 @@ struct GradientParams {
     int t = 0;
     int lg = 0;
     int lb = 0;
+    bool operator==(const GradientParams&) const = default;
 };
 void GradientSharpen(PictureStore& store, const GradientParams& params);
 
@@ -33,6 +32,10 @@ void GradientSharpen(PictureStore& store, const GradientParams& params);
 // limited to 0..255, on the inner pixels only: the one-pixel frame keeps
 // what the previous operation drew there.
 enum class LaplacianResult { Laplacian, Sharpened };
+struct LaplacianParams {
+    LaplacianResult result = LaplacianResult::Sharpened;
+    bool operator==(const LaplacianParams&) const = default;
+};
 void LaplacianSharpen(PictureStore& store, LaplacianResult result);
 
 // |f - f(lower-right) + 128| limited to 255.
@@ -53,9 +56,8 @@ void Diffuse(PictureStore& store);
 // Nearest-neighbour scaling of the opened picture to width x height (0..1024),
 // the top-left source pixel of each cell. WorkBitmap keeps the new size.
 void ResizePicture(PictureStore& store, int width, int height);
-
-CommandArguments GradientArguments(const GradientParams& params);
-GradientParams GradientParamsFrom(const CommandArguments& arguments);
-CommandArguments LaplacianArguments(LaplacianResult result);
-LaplacianResult LaplacianResultFrom(const CommandArguments& arguments);
-CommandArguments ResizeArguments(int width, int height);
+struct ResizeParams {
+    int width = 0;
+    int height = 0;
+    bool operator==(const ResizeParams&) const = default;
+};

@@ -21,7 +21,7 @@ TForm7::TForm7(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(RadioGroup1, Button1);
 }
 
-LaplacianResult TForm7::result() const
+LaplacianParams TForm7::params() const
 {
-    return RadioGroup1->ItemIndex() == 0 ? LaplacianResult::Laplacian : LaplacianResult::Sharpened;
+    return {RadioGroup1->ItemIndex() == 0 ? LaplacianResult::Laplacian : LaplacianResult::Sharpened};
 }

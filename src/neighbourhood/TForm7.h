@@ -13,7 +13,7 @@ class TForm7 : public ParameterDialog {
 public:
     explicit TForm7(QWidget* parent = nullptr);
 
-    LaplacianResult result() const;
+    LaplacianParams params() const;
 
     QPushButton* Button2;
     RadioGroup* RadioGroup1;

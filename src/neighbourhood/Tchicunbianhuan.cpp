@@ -30,3 +30,5 @@ Tchicunbianhuan::Tchicunbianhuan(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(a, b);
     setTabOrder(b, Button2);
 }
+
+ResizeParams Tchicunbianhuan::params() const { return {a->Value(), b->Value()}; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ParameterDialog.h"
+#include "neighbourhood/Neighbourhood.h"
 
 class QLabel;
 class QPushButton;
@@ -12,6 +13,8 @@ class Tchicunbianhuan : public ParameterDialog {
     Q_OBJECT
 public:
     explicit Tchicunbianhuan(QWidget* parent = nullptr);
+
+    ResizeParams params() const;
 
     QLabel* Label1;
     QLabel* Label2;

@@ -112,29 +112,3 @@ bool NonlinearGrayTransform(PictureStore& store, const NonlinearGrayParams& para
     MapChannels(store, SameTableForEachChannel(table, PictureStore::DrawRule::Clamped));
     return true;
 }
-
-CommandArguments LinearGrayArguments(const LinearGrayParams& params)
-{
-    CommandArguments arguments;
-    arguments.values = {params.a, params.b, params.c, params.d};
-    return arguments;
-}
-
-LinearGrayParams LinearGrayParamsFrom(const CommandArguments& arguments)
-{
-    const std::vector<int>& v = arguments.values;
-    return {v.at(0), v.at(1), v.at(2), v.at(3)};
-}
-
-CommandArguments NonlinearGrayArguments(const NonlinearGrayParams& params)
-{
-    CommandArguments arguments;
-    arguments.values = {static_cast<int>(params.curve), params.a, params.b, params.c, params.d};
-    return arguments;
-}
-
-NonlinearGrayParams NonlinearGrayParamsFrom(const CommandArguments& arguments)
-{
-    const std::vector<int>& v = arguments.values;
-    return {static_cast<NonlinearCurve>(v.at(0)), v.at(1), v.at(2), v.at(3), v.at(4)};
-}

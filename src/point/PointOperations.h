@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CommandTable.h"
+#include <cstdint>
 
 class PictureStore;
 
@@ -20,6 +20,7 @@ struct LinearGrayParams {
     int b = 0;
     int c = 0;
     int d = 0;
+    bool operator==(const LinearGrayParams&) const = default;
 };
 void LinearGrayTransform(PictureStore& store, const LinearGrayParams& params);
 // The mapping of one channel value (truncated toward zero).
@@ -35,11 +36,7 @@ struct NonlinearGrayParams {
     int b = 1;
     int c = 1;
     int d = 0;
+    bool operator==(const NonlinearGrayParams&) const = default;
 };
 bool NonlinearGrayTransform(PictureStore& store, const NonlinearGrayParams& params);
 std::int32_t NonlinearGrayValue(int x, const NonlinearGrayParams& params);
-
-CommandArguments LinearGrayArguments(const LinearGrayParams& params);
-LinearGrayParams LinearGrayParamsFrom(const CommandArguments& arguments);
-CommandArguments NonlinearGrayArguments(const NonlinearGrayParams& params);
-NonlinearGrayParams NonlinearGrayParamsFrom(const CommandArguments& arguments);

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "app/BmpCodec.h"
-#include "app/CommandTable.h"
+#include "commands/Commands.h"
 #include "app/PictureFiles.h"
 
 #include <gtest/gtest.h>
@@ -64,13 +64,13 @@ TEST(PictureFiles, SaveWritesTheLowerBoxAndReadsBackIdentically)
     store.PlotResultPixel(1, 2, 200, 100, 50);
     store.PublishResult();
 
-    ASSERT_TRUE(SavePictureCommand(store, folder.File("result")).IsOk());
+    ASSERT_TRUE(Execute(store, commands::Save()({folder.File("result")}), {}).IsOk());
     const LoadedPicture saved = LoadBmpFile(folder.File("result.bmp"));
     ASSERT_EQ(saved.status, LoadedPicture::Status::Ok) << saved.reason;
     EXPECT_EQ(saved.picture, store.ResultPicture());
 
     // Another extension still gets a Windows bitmap under exactly that name.
-    ASSERT_TRUE(SavePictureCommand(store, folder.File("result.png")).IsOk());
+    ASSERT_TRUE(Execute(store, commands::Save()({folder.File("result.png")}), {}).IsOk());
     EXPECT_EQ(ReadBytes(folder.File("result.png")), EncodeBmp24(store.ResultPicture()));
     EXPECT_FALSE(FileExists(folder.File("result.png.bmp")));
 }
@@ -79,7 +79,7 @@ TEST(PictureFiles, SaveBeforeAnyOperationWritesTheBuiltInResultPicture)
 {
     TemporaryFolder folder;
     PictureStore store;
-    ASSERT_TRUE(SavePictureCommand(store, folder.File("start.bmp")).IsOk());
+    ASSERT_TRUE(Execute(store, commands::Save()({folder.File("start.bmp")}), {}).IsOk());
     EXPECT_EQ(LoadBmpFile(folder.File("start.bmp")).picture, store.ResultPicture());
 }
 
@@ -88,7 +88,7 @@ TEST(PictureFiles, SaveIntoAMissingFolderNamesTheFileAndTheReason)
     TemporaryFolder folder;
     PictureStore store;
     const std::string path = folder.File("no/such/folder/out.bmp");
-    const CommandOutcome outcome = SavePictureCommand(store, path);
+    const CommandOutcome outcome = Execute(store, commands::Save()({path}), {});
     EXPECT_EQ(outcome.kind, CommandOutcome::Kind::Failed);
     EXPECT_EQ(outcome.message, "Cannot save \"" + path + "\": No such file or directory");
 }
@@ -99,7 +99,7 @@ TEST(PictureFiles, SaveOntoAFolderIsRefused)
     PictureStore store;
     const std::string path = folder.File("pictures.bmp");
     ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
-    const CommandOutcome outcome = SavePictureCommand(store, path);
+    const CommandOutcome outcome = Execute(store, commands::Save()({path}), {});
     EXPECT_EQ(outcome.message, "Cannot save \"" + path + "\": it is a folder, not a file");
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }

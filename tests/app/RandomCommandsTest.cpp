@@ -2,7 +2,7 @@
 // command what must always hold. Seeded: DIPWB_SEED=<n> replays a run, and
 // DIPWB_SEQUENCES=<n> runs more or fewer sequences.
 #include "TestSupport.h"
-#include "app/CommandTable.h"
+#include "commands/Commands.h"
 #include "transforms/TransformBlock.h"
 
 #include <gtest/gtest.h>
@@ -66,12 +66,13 @@ private:
                 (static_cast<std::uint32_t>(x) * 2654435761u) ^ (static_cast<std::uint32_t>(y) * 40503u) ^ salt;
             return 0xFF000000u | (v & 0xFFFFFF);
         });
-        const CommandOutcome outcome = OpenPictureCommand(store_, "random.bmp", [&](const std::string&) {
+        const CommandContext context{[&](const std::string&) {
             LoadedPicture loaded;
             loaded.status = LoadedPicture::Status::Ok;
             loaded.picture = picture;
             return loaded;
-        });
+        }};
+        const CommandOutcome outcome = Execute(store_, commands::Open()({"random.bmp"}), context);
         ASSERT_EQ(outcome.kind, CommandOutcome::Kind::Ok) << where;
         ASSERT_EQ(store_.SourcePicture(), picture) << where;
         ASSERT_EQ(store_.WorkBitmap.Width(), width) << where;
@@ -79,7 +80,7 @@ private:
     }
 
     // A value for a parameter: its ends, the values around 0 and 255, or any.
-    int Value(const ParameterSpec& parameter)
+    int Value(const ParameterInfo& parameter)
     {
         if (!parameter.choices.empty() || parameter.maximum - static_cast<long long>(parameter.minimum) < 2048)
             return Chance(0.2) ? (Chance(0.5) ? parameter.minimum : parameter.maximum)
@@ -91,33 +92,32 @@ private:
 
     void RunRandomCommand(const std::string& where)
     {
-        const std::vector<CommandSpec>& table = CommandTable();
-        const CommandSpec& command = table[static_cast<std::size_t>(Between(0, static_cast<int>(table.size()) - 1))];
-        if (command.name == "open" || command.name == "save")
+        const std::vector<const Command*>& all = AllCommands();
+        const Command& command = *all[static_cast<std::size_t>(Between(0, static_cast<int>(all.size()) - 1))];
+        if (&command == &commands::Open() || &command == &commands::Save())
             return;
-        CommandArguments arguments;
-        for (const ParameterSpec& parameter : command.parameters)
-            arguments.values.push_back(Value(parameter));
-        if (command.validate && command.validate(arguments))
-            arguments = DefaultArguments(command);
-        if (command.arguments == ArgumentKind::TargetAndPath) {
+        Invocation invocation = command.Defaults();
+        const std::vector<ParameterInfo> parameters = command.Parameters();
+        for (std::size_t p = 0; p < parameters.size(); ++p)
+            invocation.SetValue(p, Value(parameters[p]));
+        if (invocation.Validate())
+            invocation = command.Defaults();
+        if (command.TakesPath()) {
             // Listings are written for small pictures only, to keep the run short.
             if (store_.WorkBitmap.Width() * store_.WorkBitmap.Height() > 300 * 300 ||
                 store_.Width() * store_.Height() > 300 * 300)
                 return;
-            arguments.target = std::string(
-                command.targets[static_cast<std::size_t>(Between(0, static_cast<int>(command.targets.size()) - 1))]);
-            arguments.path = folder_.File("listing.csv");
+            invocation.SetPath(folder_.File("listing.csv"));
         }
 
-        const std::string step = where + " command " + std::string(command.name);
+        const std::string step = where + " command " + std::string(command.Name());
         const bool gateOpen = GateOpen(store_, command);
         published_ = false;
-        const CommandOutcome outcome = ExecuteCommand(store_, command, arguments, CommandContext{});
+        const CommandOutcome outcome = Execute(store_, invocation, CommandContext{});
         if (!gateOpen) {
             ASSERT_EQ(outcome.kind, CommandOutcome::Kind::GateClosed) << step;
             ASSERT_FALSE(published_) << step << ": a gated command changed the result";
-        } else if (command.arguments == ArgumentKind::None) {
+        } else if (!command.TakesPath()) {
             ASSERT_TRUE(outcome.IsOk()) << step << ": " << outcome.message;
         }
         if (published_) {

@@ -11,15 +11,18 @@ namespace {
 
 struct BatchRun {
     int status = -1;
+    std::string out;
     std::string err;
 };
 
 BatchRun RunWith(std::vector<std::string> arguments, const std::string& standardInput = "")
 {
     std::istringstream in(standardInput);
+    std::ostringstream out;
     std::ostringstream err;
     BatchRun run;
-    run.status = RunBatch(arguments, in, err, CommandContext{});
+    run.status = RunBatch(arguments, in, out, err, CommandContext{});
+    run.out = out.str();
     run.err = err.str();
     return run;
 }
@@ -102,7 +105,7 @@ TEST_F(BatchRunner, TimingsFollowEachCommand)
 {
     const BatchRun run = RunScript("\nexport src " + folder.File("a.csv") + "\nsave " + folder.File("b"), true);
     EXPECT_EQ(run.status, BatchSucceeded);
-    EXPECT_THAT(run.err, testing::MatchesRegex("line 2: export: [0-9]+\\.[0-9][0-9] ms\n"
+    EXPECT_THAT(run.err, testing::MatchesRegex("line 2: export src: [0-9]+\\.[0-9][0-9] ms\n"
                                                "line 3: save: [0-9]+\\.[0-9][0-9] ms\n"));
 }
 
@@ -124,6 +127,50 @@ TEST_F(BatchRunner, BadCommandLinesAreUsageErrors)
     EXPECT_EQ(missing.status, BatchScriptError);
     EXPECT_EQ(missing.err,
               "dipwb-batch: cannot read script \"" + folder.File("nope.txt") + "\": No such file or directory\n");
+}
+
+TEST_F(BatchRunner, CheckPrintsTheCanonicalLinesAndRunsNothing)
+{
+    const std::string script = "\xEF\xBB\xBF# from an editor that writes a byte-order mark\n"
+                               "frequency-filter n=2 d0=40 filter=butterworth\n"
+                               "save \"" + folder.File("a b") + "\"\n"
+                               "export spectrum x.csv\n"
+                               "linear b=200\n";
+    WriteBytes(folder.File("script.txt"), std::vector<std::uint8_t>(script.begin(), script.end()));
+    const BatchRun checked = RunWith({"--check", folder.File("script.txt")});
+    ASSERT_EQ(checked.status, BatchSucceeded) << checked.err;
+    EXPECT_EQ(checked.err, "");
+    EXPECT_EQ(checked.out, "frequency-filter filter=butterworth operation=smooth d0=40 d1=1 n=2\n"
+                           "save \"" + folder.File("a b") + "\"\n"
+                           "export spectrum x.csv\n"
+                           "linear a=0 b=200 c=0 d=0\n");
+    EXPECT_FALSE(FileExists(folder.File("x.csv")));
+    // The canonical lines are a script whose canonical lines they are.
+    EXPECT_EQ(RunWith({"--check", "-"}, checked.out).out, checked.out);
+
+    const BatchRun wrong = RunWith({"--check", "-"}, "fft\nsmooth x=1\n");
+    EXPECT_EQ(wrong.status, BatchScriptError);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, "dipwb-batch: line 2: smooth: unknown parameter 'x'\n");
+}
+
+TEST_F(BatchRunner, RunsAScriptThatStartsWithAByteOrderMark)
+{
+    const BatchRun run = RunScript("\xEF\xBB\xBFsave " + folder.File("bom.bmp") + "\n");
+    EXPECT_EQ(run.status, BatchSucceeded) << run.err;
+    EXPECT_TRUE(FileExists(folder.File("bom.bmp")));
+}
+
+TEST_F(BatchRunner, ScriptsBeyondSixteenMebibytesAreRefusedAsScripts)
+{
+    const std::string big(16 * 1024 * 1024 + 1, '#');
+    WriteBytes(folder.File("big.txt"), std::vector<std::uint8_t>(big.begin(), big.end()));
+    const BatchRun file = RunWith({folder.File("big.txt")});
+    EXPECT_EQ(file.status, BatchScriptError);
+    EXPECT_EQ(file.err, "dipwb-batch: script too large: \"" + folder.File("big.txt") + "\" holds more than 16 MiB\n");
+    const BatchRun piped = RunWith({"-"}, big);
+    EXPECT_EQ(piped.status, BatchScriptError);
+    EXPECT_EQ(piped.err, "dipwb-batch: script too large: standard input holds more than 16 MiB\n");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/CommandTable.h"
+#include "commands/Commands.h"
 #include "frequency/FrequencyFilter.h"
 #include "frequency/FrequencyPseudoColour.h"
 #include "transforms/Transforms2D.h"
@@ -139,13 +139,11 @@ TEST(FrequencyFilter, IdealFiltersOnAPicture)
     PictureStore store;
     store.AcceptOpenedPicture(picture);
     const CommandContext context;
-    auto run = [&](const char* name, const CommandArguments& arguments) {
-        ASSERT_TRUE(ExecuteCommand(store, *FindCommand(name), arguments, context).IsOk());
-    };
-    run("fft", {});
+    auto run = [&](const Invocation& invocation) { ASSERT_TRUE(Execute(store, invocation, context).IsOk()); };
+    run(commands::Fft()({}));
 
     // D0 = 1 keeps the zero frequency alone: every pixel shows the channel mean.
-    run("frequency-filter", FrequencyFilterArguments(Filter(FilterKind::Ideal, Smooth, 1, 2, 0)));
+    run(commands::FrequencyFilter()(Filter(FilterKind::Ideal, Smooth, 1, 2, 0)));
     for (int c = 0; c < 3; ++c) {
         double sum = 0;
         for (int y = 0; y < 8; ++y)
@@ -158,19 +156,19 @@ TEST(FrequencyFilter, IdealFiltersOnAPicture)
     }
     // The same filter again changes nothing: its factors are 0 or 1.
     const std::vector<Complex> once(store.SpectrumBuf[1].Data(), store.SpectrumBuf[1].Data() + 64);
-    run("frequency-filter", FrequencyFilterArguments(Filter(FilterKind::Ideal, Smooth, 1, 2, 0)));
+    run(commands::FrequencyFilter()(Filter(FilterKind::Ideal, Smooth, 1, 2, 0)));
     EXPECT_EQ(std::memcmp(once.data(), store.SpectrumBuf[1].Data(), 64 * sizeof(Complex)), 0);
 
     // D0 = 0 removes everything: black.
-    run("frequency-filter", FrequencyFilterArguments(Filter(FilterKind::Ideal, Smooth, 0, 1, 0)));
+    run(commands::FrequencyFilter()(Filter(FilterKind::Ideal, Smooth, 0, 1, 0)));
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             ASSERT_EQ(store.DstPixels(y, x, 2), 0);
     EXPECT_EQ(store.ResultPicture().Pixel(7, 7), Bitmap::Rgb(0, 0, 0));
 
     // A high-pass with D0 = 0 keeps everything, up to the truncation.
-    run("fft", {});
-    run("frequency-filter", FrequencyFilterArguments(Filter(FilterKind::Ideal, Sharpen, 0, 1, 0)));
+    run(commands::Fft()({}));
+    run(commands::FrequencyFilter()(Filter(FilterKind::Ideal, Sharpen, 0, 1, 0)));
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             ASSERT_NEAR(store.DstPixels(y, x, 0), store.SrcPixels(y, x, 0), 1);
@@ -220,12 +218,10 @@ TEST(FrequencyPseudoColour, SameMaskKeepsAGrayPictureGray)
         return Bitmap::Rgb(g, g, g);
     }));
     const CommandContext context;
-    ASSERT_TRUE(ExecuteCommand(store, *FindCommand("fft"), {}, context).IsOk());
+    ASSERT_TRUE(Execute(store, commands::Fft()({}), context).IsOk());
     FrequencyPseudoColourParams params;
     params.masks = {PseudoColourMask::BandPass, PseudoColourMask::BandPass, PseudoColourMask::BandPass};
-    ASSERT_TRUE(ExecuteCommand(store, *FindCommand("frequency-pseudo-colour"),
-                               FrequencyPseudoColourArguments(params), context)
-                    .IsOk());
+    ASSERT_TRUE(Execute(store, commands::FrequencyPseudoColour()(params), context).IsOk());
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             ASSERT_EQ(store.DstPixels(y, x, 0), store.DstPixels(y, x, 1));
@@ -250,19 +246,16 @@ TEST(FrequencyCommands, GatedAndDefaultsAsTheDialogs)
 {
     PictureStore store;
     const CommandContext context;
-    for (const char* name : {"frequency-filter", "frequency-pseudo-colour"}) {
-        const CommandSpec& command = *FindCommand(name);
-        EXPECT_EQ(ExecuteCommand(store, command, DefaultArguments(command), context).kind,
-                  CommandOutcome::Kind::GateClosed);
-    }
-    const FrequencyFilterParams filter = FrequencyFilterParamsFrom(DefaultArguments(*FindCommand("frequency-filter")));
+    for (const Command* command : {static_cast<const Command*>(&commands::FrequencyFilter()),
+                                   static_cast<const Command*>(&commands::FrequencyPseudoColour())})
+        EXPECT_EQ(Execute(store, command->Defaults(), context).kind, CommandOutcome::Kind::GateClosed);
+    const auto filter = commands::FrequencyFilter().Defaults().Params<FrequencyFilterParams>();
     EXPECT_EQ(filter.kind, FilterKind::Ideal);
     EXPECT_EQ(filter.operation, Smooth);
     EXPECT_EQ(filter.d0, 0);
     EXPECT_EQ(filter.d1, 1);
     EXPECT_EQ(filter.n, 0);
-    const FrequencyPseudoColourParams masks =
-        FrequencyPseudoColourParamsFrom(DefaultArguments(*FindCommand("frequency-pseudo-colour")));
+    const auto masks = commands::FrequencyPseudoColour().Defaults().Params<FrequencyPseudoColourParams>();
     EXPECT_EQ(masks.masks[0], PseudoColourMask::LowPass);
     EXPECT_EQ(masks.masks[1], PseudoColourMask::HighPass);
     EXPECT_EQ(masks.masks[2], PseudoColourMask::BandPass);

@@ -78,7 +78,7 @@ TEST(NeighbourhoodDialogs, TForm7AndResizeDialogControls)
     EXPECT_EQ(form7.RadioGroup1->title(), "选择处理结果");
     EXPECT_EQ(form7.RadioGroup1->geometry(), QRect(48, 16, 185, 105));
     EXPECT_EQ(Items(form7.RadioGroup1), (QStringList{"V2f", "f-v2f"}));
-    EXPECT_EQ(form7.result(), LaplacianResult::Sharpened);
+    EXPECT_EQ(form7.params().result, LaplacianResult::Sharpened);
     ExpectButton(form7.Button2, "确定", {160, 152});
     ExpectButton(form7.Button1, "取消", {256, 152});
 

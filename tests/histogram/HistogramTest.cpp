@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/CommandTable.h"
+#include "commands/Commands.h"
 #include "histogram/Histogram.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +16,6 @@ int ChannelOf(std::uint32_t pixel, int channel)
     return channel == 0 ? Bitmap::Red(pixel) : channel == 1 ? Bitmap::Green(pixel) : Bitmap::Blue(pixel);
 }
 
-CommandOutcome RunCommand(PictureStore& store, std::string_view name, const CommandArguments& arguments)
-{
-    return ExecuteCommand(store, *FindCommand(name), arguments, CommandContext{});
-}
 
 // The value each gray level of channel k maps to, read off an equalised strip
 // that holds every level in `levels`.
@@ -142,7 +138,7 @@ TEST(HistogramCommand, WritesTheFractionsOfOneFillSoTheyReadBack)
     PictureStore store;
     store.AcceptOpenedPicture(PatternPicture(33, 21));
     const HistogramFractions expected = FillOriginalHistogram(store);
-    ASSERT_EQ(RunCommand(store, "histogram", {.target = "original", .path = folder.File("h.csv")}).kind,
+    ASSERT_EQ(Execute(store, commands::HistogramOriginal()({folder.File("h.csv")}), {}).kind,
               CommandOutcome::Kind::Ok);
     std::istringstream text(ReadText(folder.File("h.csv")));
     std::string line;
@@ -166,7 +162,7 @@ TEST(HistogramCommand, WritesTheFractionsOfOneFillSoTheyReadBack)
     store.WorkBitmap = Bitmap(0, 0);
     store.PublishResult();
     const CommandOutcome outcome =
-        RunCommand(store, "histogram", {.target = "processed", .path = folder.File("p.csv")});
+        Execute(store, commands::HistogramProcessed()({folder.File("p.csv")}), {});
     EXPECT_EQ(outcome.kind, CommandOutcome::Kind::Failed);
     EXPECT_NE(outcome.message.find("empty"), std::string::npos) << outcome.message;
     EXPECT_FALSE(FileExists(folder.File("p.csv")));

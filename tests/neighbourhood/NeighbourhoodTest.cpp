@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/CommandTable.h"
+#include "commands/Commands.h"
 #include "neighbourhood/Neighbourhood.h"
 
 #include <gtest/gtest.h>
@@ -458,20 +458,16 @@ TEST(NeighbourhoodCommands, ParametersReachTheOperations)
 {
     PictureStore store;
     store.AcceptOpenedPicture(GrayPicture(16, 5, [](int x, int) { return x < 10 ? 0 : 200; }));
-    auto run = [&](std::string_view name, std::vector<int> values) {
-        CommandArguments arguments;
-        arguments.values = std::move(values);
-        return ExecuteCommand(store, *FindCommand(name), arguments, CommandContext{}).kind;
-    };
-    EXPECT_EQ(run("gradient", {1, 1, 0, 0, 0}), CommandOutcome::Kind::Ok);
+    auto run = [&](const Invocation& invocation) { return Execute(store, invocation, CommandContext{}).kind; };
+    EXPECT_EQ(run(commands::Gradient()({GradientOperator::Roberts, 1, 0, 0, 0})), CommandOutcome::Kind::Ok);
     EXPECT_EQ(store.DstPixels(0, 9, 0), 255) << "roberts";
-    EXPECT_EQ(run("laplacian", {0}), CommandOutcome::Kind::Ok);
+    EXPECT_EQ(run(commands::Laplacian()({LaplacianResult::Laplacian})), CommandOutcome::Kind::Ok);
     EXPECT_EQ(store.DstPixels(1, 1, 0), 127) << "v2f";
-    EXPECT_EQ(run("resize", {7, 3}), CommandOutcome::Kind::Ok);
+    EXPECT_EQ(run(commands::Resize()({7, 3})), CommandOutcome::Kind::Ok);
     EXPECT_EQ(store.ResultPicture().Width(), 7);
-    const CommandArguments defaults = DefaultArguments(*FindCommand("laplacian"));
-    EXPECT_EQ(LaplacianResultFrom(defaults), LaplacianResult::Sharpened);
-    const GradientParams gradient = GradientParamsFrom(DefaultArguments(*FindCommand("gradient")));
+    const LaplacianParams laplacian = commands::Laplacian().Defaults().Params<LaplacianParams>();
+    EXPECT_EQ(laplacian.result, LaplacianResult::Sharpened);
+    const GradientParams gradient = commands::Gradient().Defaults().Params<GradientParams>();
     EXPECT_EQ(gradient.gradientOperator, GradientOperator::HorizontalVertical);
     EXPECT_EQ(gradient.method, 1);
 }

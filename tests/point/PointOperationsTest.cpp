@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/CommandTable.h"
+#include "commands/Commands.h"
 #include "point/PointOperations.h"
 
 #include <gtest/gtest.h>
@@ -167,12 +167,10 @@ TEST(NonlinearGrayTransform, ParametersThatDoNothing)
 
 TEST(PointCommands, BatchChecksAndNotice)
 {
-    const CommandSpec& linear = *FindCommand("linear");
-    EXPECT_EQ(linear.validate(LinearGrayArguments({200, 100, 0, 0})), "a=200 lies above b=100");
-    EXPECT_FALSE(linear.validate(LinearGrayArguments({100, 100, 0, 0})).has_value());
+    EXPECT_EQ(commands::Linear()({200, 100, 0, 0}).Validate(), "a=200 lies above b=100");
+    EXPECT_FALSE(commands::Linear()({100, 100, 0, 0}).Validate().has_value());
     PictureStore store;
-    const CommandOutcome outcome =
-        ExecuteCommand(store, *FindCommand("nonlinear"), DefaultArguments(*FindCommand("nonlinear")), {});
+    const CommandOutcome outcome = Execute(store, commands::Nonlinear()({}), {});
     EXPECT_EQ(outcome.kind, CommandOutcome::Kind::Notice);
     EXPECT_EQ(outcome.message, "nonlinear: parameters leave the picture unchanged (needs c > 1, b > 0, d > 0)");
 }

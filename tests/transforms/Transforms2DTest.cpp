@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/CommandTable.h"
+#include "commands/Commands.h"
 #include "transforms/Dct1D.h"
 #include "transforms/Fft1D.h"
 #include "transforms/TransformBlock.h"
@@ -345,10 +345,8 @@ TEST(Transforms2D, SpectrumExportReadsBackExactly)
     PictureStore store;
     store.AcceptOpenedPicture(RandomPicture(3, 2, 4)); // a 2 x 2 block
     const CommandContext context;
-    ASSERT_TRUE(ExecuteCommand(store, *FindCommand("fft"), {}, context).IsOk());
-    ASSERT_TRUE(
-        ExecuteCommand(store, *FindCommand("export"), {.target = "spectrum", .path = folder.File("s.csv")}, context)
-            .IsOk());
+    ASSERT_TRUE(Execute(store, commands::Fft()({}), context).IsOk());
+    ASSERT_TRUE(Execute(store, commands::ExportSpectrum()({folder.File("s.csv")}), context).IsOk());
     std::istringstream csv(ReadText(folder.File("s.csv")));
     std::string line;
     std::getline(csv, line);

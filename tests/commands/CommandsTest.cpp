@@ -1,17 +1,17 @@
 #include "TestSupport.h"
 #include "app/BmpCodec.h"
 #include "app/BuiltinPictures.h"
-#include "app/CommandTable.h"
+#include "commands/Commands.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-CommandOutcome RunCommand(PictureStore& store, std::string_view name, CommandArguments arguments = {})
+CommandOutcome RunCommand(PictureStore& store, std::string_view name, std::string path = {})
 {
-    const CommandSpec* command = FindCommand(name);
+    const Command* command = FindCommand(name);
     EXPECT_NE(command, nullptr) << name;
-    return ExecuteCommand(store, *command, arguments, CommandContext{});
+    return Execute(store, command->Defaults(std::move(path)), CommandContext{});
 }
 
 // Everything an open may not touch when it fails.
@@ -33,22 +33,48 @@ struct StoreSnapshot {
     }
 };
 
-TEST(CommandTable, HoldsEveryCommandOfTheBatchLanguage)
+TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
 {
-    for (std::string_view name :
-         {"open", "save", "export", "fft", "ifft", "dct", "idct", "walsh", "iwalsh", "frequency-filter",
-          "frequency-pseudo-colour", "desaturate", "gray-pseudo-colour", "linear", "nonlinear", "equalize",
-          "histogram", "smooth", "sharpen", "gradient", "laplacian", "emboss", "diffuse", "resize"})
+    for (std::string_view name : {"open",
+                                  "save",
+                                  "export src",
+                                  "export dst",
+                                  "export spectrum",
+                                  "fft",
+                                  "ifft",
+                                  "dct",
+                                  "idct",
+                                  "walsh",
+                                  "iwalsh",
+                                  "frequency-filter",
+                                  "frequency-pseudo-colour",
+                                  "desaturate",
+                                  "gray-pseudo-colour",
+                                  "linear",
+                                  "nonlinear",
+                                  "equalize",
+                                  "histogram original",
+                                  "histogram processed",
+                                  "smooth",
+                                  "sharpen",
+                                  "gradient",
+                                  "laplacian",
+                                  "emboss",
+                                  "diffuse",
+                                  "resize"})
         EXPECT_NE(FindCommand(name), nullptr) << name;
+    EXPECT_EQ(AllCommands().size(), 27u);
     EXPECT_EQ(FindCommand("FFT"), nullptr);
+    EXPECT_EQ(FindCommand("export"), nullptr);
 }
 
-TEST(CommandTable, GatedCommandsWaitForTheirForwardTransform)
+TEST(Commands, GatedCommandsWaitForTheirForwardTransform)
 {
-    const std::pair<const char*, TransformFlag> gated[] = {
-        {"ifft", TransformFlag::Fft},           {"frequency-filter", TransformFlag::Fft},
-        {"frequency-pseudo-colour", TransformFlag::Fft}, {"idct", TransformFlag::Dct},
-        {"iwalsh", TransformFlag::Walsh}};
+    const std::pair<const char*, TransformFlag> gated[] = {{"ifft", TransformFlag::Fft},
+                                                           {"frequency-filter", TransformFlag::Fft},
+                                                           {"frequency-pseudo-colour", TransformFlag::Fft},
+                                                           {"idct", TransformFlag::Dct},
+                                                           {"iwalsh", TransformFlag::Walsh}};
     for (auto [name, flag] : gated) {
         PictureStore store;
         const StoreSnapshot before(store);
@@ -56,7 +82,7 @@ TEST(CommandTable, GatedCommandsWaitForTheirForwardTransform)
         EXPECT_EQ(outcome.kind, CommandOutcome::Kind::GateClosed) << name;
         EXPECT_EQ(outcome.message, "请先进行频域变换！");
         before.ExpectUnchanged(store);
-        EXPECT_EQ(FindCommand(name)->gate, flag) << name;
+        EXPECT_EQ(FindCommand(name)->Gate(), flag) << name;
     }
     // Each gate looks at its own flag only.
     PictureStore store;
@@ -65,7 +91,7 @@ TEST(CommandTable, GatedCommandsWaitForTheirForwardTransform)
     EXPECT_NE(RunCommand(store, "idct").kind, CommandOutcome::Kind::GateClosed);
 }
 
-TEST(CommandTable, OpenAcceptsAPictureAndRefusesTooLargeOrDamagedOnes)
+TEST(Commands, OpenAcceptsAPictureAndRefusesTooLargeOrDamagedOnes)
 {
     TemporaryFolder folder;
     WriteBytes(folder.File("wide.bmp"), EncodeBmp24(Bitmap(1025, 1)));
@@ -88,7 +114,7 @@ TEST(CommandTable, OpenAcceptsAPictureAndRefusesTooLargeOrDamagedOnes)
         {"missing.bmp", "Cannot open \"" + folder.File("missing.bmp") + "\": No such file or directory"},
     };
     for (const auto& [name, message] : refusals) {
-        const CommandOutcome outcome = RunCommand(store, "open", {.path = folder.File(name)});
+        const CommandOutcome outcome = RunCommand(store, "open", folder.File(name));
         EXPECT_EQ(outcome.kind, CommandOutcome::Kind::Failed) << name;
         EXPECT_EQ(outcome.message, message);
         before.ExpectUnchanged(store);
@@ -96,12 +122,12 @@ TEST(CommandTable, OpenAcceptsAPictureAndRefusesTooLargeOrDamagedOnes)
 
     const Bitmap picture = PatternPicture(1024, 1024);
     WriteBytes(folder.File("largest.bmp"), EncodeBmp24(picture));
-    ASSERT_TRUE(RunCommand(store, "open", {.path = folder.File("largest.bmp")}).IsOk());
+    ASSERT_TRUE(RunCommand(store, "open", folder.File("largest.bmp")).IsOk());
     EXPECT_EQ(store.SourcePicture(), picture);
     EXPECT_EQ(store.FftDone, 1) << "opening never resets a flag";
 }
 
-TEST(CommandTable, ExportsWriteChannelValuesAsCsv)
+TEST(Commands, ExportsWriteChannelValuesAsCsv)
 {
     TemporaryFolder folder;
     PictureStore store;
@@ -109,36 +135,37 @@ TEST(CommandTable, ExportsWriteChannelValuesAsCsv)
     store.DstPixels(0, 0, 0) = -3;
     store.DstPixels(1, 1, 2) = 70000;
     store.DstPixels(0, 2, 0) = 5; // outside the 2 x 2 WorkBitmap: not listed
-    ASSERT_TRUE(RunCommand(store, "export", {.target = "src", .path = folder.File("src.csv")}).IsOk());
-    ASSERT_TRUE(RunCommand(store, "export", {.target = "dst", .path = folder.File("dst.csv")}).IsOk());
+    ASSERT_TRUE(RunCommand(store, "export src", folder.File("src.csv")).IsOk());
+    ASSERT_TRUE(RunCommand(store, "export dst", folder.File("dst.csv")).IsOk());
     EXPECT_EQ(ReadText(folder.File("src.csv")),
               "row,column,red,green,blue\n0,0,0,0,0\n0,1,1,0,10\n1,0,0,1,1\n1,1,1,1,11\n");
     EXPECT_EQ(ReadText(folder.File("dst.csv")),
               "row,column,red,green,blue\n0,0,-3,0,0\n0,1,0,0,0\n1,0,0,0,0\n1,1,0,0,70000\n");
 
-    const CommandOutcome failed = RunCommand(store, "export", {.target = "src", .path = folder.File("none/x.csv")});
+    const CommandOutcome failed = RunCommand(store, "export src", folder.File("none/x.csv"));
     EXPECT_EQ(failed.message, "Cannot save \"" + folder.File("none/x.csv") + "\": No such file or directory");
 }
 
-TEST(CommandTable, ForwardTransformSetsItsFlagOnlyAfterRunning)
+TEST(Commands, ForwardTransformSetsItsFlagOnlyAfterRunning)
 {
     // A command that fails leaves its flag as it was.
     PictureStore store;
-    const CommandSpec* fft = FindCommand("fft");
-    ASSERT_EQ(fft->sets, TransformFlag::Fft);
-    CommandSpec failing = *fft;
-    failing.run = [](PictureStore&, const CommandArguments&, const CommandContext&) {
-        return CommandOutcome::Failed("no");
+    auto declare = [](CommandOutcome outcome) {
+        return TypedCommand<NoParams>(
+            {.name = "probe",
+             .sets = TransformFlag::Fft,
+             .run = [outcome](PictureStore&, const NoParams&, const CommandContext&) { return outcome; }});
     };
-    EXPECT_FALSE(ExecuteCommand(store, failing, {}, {}).IsOk());
+    const TypedCommand<NoParams> failing = declare(CommandOutcome::Failed("no"));
+    EXPECT_FALSE(Execute(store, failing({}), {}).IsOk());
     EXPECT_EQ(store.FftDone, 0);
-    CommandSpec succeeding = *fft;
-    succeeding.run = [](PictureStore&, const CommandArguments&, const CommandContext&) {
-        return CommandOutcome::Ok();
-    };
-    EXPECT_TRUE(ExecuteCommand(store, succeeding, {}, {}).IsOk());
+    const TypedCommand<NoParams> succeeding = declare(CommandOutcome::Ok());
+    EXPECT_TRUE(Execute(store, succeeding({}), {}).IsOk());
     EXPECT_EQ(store.FftDone, 1);
     EXPECT_EQ(store.DctDone + store.WalshDone, 0);
+    EXPECT_EQ(commands::Fft().Sets(), TransformFlag::Fft);
+    EXPECT_EQ(commands::Dct().Sets(), TransformFlag::Dct);
+    EXPECT_EQ(commands::Walsh().Sets(), TransformFlag::Walsh);
 }
 
 } // namespace

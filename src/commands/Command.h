@@ -1,0 +1,233 @@
+#pragma once
+
+#include "app/PictureFiles.h"
+#include "app/PictureStore.h"
+
+#include <any>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+// The text of the Warning window, shown when a command runs before the
+// forward transform it needs.
+inline constexpr std::string_view GateWarningText = "请先进行频域变换！";
+
+struct CommandOutcome {
+    // Notice: the command did its part (perhaps nothing) and has something to
+    // say that does not stop a script; the workbench stays silent about it.
+    enum class Kind { Ok, Notice, GateClosed, Failed };
+    Kind kind = Kind::Ok;
+    std::string message;
+
+    static CommandOutcome Ok() { return {}; }
+    static CommandOutcome Notice(std::string message) { return {Kind::Notice, std::move(message)}; }
+    static CommandOutcome Failed(std::string message) { return {Kind::Failed, std::move(message)}; }
+    bool IsOk() const { return kind == Kind::Ok || kind == Kind::Notice; }
+};
+
+// What a command may need beyond the store.
+struct CommandContext {
+    PictureLoader loadPicture = LoadBmpFile;
+};
+
+// The parameters of a command without any.
+struct NoParams {
+    bool operator==(const NoParams&) const = default;
+};
+// The parameters of a command that reads or writes one file.
+struct PathParams {
+    std::string path;
+    bool operator==(const PathParams&) const = default;
+};
+
+// One name=value parameter, bound to an int or enum field of the command's
+// parameter struct P. A choice takes one of its words, which stand for the
+// field's values 0, 1, 2, ...; a number any integer within the limits (the
+// limits of the dialog control it stands for). The default is the field's
+// value in P{}: the struct's initialisers are the dialog's starting values.
+template <class P> struct Parameter {
+    std::string_view name;
+    int minimum = 0;
+    int maximum = 0;
+    std::vector<std::string_view> choices;
+    std::function<int(const P&)> get;
+    std::function<void(P&, int)> set;
+};
+
+template <class P, class Field>
+Parameter<P> NumberParameter(std::string_view name, Field P::*field, int minimum, int maximum)
+{
+    return {name,
+            minimum,
+            maximum,
+            {},
+            [field](const P& params) { return static_cast<int>(params.*field); },
+            [field](P& params, int value) { params.*field = static_cast<Field>(value); }};
+}
+
+template <class P, class Field>
+Parameter<P> ChoiceParameter(std::string_view name, Field P::*field, std::vector<std::string_view> words)
+{
+    Parameter<P> parameter = NumberParameter(name, field, 0, static_cast<int>(words.size()) - 1);
+    parameter.choices = std::move(words);
+    return parameter;
+}
+
+// A command whose parameter struct has a `path` takes a path argument.
+template <class P> constexpr bool TakesPathArgument = requires(P params) { params.path = std::string(); };
+
+// A command declared once: everything the parser, the formatter, the batch
+// help, the buttons and the history know of it.
+template <class P> struct CommandDeclaration {
+    // One word, or two for a command with a target ("export src").
+    std::string_view name;
+    TransformFlag gate = TransformFlag::None; // must be set before the command runs
+    TransformFlag sets = TransformFlag::None; // set once the command has run
+    std::vector<Parameter<P>> parameters;
+    std::function<CommandOutcome(PictureStore&, const P&, const CommandContext&)> run;
+    // A check across parameters, beyond their own limits: the reason a
+    // combination is refused, or nothing.
+    std::function<std::optional<std::string>(const P&)> validate;
+};
+
+// A parameter as the parser and the help see it, whatever struct it fills.
+struct ParameterInfo {
+    std::string_view name;
+    int minimum = 0;
+    int maximum = 0;
+    int defaultValue = 0;
+    std::vector<std::string_view> choices;
+};
+
+class Invocation;
+
+// The type-erased face of a declared command.
+class Command {
+public:
+    virtual ~Command() = default;
+    virtual std::string_view Name() const = 0;
+    virtual TransformFlag Gate() const = 0;
+    virtual TransformFlag Sets() const = 0;
+    virtual bool TakesPath() const = 0;
+    virtual std::vector<ParameterInfo> Parameters() const = 0;
+    // The command with its default parameters (and the given path).
+    virtual Invocation Defaults(std::string path = {}) const = 0;
+
+protected:
+    friend class Invocation;
+    friend struct InvocationBuilder;
+    virtual CommandOutcome RunAny(PictureStore& store, const std::any& params, const CommandContext& context) const = 0;
+    virtual bool EqualAny(const std::any& a, const std::any& b) const = 0;
+    virtual std::string PathOf(const std::any& params) const = 0;
+    virtual void SetPath(std::any& params, std::string path) const = 0;
+    virtual int ValueOf(const std::any& params, std::size_t parameter) const = 0;
+    virtual void SetValue(std::any& params, std::size_t parameter, int value) const = 0;
+    virtual std::optional<std::string> ValidateAny(const std::any& params) const = 0;
+};
+
+// A command with its parameters, ready to run, to print as a script line and
+// to compare.
+class Invocation {
+public:
+    Invocation(const Command& command, std::any params) : command_(&command), params_(std::move(params)) {}
+
+    const Command& command() const { return *command_; }
+    std::string_view Name() const { return command_->Name(); }
+    std::string Path() const { return command_->PathOf(params_); }
+    // The value of parameter k, in declaration order (a choice as its index).
+    int Value(std::size_t k) const { return command_->ValueOf(params_, k); }
+    void SetPath(std::string path) { command_->SetPath(params_, std::move(path)); }
+    void SetValue(std::size_t k, int value) { command_->SetValue(params_, k, value); }
+    // The reason the parameters are refused together, or nothing.
+    std::optional<std::string> Validate() const { return command_->ValidateAny(params_); }
+
+    template <class P> const P& Params() const { return std::any_cast<const P&>(params_); }
+
+    // Runs the routine without looking at the gate or setting a flag; see Execute.
+    CommandOutcome RunRoutine(PictureStore& store, const CommandContext& context) const
+    {
+        return command_->RunAny(store, params_, context);
+    }
+
+    bool operator==(const Invocation& other) const
+    {
+        return command_ == other.command_ && command_->EqualAny(params_, other.params_);
+    }
+
+private:
+    const Command* command_;
+    std::any params_;
+};
+
+// The handle of one declared command, typed by its parameter struct: the
+// buttons call it with their dialog's params().
+template <class P> class TypedCommand final : public Command {
+public:
+    explicit TypedCommand(CommandDeclaration<P> declaration) : declaration_(std::move(declaration)) {}
+
+    Invocation operator()(P params) const { return Invocation(*this, std::move(params)); }
+
+    std::string_view Name() const override { return declaration_.name; }
+    TransformFlag Gate() const override { return declaration_.gate; }
+    TransformFlag Sets() const override { return declaration_.sets; }
+    bool TakesPath() const override { return TakesPathArgument<P>; }
+    std::vector<ParameterInfo> Parameters() const override
+    {
+        std::vector<ParameterInfo> infos;
+        const P defaults{};
+        for (const Parameter<P>& parameter : declaration_.parameters)
+            infos.push_back(
+                {parameter.name, parameter.minimum, parameter.maximum, parameter.get(defaults), parameter.choices});
+        return infos;
+    }
+    Invocation Defaults(std::string path = {}) const override
+    {
+        P params{};
+        if constexpr (TakesPathArgument<P>)
+            params.path = std::move(path);
+        return Invocation(*this, std::move(params));
+    }
+
+private:
+    static const P& Cast(const std::any& params) { return std::any_cast<const P&>(params); }
+    static P& Cast(std::any& params) { return std::any_cast<P&>(params); }
+
+    CommandOutcome RunAny(PictureStore& store, const std::any& params, const CommandContext& context) const override
+    {
+        return declaration_.run(store, Cast(params), context);
+    }
+    bool EqualAny(const std::any& a, const std::any& b) const override { return Cast(a) == Cast(b); }
+    std::string PathOf(const std::any& params) const override
+    {
+        if constexpr (TakesPathArgument<P>)
+            return Cast(params).path;
+        return {};
+    }
+    void SetPath(std::any& params, std::string path) const override
+    {
+        if constexpr (TakesPathArgument<P>)
+            Cast(params).path = std::move(path);
+    }
+    int ValueOf(const std::any& params, std::size_t k) const override
+    {
+        return declaration_.parameters.at(k).get(Cast(params));
+    }
+    void SetValue(std::any& params, std::size_t k, int value) const override
+    {
+        declaration_.parameters.at(k).set(Cast(params), value);
+    }
+    std::optional<std::string> ValidateAny(const std::any& params) const override
+    {
+        return declaration_.validate ? declaration_.validate(Cast(params)) : std::nullopt;
+    }
+
+    CommandDeclaration<P> declaration_;
+};
+
+bool GateOpen(const PictureStore& store, const Command& command);
+
+// Checks the gate, runs the command and sets its flag after it has run.
+CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const CommandContext& context);

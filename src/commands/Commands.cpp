@@ -1,0 +1,418 @@
+#include "commands/Commands.h"
+
+#include "app/CsvExport.h"
+#include "histogram/Histogram.h"
+#include "transforms/Transforms2D.h"
+
+#include <limits>
+
+namespace {
+
+constexpr int Int32Min = std::numeric_limits<int>::min();
+constexpr int Int32Max = std::numeric_limits<int>::max();
+
+CommandOutcome OpenPicture(PictureStore& store, const std::string& path, const PictureLoader& loader)
+{
+    LoadedPicture loaded = loader(path);
+    switch (loaded.status) {
+    case LoadedPicture::Status::Ok: store.AcceptOpenedPicture(std::move(loaded.picture)); return CommandOutcome::Ok();
+    case LoadedPicture::Status::TooLarge: return CommandOutcome::Failed("图像太大");
+    case LoadedPicture::Status::Failed: break;
+    }
+    return CommandOutcome::Failed(OpenErrorMessage(path, loaded.reason));
+}
+
+CommandOutcome SavePicture(const PictureStore& store, const std::string& path)
+{
+    const std::string target = WithDefaultExtension(path);
+    if (auto failure = SavePictureFile(target, store.ResultPicture()))
+        return CommandOutcome::Failed(SaveErrorMessage(target, *failure));
+    return CommandOutcome::Ok();
+}
+
+CommandOutcome Written(const std::string& path, const std::optional<std::string>& failure)
+{
+    return failure ? CommandOutcome::Failed(SaveErrorMessage(path, *failure)) : CommandOutcome::Ok();
+}
+
+CommandOutcome WriteHistogram(const std::string& path, const std::optional<HistogramFractions>& fractions,
+                              const PictureStore& store)
+{
+    if (!fractions)
+        return CommandOutcome::Failed("histogram processed: the processed picture is empty (" +
+                                      std::to_string(store.ResultPicture().Width()) + " x " +
+                                      std::to_string(store.ResultPicture().Height()) + " pixels)");
+    return Written(path, ExportHistogramCsv(path, *fractions));
+}
+
+// A command that runs an operation on the store alone.
+template <void (*Routine)(PictureStore&)>
+CommandDeclaration<NoParams> Operation(std::string_view name, TransformFlag gate = TransformFlag::None,
+                                       TransformFlag sets = TransformFlag::None)
+{
+    return {.name = name,
+            .gate = gate,
+            .sets = sets,
+            .run = [](PictureStore& store, const NoParams&, const CommandContext&) {
+                Routine(store);
+                return CommandOutcome::Ok();
+            }};
+}
+
+CommandDeclaration<PathParams>
+FileCommand(std::string_view name,
+            std::function<CommandOutcome(PictureStore&, const std::string&, const CommandContext&)> run)
+{
+    return {.name = name, .run = [run](PictureStore& store, const PathParams& params, const CommandContext& context) {
+                return run(store, params.path, context);
+            }};
+}
+
+} // namespace
+
+namespace commands {
+
+const TypedCommand<PathParams>& Open()
+{
+    static const TypedCommand<PathParams> command(
+        FileCommand("open", [](PictureStore& store, const std::string& path, const CommandContext& context) {
+            return OpenPicture(store, path, context.loadPicture);
+        }));
+    return command;
+}
+
+const TypedCommand<PathParams>& Save()
+{
+    static const TypedCommand<PathParams> command(
+        FileCommand("save", [](PictureStore& store, const std::string& path, const CommandContext&) {
+            return SavePicture(store, path);
+        }));
+    return command;
+}
+
+const TypedCommand<PathParams>& ExportSrc()
+{
+    static const TypedCommand<PathParams> command(
+        FileCommand("export src", [](PictureStore& store, const std::string& path, const CommandContext&) {
+            return Written(path, ExportChannelCsv(path, store.SrcPixels, store.Width(), store.Height()));
+        }));
+    return command;
+}
+
+const TypedCommand<PathParams>& ExportDst()
+{
+    static const TypedCommand<PathParams> command(
+        FileCommand("export dst", [](PictureStore& store, const std::string& path, const CommandContext&) {
+            return Written(
+                path, ExportChannelCsv(path, store.DstPixels, store.WorkBitmap.Width(), store.WorkBitmap.Height()));
+        }));
+    return command;
+}
+
+const TypedCommand<PathParams>& ExportSpectrum()
+{
+    static const TypedCommand<PathParams> command(
+        FileCommand("export spectrum", [](PictureStore& store, const std::string& path, const CommandContext&) {
+            return Written(path, ExportSpectrumCsv(path, store));
+        }));
+    return command;
+}
+
+const TypedCommand<NoParams>& Fft()
+{
+    static const TypedCommand<NoParams> command(Operation<Fft2D>("fft", TransformFlag::None, TransformFlag::Fft));
+    return command;
+}
+
+const TypedCommand<NoParams>& Ifft()
+{
+    static const TypedCommand<NoParams> command(Operation<Ifft2D>("ifft", TransformFlag::Fft));
+    return command;
+}
+
+const TypedCommand<NoParams>& Dct()
+{
+    static const TypedCommand<NoParams> command(Operation<Dct2D>("dct", TransformFlag::None, TransformFlag::Dct));
+    return command;
+}
+
+const TypedCommand<NoParams>& Idct()
+{
+    static const TypedCommand<NoParams> command(Operation<Idct2D>("idct", TransformFlag::Dct));
+    return command;
+}
+
+const TypedCommand<NoParams>& Walsh()
+{
+    static const TypedCommand<NoParams> command(Operation<Walsh2D>("walsh", TransformFlag::None, TransformFlag::Walsh));
+    return command;
+}
+
+const TypedCommand<NoParams>& Iwalsh()
+{
+    static const TypedCommand<NoParams> command(Operation<Iwalsh2D>("iwalsh", TransformFlag::Walsh));
+    return command;
+}
+
+// The frequency-domain operations rewrite the kept spectrum, then show it
+// through the inverse FFT, as their buttons do.
+const TypedCommand<FrequencyFilterParams>& FrequencyFilter()
+{
+    using P = FrequencyFilterParams;
+    static const TypedCommand<P> command({
+        .name = "frequency-filter",
+        .gate = TransformFlag::Fft,
+        .parameters = {ChoiceParameter("filter", &P::kind, {"ideal", "butterworth", "exponential", "trapezoid"}),
+                       ChoiceParameter("operation", &P::operation, {"smooth", "sharpen"}),
+                       NumberParameter("d0", &P::d0, Int32Min, Int32Max),
+                       NumberParameter("d1", &P::d1, Int32Min, Int32Max),
+                       NumberParameter("n", &P::n, Int32Min, Int32Max)},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                ::FrequencyFilter(store, params);
+                Ifft2D(store);
+                return CommandOutcome::Ok();
+            },
+    });
+    return command;
+}
+
+const TypedCommand<FrequencyPseudoColourParams>& FrequencyPseudoColour()
+{
+    using P = FrequencyPseudoColourParams;
+    auto mask = [](std::string_view name, int channel) {
+        return Parameter<P>{
+            name,
+            0,
+            2,
+            {"low", "band", "high"},
+            [channel](const P& params) { return static_cast<int>(params.masks[channel]); },
+            [channel](P& params, int value) { params.masks[channel] = static_cast<PseudoColourMask>(value); }};
+    };
+    static const TypedCommand<P> command({
+        .name = "frequency-pseudo-colour",
+        .gate = TransformFlag::Fft,
+        .parameters = {mask("red", 0), mask("green", 1), mask("blue", 2)},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                ::FrequencyPseudoColour(store, params);
+                Ifft2D(store);
+                return CommandOutcome::Ok();
+            },
+    });
+    return command;
+}
+
+const TypedCommand<NoParams>& Desaturate()
+{
+    static const TypedCommand<NoParams> command(Operation<::Desaturate>("desaturate"));
+    return command;
+}
+
+const TypedCommand<NoParams>& GrayPseudoColour()
+{
+    static const TypedCommand<NoParams> command(Operation<::GrayPseudoColour>("gray-pseudo-colour"));
+    return command;
+}
+
+const TypedCommand<LinearGrayParams>& Linear()
+{
+    using P = LinearGrayParams;
+    static const TypedCommand<P> command({
+        .name = "linear",
+        .parameters = {NumberParameter("a", &P::a, 0, 255), NumberParameter("b", &P::b, 0, 255),
+                       NumberParameter("c", &P::c, 0, 255), NumberParameter("d", &P::d, 0, 255)},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                LinearGrayTransform(store, params);
+                return CommandOutcome::Ok();
+            },
+        // The dialog's change handlers never let a rise above b.
+        .validate = [](const P& params) -> std::optional<std::string> {
+            if (params.a > params.b)
+                return "a=" + std::to_string(params.a) + " lies above b=" + std::to_string(params.b);
+            return std::nullopt;
+        },
+    });
+    return command;
+}
+
+const TypedCommand<NonlinearGrayParams>& Nonlinear()
+{
+    using P = NonlinearGrayParams;
+    static const TypedCommand<P> command({
+        .name = "nonlinear",
+        .parameters = {ChoiceParameter("curve", &P::curve, {"log", "exp"}), NumberParameter("a", &P::a, 0, 255),
+                       NumberParameter("b", &P::b, 1, 255), NumberParameter("c", &P::c, 1, 255),
+                       NumberParameter("d", &P::d, Int32Min, Int32Max)},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                if (!NonlinearGrayTransform(store, params))
+                    return CommandOutcome::Notice(
+                        "nonlinear: parameters leave the picture unchanged (needs c > 1, b > 0, d > 0)");
+                return CommandOutcome::Ok();
+            },
+    });
+    return command;
+}
+
+const TypedCommand<NoParams>& Equalize()
+{
+    static const TypedCommand<NoParams> command(Operation<EqualizeHistogram>("equalize"));
+    return command;
+}
+
+const TypedCommand<PathParams>& HistogramOriginal()
+{
+    static const TypedCommand<PathParams> command(
+        FileCommand("histogram original", [](PictureStore& store, const std::string& path, const CommandContext&) {
+            return WriteHistogram(path, FillOriginalHistogram(store), store);
+        }));
+    return command;
+}
+
+const TypedCommand<PathParams>& HistogramProcessed()
+{
+    static const TypedCommand<PathParams> command(
+        FileCommand("histogram processed", [](PictureStore& store, const std::string& path, const CommandContext&) {
+            return WriteHistogram(path, FillProcessedHistogram(store), store);
+        }));
+    return command;
+}
+
+const TypedCommand<NoParams>& Smooth()
+{
+    static const TypedCommand<NoParams> command(Operation<::Smooth>("smooth"));
+    return command;
+}
+
+const TypedCommand<NoParams>& Sharpen()
+{
+    static const TypedCommand<NoParams> command(Operation<::Sharpen>("sharpen"));
+    return command;
+}
+
+const TypedCommand<GradientParams>& Gradient()
+{
+    using P = GradientParams;
+    static const TypedCommand<P> command({
+        .name = "gradient",
+        .parameters = {ChoiceParameter("operator", &P::gradientOperator, {"hv", "roberts"}),
+                       NumberParameter("method", &P::method, 1, 5), NumberParameter("t", &P::t, 0, 255),
+                       NumberParameter("lg", &P::lg, 0, 255), NumberParameter("lb", &P::lb, 0, 255)},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                GradientSharpen(store, params);
+                return CommandOutcome::Ok();
+            },
+    });
+    return command;
+}
+
+const TypedCommand<LaplacianParams>& Laplacian()
+{
+    using P = LaplacianParams;
+    static const TypedCommand<P> command({
+        .name = "laplacian",
+        .parameters = {ChoiceParameter("result", &P::result, {"v2f", "f-v2f"})},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                LaplacianSharpen(store, params.result);
+                return CommandOutcome::Ok();
+            },
+    });
+    return command;
+}
+
+const TypedCommand<NoParams>& Emboss()
+{
+    static const TypedCommand<NoParams> command(Operation<::Emboss>("emboss"));
+    return command;
+}
+
+const TypedCommand<NoParams>& Diffuse()
+{
+    static const TypedCommand<NoParams> command(Operation<::Diffuse>("diffuse"));
+    return command;
+}
+
+const TypedCommand<ResizeParams>& Resize()
+{
+    using P = ResizeParams;
+    static const TypedCommand<P> command({
+        .name = "resize",
+        .parameters = {NumberParameter("width", &P::width, 0, MaxSide),
+                       NumberParameter("height", &P::height, 0, MaxSide)},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                ResizePicture(store, params.width, params.height);
+                return CommandOutcome::Ok();
+            },
+    });
+    return command;
+}
+
+} // namespace commands
+
+const std::vector<const Command*>& AllCommands()
+{
+    using namespace commands;
+    static const std::vector<const Command*> all{&Open(),
+                                                 &Save(),
+                                                 &ExportSrc(),
+                                                 &ExportDst(),
+                                                 &ExportSpectrum(),
+                                                 &Fft(),
+                                                 &Ifft(),
+                                                 &Dct(),
+                                                 &Idct(),
+                                                 &Walsh(),
+                                                 &Iwalsh(),
+                                                 &FrequencyFilter(),
+                                                 &FrequencyPseudoColour(),
+                                                 &Desaturate(),
+                                                 &GrayPseudoColour(),
+                                                 &Linear(),
+                                                 &Nonlinear(),
+                                                 &Equalize(),
+                                                 &HistogramOriginal(),
+                                                 &HistogramProcessed(),
+                                                 &Smooth(),
+                                                 &Sharpen(),
+                                                 &Gradient(),
+                                                 &Laplacian(),
+                                                 &Emboss(),
+                                                 &Diffuse(),
+                                                 &Resize()};
+    return all;
+}
+
+const Command* FindCommand(std::string_view name)
+{
+    for (const Command* command : AllCommands())
+        if (command->Name() == name)
+            return command;
+    return nullptr;
+}
+
+bool GateOpen(const PictureStore& store, const Command& command)
+{
+    switch (command.Gate()) {
+    case TransformFlag::Fft: return store.FftDone != 0;
+    case TransformFlag::Dct: return store.DctDone != 0;
+    case TransformFlag::Walsh: return store.WalshDone != 0;
+    case TransformFlag::None: break;
+    }
+    return true;
+}
+
+CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const CommandContext& context)
+{
+    if (!GateOpen(store, invocation.command()))
+        return {CommandOutcome::Kind::GateClosed, std::string(GateWarningText)};
+    CommandOutcome outcome = invocation.RunRoutine(store, context);
+    if (outcome.IsOk())
+        if (std::int32_t* flag = store.FlagField(invocation.command().Sets()))
+            *flag = 1;
+    return outcome;
+}

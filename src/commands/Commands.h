@@ -1,0 +1,47 @@
+#pragma once
+
+#include "commands/Command.h"
+#include "frequency/FrequencyFilter.h"
+#include "frequency/FrequencyPseudoColour.h"
+#include "neighbourhood/Neighbourhood.h"
+#include "point/PointOperations.h"
+
+#include <string_view>
+#include <vector>
+
+// The typed handles of every command of the workbench; the buttons, the
+// script parser and the history all go through them.
+namespace commands {
+const TypedCommand<PathParams>& Open();
+const TypedCommand<PathParams>& Save();
+const TypedCommand<PathParams>& ExportSrc();
+const TypedCommand<PathParams>& ExportDst();
+const TypedCommand<PathParams>& ExportSpectrum();
+const TypedCommand<NoParams>& Fft();
+const TypedCommand<NoParams>& Ifft();
+const TypedCommand<NoParams>& Dct();
+const TypedCommand<NoParams>& Idct();
+const TypedCommand<NoParams>& Walsh();
+const TypedCommand<NoParams>& Iwalsh();
+const TypedCommand<FrequencyFilterParams>& FrequencyFilter();
+const TypedCommand<FrequencyPseudoColourParams>& FrequencyPseudoColour();
+const TypedCommand<NoParams>& Desaturate();
+const TypedCommand<NoParams>& GrayPseudoColour();
+const TypedCommand<LinearGrayParams>& Linear();
+const TypedCommand<NonlinearGrayParams>& Nonlinear();
+const TypedCommand<NoParams>& Equalize();
+const TypedCommand<PathParams>& HistogramOriginal();
+const TypedCommand<PathParams>& HistogramProcessed();
+const TypedCommand<NoParams>& Smooth();
+const TypedCommand<NoParams>& Sharpen();
+const TypedCommand<GradientParams>& Gradient();
+const TypedCommand<LaplacianParams>& Laplacian();
+const TypedCommand<NoParams>& Emboss();
+const TypedCommand<NoParams>& Diffuse();
+const TypedCommand<ResizeParams>& Resize();
+} // namespace commands
+
+// Every command, in the order the help lists them.
+const std::vector<const Command*>& AllCommands();
+// The command of that full name ("fft", "export src"), or nullptr.
+const Command* FindCommand(std::string_view name);

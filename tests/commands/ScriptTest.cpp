@@ -1,0 +1,195 @@
+// The script language: text to typed commands and back.
+#include "commands/Commands.h"
+#include "commands/Script.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// The one command a line holds, or a failed test.
+Invocation ParseLine(const std::string& line)
+{
+    const ScriptParseResult script = ParseScript(line);
+    EXPECT_TRUE(script.ok) << line << ": " << script.error;
+    EXPECT_EQ(script.commands.size(), 1u) << line;
+    return script.ok && script.commands.size() == 1 ? script.commands[0].invocation : commands::Fft()({});
+}
+
+TEST(Script, ReadsCommandsCommentsQuotesAndParameters)
+{
+    const ScriptParseResult script = ParseScript("# a comment\n"
+                                                 "\n"
+                                                 "open \"my pictures/a b.bmp\"   # trailing comment\r\n"
+                                                 "  linear b=200 a=+5\n"
+                                                 "linear\n"
+                                                 "gradient t=7 operator=roberts\n"
+                                                 "export\tdst out.csv");
+    ASSERT_TRUE(script.ok) << script.error;
+    ASSERT_EQ(script.commands.size(), 5u);
+    EXPECT_EQ(script.commands[0].line, 3);
+    EXPECT_EQ(script.commands[0].invocation, commands::Open()({"my pictures/a b.bmp"}));
+    EXPECT_EQ(script.commands[1].invocation, commands::Linear()({5, 200, 0, 0}));
+    EXPECT_EQ(script.commands[2].invocation, commands::Linear()({})) << "starting values";
+    EXPECT_EQ(script.commands[3].invocation, commands::Gradient()({GradientOperator::Roberts, 1, 7, 0, 0}));
+    EXPECT_EQ(script.commands[4].line, 7);
+    EXPECT_EQ(script.commands[4].invocation, commands::ExportDst()({"out.csv"}));
+}
+
+// Every parameter of every command reaches its own field: the values differ
+// from each other and from the defaults, in an order other than the declared one.
+TEST(Script, EveryParameterFillsItsOwnField)
+{
+    using namespace commands;
+    const std::vector<std::pair<std::string, Invocation>> cases{
+        {"frequency-filter n=2 d0=40 operation=sharpen d1=-7 filter=trapezoid",
+         FrequencyFilter()({FilterKind::Trapezoid, FilterOperation::Sharpen, 40, -7, 2})},
+        {"frequency-filter d0=40 n=2", FrequencyFilter()({FilterKind::Ideal, FilterOperation::Smooth, 40, 1, 2})},
+        {"frequency-filter filter=butterworth", FrequencyFilter()({FilterKind::Butterworth})},
+        {"frequency-filter filter=exponential d1=-2147483648 d0=2147483647",
+         FrequencyFilter()({FilterKind::Exponential, FilterOperation::Smooth, 2147483647, -2147483648, 0})},
+        {"frequency-pseudo-colour blue=high red=band",
+         FrequencyPseudoColour()(
+             {{PseudoColourMask::BandPass, PseudoColourMask::HighPass, PseudoColourMask::HighPass}})},
+        {"frequency-pseudo-colour green=low",
+         FrequencyPseudoColour()({{PseudoColourMask::LowPass, PseudoColourMask::LowPass, PseudoColourMask::BandPass}})},
+        {"linear d=4 c=3 b=2 a=1", Linear()({1, 2, 3, 4})},
+        {"linear c=9", Linear()({0, 0, 9, 0})},
+        {"nonlinear d=-5 c=4 b=3 a=2 curve=exp", Nonlinear()({NonlinearCurve::Exponential, 2, 3, 4, -5})},
+        {"nonlinear c=200", Nonlinear()({NonlinearCurve::Logarithmic, 0, 1, 200, 0})},
+        {"gradient lb=5 lg=4 t=3 method=2 operator=roberts", Gradient()({GradientOperator::Roberts, 2, 3, 4, 5})},
+        {"gradient method=5", Gradient()({GradientOperator::HorizontalVertical, 5, 0, 0, 0})},
+        {"laplacian result=v2f", Laplacian()({LaplacianResult::Laplacian})},
+        {"laplacian", Laplacian()({LaplacianResult::Sharpened})},
+        {"resize height=7 width=1024", Resize()({1024, 7})},
+        {"resize height=3", Resize()({0, 3})},
+        {"open a.bmp", Open()({"a.bmp"})},
+        {"save \"b c\"", Save()({"b c"})},
+        {"export src s.csv", ExportSrc()({"s.csv"})},
+        {"export spectrum f.csv", ExportSpectrum()({"f.csv"})},
+        {"histogram original h.csv", HistogramOriginal()({"h.csv"})},
+        {"histogram processed p.csv", HistogramProcessed()({"p.csv"})},
+        {"fft", Fft()({})},
+        {"iwalsh", Iwalsh()({})},
+        {"diffuse", Diffuse()({})},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ParseLine(text), expected) << text;
+}
+
+TEST(Script, ReportsTheFirstErrorWithItsLine)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"fly", "line 1: unknown command 'fly'"},
+        {"\"open\" x.bmp", "line 1: unknown command 'open'"},
+        {"\n\nopen", "line 3: open: missing path"},
+        {"open \"\"", "line 1: open: missing path"},
+        {"open \"a b.bmp", "line 1: unterminated quoted path"},
+        {"open \"a b.bmp\\\"", "line 1: unterminated quoted path"},
+        {"open a.bmp b.bmp", "line 1: open: unexpected argument 'b.bmp'"},
+        {"export", "line 1: export: missing target (src, dst or spectrum)"},
+        {"export source x.csv", "line 1: export: unknown target 'source' (src, dst or spectrum)"},
+        {"export \"src\" x.csv", "line 1: export: unknown target 'src' (src, dst or spectrum)"},
+        {"histogram x.csv", "line 1: histogram: unknown target 'x.csv' (original or processed)"},
+        {"export src", "line 1: export: missing path"},
+        {"linear e=1", "line 1: linear: unknown parameter 'e'"},
+        {"linear a=1 a=2", "line 1: linear: parameter a given twice"},
+        {"linear a=x", "line 1: linear: a=x: 'x' is not an integer"},
+        {"linear a=1.5", "line 1: linear: a=1.5: '1.5' is not an integer"},
+        {"linear a=", "line 1: linear: a=: '' is not an integer"},
+        {"linear a=++1", "line 1: linear: a=++1: '++1' is not an integer"},
+        {"frequency-filter d0=99999999999", "line 1: frequency-filter: d0=99999999999: beyond the 32-bit range"},
+        {"frequency-filter n=-2147483649", "line 1: frequency-filter: n=-2147483649: beyond the 32-bit range"},
+        {"linear a=256", "line 1: linear: a=256: a must lie in 0..255"},
+        {"linear a=-1", "line 1: linear: a=-1: a must lie in 0..255"},
+        {"linear a=9 b=3", "line 1: linear: a=9 lies above b=3"},
+        {"linear 5", "line 1: linear: unexpected argument '5'"},
+        {"fft x=1", "line 1: fft: unknown parameter 'x'"},
+        {"gradient operator=sobel", "line 1: gradient: operator=sobel: operator must be hv or roberts"},
+        {"resize width=1025", "line 1: resize: width=1025: width must lie in 0..1024"},
+        {"open a.bmp\nlinear a=300\nopen b.bmp", "line 2: linear: a=300: a must lie in 0..255"},
+    };
+    for (auto [text, expected] : cases) {
+        const ScriptParseResult script = ParseScript(text);
+        EXPECT_FALSE(script.ok) << text;
+        EXPECT_TRUE(script.commands.empty()) << text;
+        EXPECT_EQ("line " + std::to_string(script.errorLine) + ": " + script.error, expected) << text;
+    }
+    const ScriptParseResult nul = ParseScript(std::string_view("fft\nsmooth\0x\n", 13));
+    EXPECT_EQ(nul.errorLine, 2);
+    EXPECT_EQ(nul.error, "the line holds a NUL character");
+}
+
+TEST(Script, QuotedPathsCarryQuotesBackslashesAndLineBreaks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(open "a\"b")", "a\"b"},
+        {R"(open "a\\b")", "a\\b"},
+        {R"(open "a\nb")", "a\nb"},
+        {R"(open "C:\pictures\x.bmp")", "C:\\pictures\\x.bmp"}, // any other backslash stays
+        {R"(open "end\\")", "end\\"},
+        {R"(open C:\pictures\x.bmp)", "C:\\pictures\\x.bmp"},
+        {"open \"# not a comment\"", "# not a comment"},
+        {"open \"多 字节.bmp\"", "多 字节.bmp"},
+    };
+    for (auto [text, path] : cases)
+        EXPECT_EQ(ParseLine(text).Path(), path) << text;
+}
+
+TEST(Script, FormatsCanonicalLines)
+{
+    using namespace commands;
+    EXPECT_EQ(FormatCommandLine(FrequencyFilter()({FilterKind::Butterworth, FilterOperation::Sharpen, 40, 60, 2})),
+              "frequency-filter filter=butterworth operation=sharpen d0=40 d1=60 n=2");
+    EXPECT_EQ(FormatCommandLine(FrequencyPseudoColour()({})), "frequency-pseudo-colour red=low green=high blue=band");
+    EXPECT_EQ(FormatCommandLine(Laplacian()({})), "laplacian result=f-v2f");
+    EXPECT_EQ(FormatCommandLine(Fft()({})), "fft");
+    EXPECT_EQ(FormatCommandLine(Open()({"/tmp/a.bmp"})), "open /tmp/a.bmp");
+    EXPECT_EQ(FormatCommandLine(ExportSpectrum()({"my file.csv"})), "export spectrum \"my file.csv\"");
+    EXPECT_EQ(FormatCommandLine(Save()({"q\"u\\o\nte#"})), R"(save "q\"u\\o\nte#")");
+    EXPECT_EQ(FormatCommandLine(Save()({"back\\slash"})), "save back\\slash");
+}
+
+// Any path a Linux file can have: every byte but NUL, '/' among them.
+std::string RandomPath(std::mt19937& random)
+{
+    const std::string telling = " \t\r\n\"\\#=/nx\xC3\xA9";
+    std::string path;
+    const int length = std::uniform_int_distribution<int>(1, 12)(random);
+    for (int i = 0; i < length; ++i) {
+        if (std::bernoulli_distribution(0.5)(random))
+            path += telling[std::uniform_int_distribution<std::size_t>(0, telling.size() - 1)(random)];
+        else
+            path += static_cast<char>(std::uniform_int_distribution<int>(1, 255)(random));
+    }
+    return path;
+}
+
+TEST(Script, FormatThenParseGivesTheSameCommand)
+{
+    std::mt19937 random(20261216);
+    for (const Command* command : AllCommands()) {
+        const std::vector<ParameterInfo> parameters = command->Parameters();
+        for (int round = 0; round < 300; ++round) {
+            Invocation invocation = command->Defaults(RandomPath(random));
+            for (std::size_t p = 0; p < parameters.size(); ++p) {
+                const ParameterInfo& parameter = parameters[p];
+                const int ends[] = {parameter.minimum, parameter.maximum,
+                                    std::uniform_int_distribution<int>(parameter.minimum, parameter.maximum)(random)};
+                invocation.SetValue(p, ends[std::uniform_int_distribution<int>(0, 2)(random)]);
+            }
+            if (invocation.Validate())
+                continue;
+            const std::string line = FormatCommandLine(invocation);
+            ASSERT_EQ(line.find('\n'), std::string::npos) << line;
+            const ScriptParseResult script = ParseScript(line);
+            ASSERT_TRUE(script.ok) << line << ": " << script.error;
+            ASSERT_EQ(script.commands.size(), 1u) << line;
+            ASSERT_EQ(script.commands[0].invocation, invocation) << line;
+            ASSERT_EQ(FormatCommandLine(script.commands[0].invocation), line);
+        }
+    }
+}
+
+} // namespace
