@@ -1,6 +1,7 @@
 #include "app/ParameterDialog.h"
 
-#include <QKeyEvent>
+#include "platform/SpinEdit.h"
+
 #include <QPushButton>
 
 ParameterDialog::ParameterDialog(QWidget* parent) : QDialog(parent) {}
@@ -17,31 +18,25 @@ void ParameterDialog::reject()
     QDialog::reject();
 }
 
-void ParameterDialog::keyPressEvent(QKeyEvent* event)
-{
-    // Enter presses the focused button and nothing else: there is no default button.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void ParameterDialog::SetButtons(QPushButton* confirm, QPushButton* cancel)
 {
     confirm_ = confirm;
     cancel_ = cancel;
-    for (QPushButton* button : {confirm, cancel}) {
-        button->setDefault(false);
-        button->setAutoDefault(false);
-    }
+    // Enter confirms, unless the focus is on the cancel button: a focused
+    // button takes Enter for itself.
+    for (QPushButton* button : {confirm, cancel})
+        button->setAutoDefault(true);
+    confirm->setDefault(true);
     connect(confirm, &QPushButton::clicked, this, &ParameterDialog::ConfirmClick);
     connect(cancel, &QPushButton::clicked, this, &ParameterDialog::CancelClick);
 }
 
 void ParameterDialog::ConfirmClick()
 {
+    // A number still being typed counts as committed, with its couplings,
+    // before the operation reads the controls.
+    for (SpinEdit* edit : findChildren<SpinEdit*>())
+        edit->Commit();
     Accepted = 1;
     done(QDialog::Accepted);
 }

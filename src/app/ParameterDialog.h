@@ -26,10 +26,8 @@ public:
     QPushButton* CancelButton() const { return cancel_; }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-    // Wires the two buttons; neither is the default button, so Enter acts only
-    // on the button that has the focus.
+    // Wires the two buttons; the confirm button is the default button, so
+    // Enter confirms the dialog.
     void SetButtons(QPushButton* confirm, QPushButton* cancel);
 
 private:

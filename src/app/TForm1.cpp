@@ -13,6 +13,7 @@
 #include "platform/FittedButton.h"
 #include "platform/PictureBox.h"
 #include "platform/SpinEdit.h"
+#include "platform/WindowPlacement.h"
 #include "point/TForm3.h"
 #include "point/TForm4.h"
 #include "viewers/TForm9.h"
@@ -103,6 +104,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
     setAcceptDrops(true);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    KeepOnScreenWhenShown(*this);
 }
 
 TForm1::~TForm1()
@@ -146,7 +148,10 @@ void TForm1::BuildButtons()
     for (const ButtonPlace& place : places) {
         auto* button = new QPushButton(tr(place.caption), centralWidget());
         button->setObjectName(place.name);
-        button->setGeometry(place.left, place.top, 75, 25);
+        // The top buttons of the two columns stand 24 pixels above the next:
+        // one row less keeps them from overlapping it.
+        const bool nextIs24Below = place.top == 0;
+        button->setGeometry(place.left, place.top, 75, nextIs24Below ? 24 : 25);
         FitCaptionFont(button);
         connect(button, &QPushButton::clicked, this, place.click);
         this->*(place.button) = button;

@@ -1,5 +1,7 @@
 #include "app/TForm2.h"
 
+#include "platform/WindowPlacement.h"
+
 #include <QLabel>
 
 namespace {
@@ -27,4 +29,5 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
     Label2 = MakeLabel(this, "Label2", tr("Qt 6 · C++20 版"), 48, 120, 357, 27);
     setFixedSize(std::max(453, Label2->x() + Label2->width() + 24), 202);
     move(248, 229);
+    KeepOnScreenWhenShown(*this);
 }

@@ -1,6 +1,7 @@
 #include "app/TWarning.h"
 
 #include "commands/Command.h"
+#include "platform/WindowPlacement.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +12,7 @@ TWarning::TWarning(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(tr("Warning"));
     resize(336, 100);
     move(315, 264);
+    KeepOnScreenWhenShown(*this);
 
     Label1 = new QLabel(tr(GateWarningText.data()), this);
     Label1->setObjectName("Label1");

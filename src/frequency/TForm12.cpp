@@ -27,6 +27,7 @@ SpinEdit* MakeUnlimitedSpinEdit(QWidget* parent, const char* name, int left, int
     auto* edit = new SpinEdit(parent);
     edit->setObjectName(name);
     edit->setGeometry(left, top, 81, 22);
+    edit->WidenToShowValues();
     return edit;
 }
 } // namespace
@@ -56,8 +57,8 @@ TForm12::TForm12(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(n, caozuo);
     setTabOrder(caozuo, Button2);
 
-    connect(dd0, &SpinEdit::Changed, this, &TForm12::dd0Change);
-    connect(dd1, &SpinEdit::Changed, this, &TForm12::dd1Change);
+    connect(dd0, &SpinEdit::Committed, this, &TForm12::dd0Change);
+    connect(dd1, &SpinEdit::Committed, this, &TForm12::dd1Change);
     connect(caozuo, &RadioGroup::Clicked, this, &TForm12::caozuoClick);
     FormCreate();
 }

@@ -51,6 +51,7 @@ HistogramChart::HistogramChart(const QString& title, QWidget* parent) : QStacked
     depthView = new DepthChartView(this);
     depthView->SetTitle(title, Qt::blue);
     depthView->SetSeries({series[0], series[1], series[2]});
+    depthView->SetFlatChart(chart);
     addWidget(flatView);
     addWidget(depthView);
 }

@@ -1,5 +1,7 @@
 #include "platform/DepthChartView.h"
 
+#include <QChart>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPainter>
 
@@ -62,20 +64,80 @@ void DepthChartView::SetSeries(const QList<QLineSeries*>& series)
     update();
 }
 
+void DepthChartView::SetFlatChart(const QChart* chart)
+{
+    flatChart_ = chart;
+    update();
+}
+
+QFont DepthChartView::TitleFont() const
+{
+    if (flatChart_)
+        return flatChart_->titleFont();
+    QFont titleFont = font();
+    titleFont.setPixelSize(13);
+    return titleFont;
+}
+
+DepthChartView::Frame DepthChartView::Lay() const
+{
+    const QFontMetricsF metrics(font());
+    const QFontMetricsF titleMetrics(TitleFont());
+    Frame frame;
+    if (flatChart_ && flatChart_->plotArea().isValid() && flatChart_->size().toSize() == size()) {
+        // The flat chart fills its view, so its coordinates are this view's.
+        frame.box = flatChart_->plotArea();
+        const QLegend* legend = flatChart_->legend();
+        frame.legend = legend && legend->isVisible() ? legend->geometry() : QRectF();
+        const double titleBottom = frame.legend.isValid() ? frame.legend.top() : frame.box.top() - metrics.height();
+        frame.title = QRectF(0, 0, width(), std::max(titleMetrics.height(), titleBottom));
+        return frame;
+    }
+    // Without a laid-out flat chart: title, legend, then the box, each clear of the next.
+    frame.title = QRectF(0, 2, width(), titleMetrics.height() + 4);
+    frame.legend = QRectF(0, frame.title.bottom() + 2, width(), metrics.height() + 4);
+    const double left = metrics.horizontalAdvance(QStringLiteral("0.000")) + 10;
+    const double top = frame.legend.bottom() + metrics.height() / 2 + 4;
+    frame.box = QRectF(left, top, width() - left - 10, height() - top - metrics.height() - 10);
+    return frame;
+}
+
 void DepthChartView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), Qt::white);
     const QFontMetrics metrics(font());
+    const Frame frame = Lay();
 
-    QFont titleFont = font();
-    titleFont.setPixelSize(13);
-    painter.setFont(titleFont);
+    painter.setFont(TitleFont());
     painter.setPen(titleColour_);
-    const int titleHeight = QFontMetrics(titleFont).height() + 6;
-    painter.drawText(QRect(0, 2, width(), titleHeight), Qt::AlignHCenter | Qt::AlignVCenter, title_);
+    painter.drawText(frame.title, Qt::AlignHCenter | Qt::AlignVCenter, title_);
     painter.setFont(font());
+
+    // The legend: a swatch and the name of each visible series, centred in a row.
+    QList<const QLineSeries*> shown;
+    for (const QLineSeries* series : series_)
+        if (series->isVisible())
+            shown << series;
+    if (frame.legend.isValid() && !shown.isEmpty()) {
+        const int swatch = std::max(6, metrics.ascent() - 2);
+        const int gap = 4;
+        const int spacing = 12;
+        double rowWidth = 0;
+        for (const QLineSeries* series : shown)
+            rowWidth += swatch + gap + metrics.horizontalAdvance(series->name()) + spacing;
+        rowWidth -= spacing;
+        double x = frame.legend.center().x() - rowWidth / 2;
+        const double middle = frame.legend.center().y();
+        for (const QLineSeries* series : shown) {
+            painter.fillRect(QRectF(x, middle - swatch / 2.0, swatch, swatch), series->color());
+            x += swatch + gap;
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(x, middle + (metrics.ascent() - metrics.descent()) / 2.0), series->name());
+            x += metrics.horizontalAdvance(series->name()) + spacing;
+        }
+    }
 
     // The extent of the data over all series, visible or not, as the flat chart shows it.
     double maxX = 255;
@@ -88,13 +150,12 @@ void DepthChartView::paintEvent(QPaintEvent*)
     if (maxY <= 0)
         maxY = 1;
 
-    // Front plane of the plot and the step back of each series' layer.
+    // Front plane of the plot and the step back of each series' layer: the
+    // front plane and the layers behind it together fill the box.
     const int layers = std::max(1, static_cast<int>(series_.size()));
-    const QPointF layerStep(std::min(24.0, width() / 20.0), -std::min(16.0, height() / 14.0));
-    const QRectF front(metrics.horizontalAdvance(QStringLiteral("0.000")) + 10, titleHeight - layers * layerStep.y(),
-                       width() - (metrics.horizontalAdvance(QStringLiteral("0.000")) + 10) - layers * layerStep.x() -
-                           10,
-                       height() - titleHeight + layers * layerStep.y() - metrics.height() - 10);
+    const QPointF layerStep(std::min(24.0, frame.box.width() / 20.0), -std::min(16.0, frame.box.height() / 14.0));
+    const QRectF front(frame.box.left(), frame.box.top() - layers * layerStep.y(),
+                       frame.box.width() - layers * layerStep.x(), frame.box.height() + layers * layerStep.y());
     if (front.width() < 10 || front.height() < 10)
         return;
     auto project = [&](double x, double y, double depth) {

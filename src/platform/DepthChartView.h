@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+class QChart;
 class QLineSeries;
 
 // The depth view of a line chart, which the chart library does not have: each
@@ -18,12 +19,27 @@ public:
     // The series to draw, front first; the view reads their points, colours
     // and visibility each time it paints.
     void SetSeries(const QList<QLineSeries*>& series);
+    // The flat chart this view stands in for, drawn at the same size: the
+    // depth view takes its title band, its legend and its plot area, so
+    // switching between the two moves nothing but the lines.
+    void SetFlatChart(const QChart* chart);
+
+    // Where the title, the legend and the box (walls and depth included) go.
+    struct Frame {
+        QRectF title;
+        QRectF legend;
+        QRectF box;
+    };
+    Frame Lay() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QFont TitleFont() const;
+
     QString title_;
     QColor titleColour_;
     QList<QLineSeries*> series_;
+    const QChart* flatChart_ = nullptr;
 };

@@ -39,6 +39,7 @@ SpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int left, int top, int
     edit->setGeometry(left, top, width, height);
     edit->SetLimits(minimum, maximum);
     edit->SetValue(value);
+    edit->WidenToShowValues();
     return edit;
 }
 

@@ -14,6 +14,7 @@ class SpinEdit;
 QLabel* MakeDialogLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int pixelSize = 0);
 // A heading in the dialogs' "黑体" navy style.
 QLabel* MakeHeading(QWidget* parent, const char* name, const QString& text, int left, int top);
+// A spin edit too narrow for its limits in its font is widened (see SpinEdit).
 SpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int left, int top, int width, int height, int minimum,
                        int maximum, int value);
 // A 75 x 25 push button.

@@ -14,6 +14,10 @@ class QToolButton;
 //   for a user's edit;
 // - setting the limits neither changes the value nor fires Changed;
 // - Value() reads the shown text; a text that is no integer reads as MinValue.
+// Committed is the signal controls that depend on the value listen to: it
+// fires for a value set from code or by an arrow step (with Changed), and for
+// a typed text only once the user commits it with Enter or by leaving the
+// edit, so the prefixes of a number being typed reach no other control.
 class SpinEdit : public QWidget {
     Q_OBJECT
 public:
@@ -35,9 +39,19 @@ public:
     // The arrows: one step up or down, limited like SetValue.
     void StepUp();
     void StepDown();
+    // Commits a typed text that is not committed yet, as Enter would.
+    void Commit();
+
+    // The texts the edit must be able to show whole: its limits, or, without
+    // limits, a four-character value such as -999.
+    QStringList WidestValueTexts() const;
+    // Widens the edit, keeping its place, just enough to show each of those
+    // texts whole in its font.
+    void WidenToShowValues();
 
 signals:
     void Changed();
+    void Committed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -45,10 +59,13 @@ protected:
 
 private:
     void Step(long long delta);
+    static int ArrowWidth(int total);
 
     QLineEdit* editor_;
     QToolButton* up_;
     QToolButton* down_;
     int minimum_ = 0;
     int maximum_ = 0;
+    bool settingValue_ = false;
+    bool uncommitted_ = false;
 };

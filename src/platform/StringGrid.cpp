@@ -13,9 +13,13 @@
 #include <algorithm>
 #include <climits>
 
+namespace {
+constexpr int DefaultColumnWidth = 64;
+}
+
 StringGrid::StringGrid(QWidget* parent) : QTableView(parent)
 {
-    horizontalHeader()->setDefaultSectionSize(64);
+    horizontalHeader()->setDefaultSectionSize(DefaultColumnWidth);
     horizontalHeader()->setMinimumSectionSize(8);
     verticalHeader()->setDefaultSectionSize(24);
     verticalHeader()->setMinimumSectionSize(8);
@@ -32,6 +36,22 @@ void StringGrid::SetCornerText(const QString& text)
     cornerText_ = text;
     if (auto* corner = findChild<QAbstractButton*>())
         corner->update();
+}
+
+void StringGrid::FitColumnsTo(const QStringList& texts)
+{
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    // The cell's text margins on both sides and the grid line.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    horizontalHeader()->setDefaultSectionSize(std::max(DefaultColumnWidth, widest + margin));
+    // The fixed column lists the row numbers; the last is the widest.
+    const QString lastRow = QString::number(model() ? model()->rowCount(rootIndex()) : 0);
+    const QFontMetrics headerMetrics(verticalHeader()->font());
+    verticalHeader()->setMinimumWidth(
+        std::max(headerMetrics.horizontalAdvance(lastRow), headerMetrics.horizontalAdvance(cornerText_)) + margin + 4);
 }
 
 bool StringGrid::eventFilter(QObject* watched, QEvent* event)

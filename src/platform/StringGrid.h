@@ -14,6 +14,10 @@ public:
     explicit StringGrid(QWidget* parent = nullptr);
 
     void SetCornerText(const QString& text);
+    // Widens every column to the widest of `texts`, never below the 64-pixel
+    // default, and the fixed column to the largest row number, so each cell
+    // shows its whole text.
+    void FitColumnsTo(const QStringList& texts);
     QString CornerText() const { return cornerText_; }
 
     // The selected cells' texts: the rows and columns of the selection's

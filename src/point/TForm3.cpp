@@ -34,8 +34,8 @@ TForm3::TForm3(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(b, c);
     setTabOrder(c, d);
     setTabOrder(d, Button2);
-    connect(a, &SpinEdit::Changed, this, &TForm3::aChange);
-    connect(b, &SpinEdit::Changed, this, &TForm3::bChange);
+    connect(a, &SpinEdit::Committed, this, &TForm3::aChange);
+    connect(b, &SpinEdit::Committed, this, &TForm3::bChange);
 }
 
 LinearGrayParams TForm3::params() const { return {a->Value(), b->Value(), c->Value(), d->Value()}; }

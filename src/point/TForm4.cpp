@@ -1,6 +1,7 @@
 #include "point/TForm4.h"
 
 #include "platform/DialogParts.h"
+#include "platform/FittedButton.h"
 #include "platform/FormSetup.h"
 #include "platform/SpinEdit.h"
 #include "point/MappingIllustration.h"
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 TForm4::TForm4(QWidget* parent) : ParameterDialog(parent)
 {
@@ -26,13 +29,13 @@ TForm4::TForm4(QWidget* parent) : ParameterDialog(parent)
     Label4 = MakeDialogLabel(this, "Label4", tr("参数d"), 264, 248);
     feibian1 = new QRadioButton(QStringLiteral("g(x,y)=a+ln[f(x,y)+1]*d/b/lnc"), this);
     feibian1->setObjectName("feibian1");
-    feibian1->move(16, 32);
-    feibian1->adjustSize();
+    feibian1->setGeometry(16, 32, 225, 17);
+    FitTextFont(feibian1);
     feibian1->setChecked(true);
     feibian2 = new QRadioButton(QStringLiteral("g(x,y)=pow{b,c*[f(x,y)-a]}-1"), this);
     feibian2->setObjectName("feibian2");
-    feibian2->move(16, 216);
-    feibian2->adjustSize();
+    feibian2->setGeometry(16, 216, 209, 17);
+    FitTextFont(feibian2);
     Image1 = new MappingIllustration(MappingIllustration::Curve::Logarithmic, this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(32, 64, 185, 129);
@@ -40,6 +43,15 @@ TForm4::TForm4(QWidget* parent) : ParameterDialog(parent)
     Image2->setObjectName("Image2");
     Image2->setGeometry(32, 240, 185, 137);
     Button2 = MakeButton(this, "Button2", tr("取消"), 320, 328);
+
+    // The four boxes as wide as the widest of them needs.
+    const int editWidth = std::max({a->width(), b->width(), c->width(), d->width()});
+    for (SpinEdit* edit : {a, b, c, d})
+        edit->resize(editWidth, edit->height());
+    // Each label level with its box, beside it.
+    const std::pair<QLabel*, SpinEdit*> rows[] = {{Label1, a}, {Label2, b}, {Label3, c}, {Label4, d}};
+    for (auto [label, edit] : rows)
+        label->move(label->x(), edit->y() + (edit->height() - label->height()) / 2);
 
     SetButtons(Button1, Button2);
     setTabOrder(Button1, a);

@@ -3,6 +3,7 @@
 #include "app/PictureStore.h"
 #include "transforms/TransformBlock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -30,7 +31,7 @@ void AppendTruncated(std::string& text, double value)
 class ChannelSnapshot final : public ListingSnapshot {
 public:
     ChannelSnapshot(const ChannelArray& pixels, int width, int height)
-        : ListingSnapshot(Size(width, height) * sizeof(std::int32_t)), width_(width),
+        : ListingSnapshot(Size(width, height) * sizeof(std::int32_t)), width_(width), height_(height),
           values_(std::make_unique_for_overwrite<std::int32_t[]>(Size(width, height)))
     {
         const std::size_t rowValues = static_cast<std::size_t>(width) * ChannelCount;
@@ -48,12 +49,28 @@ public:
         return IntegerText(values_[at]);
     }
 
+    std::vector<std::string> WidestCandidates(int channel) const override
+    {
+        const std::size_t count = Size(width_, height_) / ChannelCount;
+        if (count == 0)
+            return {};
+        std::int32_t lowest = values_[static_cast<std::size_t>(channel)];
+        std::int32_t highest = lowest;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::int32_t value = values_[i * ChannelCount + static_cast<std::size_t>(channel)];
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+        return {IntegerText(lowest), IntegerText(highest)};
+    }
+
 private:
     static std::size_t Size(int width, int height)
     {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * ChannelCount;
     }
     int width_;
+    int height_;
     std::unique_ptr<std::int32_t[]> values_;
 };
 
@@ -61,7 +78,7 @@ class SpectrumSnapshot final : public ListingSnapshot {
 public:
     SpectrumSnapshot(const PictureStore& store, int w, int h)
         : ListingSnapshot(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * ChannelCount * sizeof(Complex)),
-          h_(h)
+          count_(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)), h_(h)
     {
         const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
         for (int k = 0; k < ChannelCount; ++k) {
@@ -78,7 +95,31 @@ public:
         return SpectrumEntryText(entries_[channel][at], channel == 2 ? 'i' : 'j');
     }
 
+    // Each part's text is widest at its smallest or its largest value; the
+    // widest entry is among the four pairings.
+    std::vector<std::string> WidestCandidates(int channel) const override
+    {
+        if (count_ == 0)
+            return {};
+        const Complex* entries = entries_[channel].get();
+        Complex lowest = entries[0];
+        Complex highest = entries[0];
+        for (std::size_t i = 0; i < count_; ++i) {
+            lowest.re = std::fmin(lowest.re, entries[i].re);
+            lowest.im = std::fmin(lowest.im, entries[i].im);
+            highest.re = std::fmax(highest.re, entries[i].re);
+            highest.im = std::fmax(highest.im, entries[i].im);
+        }
+        const char suffix = channel == 2 ? 'i' : 'j';
+        std::vector<std::string> texts;
+        for (double re : {lowest.re, highest.re})
+            for (double im : {lowest.im, highest.im})
+                texts.push_back(SpectrumEntryText(Complex{re, im}, suffix));
+        return texts;
+    }
+
 private:
+    std::size_t count_;
     int h_;
     std::unique_ptr<Complex[]> entries_[ChannelCount];
 };

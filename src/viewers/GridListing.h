@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ChannelArray;
 class PictureStore;
@@ -26,6 +27,9 @@ public:
     // The text of body cell (column, row), both counted from 1 inside the
     // range the fill wrote, for channel 0 red, 1 green or 2 blue.
     virtual std::string CellText(int column, int row, int channel) const = 0;
+    // Texts among which the widest body cell of a channel is, found without
+    // writing every cell: those of the extreme values.
+    virtual std::vector<std::string> WidestCandidates(int channel) const = 0;
 
 protected:
     explicit ListingSnapshot(std::size_t bytes);

@@ -32,6 +32,15 @@ QString GridModel::CellText(int column, int row) const
     return {};
 }
 
+QStringList GridModel::WidestCandidates() const
+{
+    QStringList texts{QString::number(columns_ - 1), QString::number(rows_ - 1)};
+    for (const Layer& layer : layers_)
+        for (const std::string& text : layer.snapshot->WidestCandidates(channel_))
+            texts << QString::fromStdString(text);
+    return texts;
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_ - 1; }
 
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_ - 1; }

@@ -25,6 +25,8 @@ public:
     int GridRows() const { return rows_; }
     // The text of grid cell (column, row); "" where no fill has written.
     QString CellText(int column, int row) const;
+    // Texts among which the widest cell of the grid is, body and headers.
+    QStringList WidestCandidates() const;
     // How many fills still show somewhere.
     int Layers() const { return static_cast<int>(layers_.size()); }
 

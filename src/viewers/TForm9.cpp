@@ -2,6 +2,7 @@
 
 #include "app/PictureStore.h"
 #include "platform/DialogParts.h"
+#include "platform/FittedButton.h"
 #include "platform/FormSetup.h"
 #include "platform/StringGrid.h"
 #include "viewers/GridListing.h"
@@ -54,6 +55,8 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent)
     StringGridg = AddGridTab(PageControl1, "TabSheet2", "StringGridg", tr("绿"), 1, &TabSheet2);
     StringGridb = AddGridTab(PageControl1, "TabSheet3", "StringGridb", tr("蓝"), 2, &TabSheet3);
     PageControl1->setCurrentWidget(TabSheet3);
+    // The heading has 24 pixels above the pages.
+    FitLabelFont(Label1, PageControl1->y() - Label1->y());
 
     Label2 = MakeDialogLabel(this, "Label2", tr("变换后的图像数据"), 24, 264, 19);
     PageControl2 = MakePages(this, "PageControl2", QRect(8, 296, 745, 233));
@@ -62,6 +65,8 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent)
     StringGrid2 = AddGridTab(PageControl2, "TabSheet6", "StringGrid2", tr("蓝"), 2, &TabSheet6);
     StringGrid3->setFrameShape(QFrame::NoFrame);
     PageControl2->setCurrentWidget(TabSheet4);
+    Label2->setFont(Label1->font());
+    Label2->adjustSize();
 }
 
 GridModel* TForm9::ModelOf(const StringGrid* grid) const { return static_cast<GridModel*>(grid->model()); }
@@ -72,6 +77,7 @@ void TForm9::ShowPage(const std::array<StringGrid*, 3>& grids, const ListingFill
         GridModel* model = ModelOf(grid);
         model->Show(fill);
         grid->SetCornerText(model->CellText(0, 0));
+        grid->FitColumnsTo(model->WidestCandidates());
     }
 }
 

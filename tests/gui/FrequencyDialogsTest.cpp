@@ -1,3 +1,4 @@
+#include "GuiSupport.h"
 #include "TestSupport.h"
 #include "app/TForm1.h"
 #include "app/TWarning.h"
@@ -75,7 +76,7 @@ TEST(TForm12, ControlsAndStartState)
 TEST(TForm12, CouplingSequenceThroughTheRealControls)
 {
     TForm12 form;
-    form.dd0->Editor()->setText("10"); // the user types 10
+    TypeInto(form.dd0, "10");
     ExpectSpin(form.dd0, {10, 0, 0}, "D0 = 10");
     ExpectSpin(form.dd1, {11, 0, 0}, "D0 = 10");
 
@@ -92,11 +93,11 @@ TEST(TForm12, CouplingSequenceThroughTheRealControls)
     ExpectSpin(form.dd0, {1, 1, 255}, "smooth");
     ExpectSpin(form.dd1, {1, 0, 254}, "smooth");
 
-    form.dd0->Editor()->setText("255");
+    TypeInto(form.dd0, "255");
     ExpectSpin(form.dd0, {253, 1, 255}, "D0 = 255");
     ExpectSpin(form.dd1, {254, 0, 254}, "D0 = 255");
 
-    form.dd1->Editor()->setText("0");
+    TypeInto(form.dd1, "0");
     ExpectSpin(form.dd0, {1, 1, 255}, "D1 = 0");
     ExpectSpin(form.dd1, {2, 0, 254}, "D1 = 0");
 
@@ -106,10 +107,23 @@ TEST(TForm12, CouplingSequenceThroughTheRealControls)
     EXPECT_EQ(params.operation, FilterOperation::Smooth);
 }
 
+TEST(TForm12, TypingD0LeavesD1AloneUntilCommitted)
+{
+    TForm12 form;
+    TypeInto(form.dd1, "200");
+    form.dd0->Editor()->selectAll();
+    QTest::keyClicks(form.dd0->Editor(), "150");
+    EXPECT_EQ(form.dd1->Value(), 200) << "the prefixes 1 and 15 move nothing";
+    QTest::keyClick(form.dd0->Editor(), Qt::Key_Return);
+    EXPECT_EQ(form.dd1->Value(), 200);
+    TypeInto(form.dd0, "250");
+    EXPECT_EQ(form.dd1->Value(), 251);
+}
+
 TEST(TForm12, UnlimitedCouplingStaysInsideTheIntRange)
 {
     TForm12 form;
-    form.dd0->Editor()->setText("2147483647");
+    TypeInto(form.dd0, "2147483647");
     EXPECT_EQ(form.dd0->Value(), 2147483646);
     EXPECT_EQ(form.dd1->Value(), 2147483647);
 }

@@ -31,7 +31,8 @@ TEST(TForm9, PagesTabsAndGrids)
     EXPECT_EQ(form.windowTitle(), "Form9");
     EXPECT_EQ(form.Label1->text(), "变换前的图像数据");
     EXPECT_EQ(form.Label1->pos(), QPoint(24, 8));
-    EXPECT_EQ(form.Label1->font().pixelSize(), 19);
+    EXPECT_LE(form.Label1->geometry().bottom(), 31) << "clear of the pages below";
+    EXPECT_GE(form.Label1->font().pixelSize(), 9);
     EXPECT_EQ(form.Label2->text(), "变换后的图像数据");
     EXPECT_EQ(form.Label2->pos(), QPoint(24, 264));
     EXPECT_EQ(form.PageControl1->geometry(), QRect(8, 32, 737, 225));
@@ -109,6 +110,33 @@ TEST(TForm9, FrequencyListingKeepsEarlierTextsBeyondTheBlock)
     // A later spatial listing covers the whole grid: the earlier ones are let go.
     form.FillSpatialGrids(store);
     EXPECT_EQ(red->Layers(), 1);
+}
+
+TEST(TForm9, EveryEntryShowsWhole)
+{
+    PictureStore store;
+    store.AcceptOpenedPicture(PatternPicture(300, 300));
+    Fft2D(store);
+    store.SpectrumBuf[0][1] = {-3383240.7, -1234567.2};
+    store.SpectrumBuf[0][2] = {7.5, 9999999.1};
+    TForm9 form;
+    form.FillFrequencyGrids(store);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    StringGrid* grid = form.StringGrid1;
+    const QFontMetrics metrics(grid->font());
+    const QAbstractItemModel* model = grid->model();
+    for (const QModelIndex& index : {model->index(1, 0), model->index(0, 0), model->index(2, 0)}) {
+        const QString text = model->data(index).toString();
+        EXPECT_GT(grid->visualRect(index).width(), metrics.horizontalAdvance(text) + 4) << text.toStdString();
+        EXPECT_EQ(model->data(index, Qt::ToolTipRole).toString(), text) << "the tip stays";
+    }
+    EXPECT_EQ(model->data(model->index(1, 0)).toString(), "-3383240+-1234567j");
+    EXPECT_GT(grid->verticalHeader()->width(), QFontMetrics(grid->verticalHeader()->font()).horizontalAdvance("300"));
+
+    // A spatial listing of small values keeps the default width.
+    form.FillSpatialGrids(store);
+    EXPECT_EQ(grid->columnWidth(0), 64);
 }
 
 TEST(TForm9, ModelsPassTheModelTester)

@@ -8,7 +8,9 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QLineSeries>
+#include <QLegend>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,48 @@ TEST(TForm8, DepthViewDrawsEachVisibleSeriesInItsColour)
         boxes[k]->click();
         EXPECT_GT(shown, hidden + 500) << "series " << k << ": " << shown << " vs " << hidden;
     }
+}
+
+TEST(TForm8, DepthViewKeepsTheTitleTheLegendAndTheChartsSize)
+{
+    PictureStore store;
+    store.AcceptOpenedPicture(MakePicture(16, 16, [](int x, int y) { return Bitmap::Rgb(x * 16, y * 16, x * y); }));
+    TForm8 form;
+    form.FillOriginalHistogram(store);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::processEvents();
+    HistogramChart* chart = form.Chart1;
+    const QSize size = chart->size();
+    const QRectF plot = chart->chart->plotArea();
+    const QRectF legend = chart->chart->legend()->geometry();
+    ASSERT_TRUE(plot.isValid());
+    ASSERT_TRUE(chart->chart->legend()->isVisible());
+
+    form.CheckBox4->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(chart->View3D());
+    const DepthChartView::Frame frame = chart->depthView->Lay();
+    EXPECT_EQ(chart->size(), size);
+    EXPECT_EQ(frame.box, plot) << "the box fills the flat chart's plot area";
+    EXPECT_EQ(frame.legend, legend) << "the legend stays where it was";
+    EXPECT_LE(frame.title.bottom(), frame.legend.top());
+    EXPECT_LT(frame.legend.bottom(), frame.box.top()) << "the title and legend keep clear of the box";
+
+    // The legend is drawn: each channel's swatch lies in the legend's band.
+    const QImage image = chart->depthView->grab().toImage();
+    const QRect band = frame.legend.toAlignedRect() & image.rect();
+    for (const QColor colour : {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)}) {
+        int found = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                found += image.pixelColor(x, y) == colour;
+        EXPECT_GT(found, 9) << colour.name().toStdString();
+    }
+
+    form.CheckBox4->click();
+    QApplication::processEvents();
+    EXPECT_EQ(chart->chart->plotArea(), plot) << "back to flat, nothing moved";
 }
 
 TEST(HistogramButtons, FillTheOneModelessWindowAndEqualisationEnablesTheProcessedButton)

@@ -21,7 +21,10 @@ namespace {
 
 void ExpectSpinEdit(SpinEdit* edit, QRect geometry, int maximum)
 {
-    EXPECT_EQ(edit->geometry(), geometry) << edit->objectName().toStdString();
+    // In place; wider than described where the largest value needs it.
+    EXPECT_EQ(edit->pos(), geometry.topLeft()) << edit->objectName().toStdString();
+    EXPECT_EQ(edit->height(), geometry.height()) << edit->objectName().toStdString();
+    EXPECT_GE(edit->width(), geometry.width()) << edit->objectName().toStdString();
     EXPECT_EQ(edit->MinValue(), 0);
     EXPECT_EQ(edit->MaxValue(), maximum);
     EXPECT_EQ(edit->Value(), 0);

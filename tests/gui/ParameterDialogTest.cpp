@@ -72,22 +72,22 @@ TEST(ParameterDialog, ClosedBeforeAnyClickRunsNothing)
     EXPECT_FALSE(RunWith(dialog, [&] { dialog.close(); }));
 }
 
-TEST(ParameterDialog, EnterActsOnlyOnTheFocusedButton)
+TEST(ParameterDialog, EnterConfirmsUnlessTheCancelButtonHasTheFocus)
 {
     TestDialog dialog;
-    EXPECT_FALSE(dialog.Button1->isDefault());
-    EXPECT_FALSE(dialog.Button2->isDefault());
-    EXPECT_FALSE(RunWith(dialog, [&] {
+    EXPECT_TRUE(dialog.Button1->isDefault());
+    EXPECT_TRUE(RunWith(dialog, [&] {
         dialog.Edit->setFocus();
         QTest::keyClick(dialog.Edit, Qt::Key_Return);
-        EXPECT_TRUE(dialog.isVisible()) << "Enter in an edit box closes nothing";
+    })) << "Enter in an edit box confirms";
+    EXPECT_FALSE(RunWith(dialog, [&] {
         dialog.Button2->setFocus();
         QTest::keyClick(dialog.Button2, Qt::Key_Return);
-    }));
+    })) << "Enter on the focused cancel button cancels";
     EXPECT_TRUE(RunWith(dialog, [&] {
-        dialog.Button1->setFocus();
-        QTest::keyClick(dialog.Button1, Qt::Key_Return);
-    }));
+        dialog.Edit->setFocus();
+        QTest::keyClick(dialog.Edit, Qt::Key_Enter);
+    })) << "the keypad's Enter too";
     dialog.Edit->setText("kept");
     EXPECT_FALSE(RunWith(dialog, [&] { dialog.Button2->click(); }));
     EXPECT_EQ(dialog.Edit->text(), "kept") << "the dialog keeps its values between showings";

@@ -1,3 +1,4 @@
+#include "GuiSupport.h"
 #include "TestSupport.h"
 #include "app/BuiltinPictures.h"
 #include "app/TForm1.h"
@@ -41,10 +42,10 @@ TEST(TForm3, ControlsAndCoupling)
     EXPECT_EQ(form.Button2->geometry(), QRect(168, 176, 75, 25));
     EXPECT_EQ(form.Image1->geometry(), QRect(16, 16, 177, 129));
 
-    form.b->Editor()->setText("60");
-    form.a->Editor()->setText("100");
+    TypeInto(form.b, "60");
+    TypeInto(form.a, "100");
     EXPECT_EQ(form.b->Value(), 100) << "raising a above b drags b up";
-    form.b->Editor()->setText("20");
+    TypeInto(form.b, "20");
     EXPECT_EQ(form.a->Value(), 20) << "lowering b below a drags a down";
     form.c->Editor()->setText("300");
     EXPECT_EQ(form.c->Value(), 300) << "a typed text is kept as typed";
@@ -53,6 +54,39 @@ TEST(TForm3, ControlsAndCoupling)
     const LinearGrayParams params = form.params();
     EXPECT_EQ(params.a, 20);
     EXPECT_EQ(params.b, 20);
+}
+
+TEST(TForm3, CouplingWaitsForTheCommittedValue)
+{
+    TForm3 form;
+    TypeInto(form.a, "50");
+    ASSERT_EQ(form.b->Value(), 50);
+    // Typing 150 passes through 1 and 15; neither may pull a down.
+    form.b->Editor()->selectAll();
+    QTest::keyClicks(form.b->Editor(), "150");
+    EXPECT_EQ(form.a->Value(), 50) << "while typing";
+    QTest::keyClick(form.b->Editor(), Qt::Key_Return);
+    EXPECT_EQ(form.a->Value(), 50);
+    EXPECT_EQ(form.b->Value(), 150);
+
+    // Committed by leaving the edit, by an arrow step, or by confirming.
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.b->Editor()->setFocus();
+    form.b->Editor()->selectAll();
+    QTest::keyClicks(form.b->Editor(), "20");
+    EXPECT_EQ(form.a->Value(), 50);
+    form.c->Editor()->setFocus();
+    EXPECT_EQ(form.a->Value(), 20) << "leaving the edit commits";
+    form.b->Editor()->selectAll();
+    QTest::keyClicks(form.b->Editor(), "9");
+    form.b->UpButton()->click();
+    EXPECT_EQ(form.a->Value(), 10) << "an arrow step commits";
+    form.a->Editor()->selectAll();
+    QTest::keyClicks(form.a->Editor(), "99");
+    form.Button1->click();
+    EXPECT_EQ(form.params().b, 99) << "confirming commits";
 }
 
 TEST(TForm4, ControlsAndStartState)
@@ -64,8 +98,12 @@ TEST(TForm4, ControlsAndStartState)
     EXPECT_EQ(form.feibian1->text(), "g(x,y)=a+ln[f(x,y)+1]*d/b/lnc");
     EXPECT_EQ(form.feibian2->text(), "g(x,y)=pow{b,c*[f(x,y)-a]}-1");
     EXPECT_TRUE(form.feibian1->isChecked());
-    EXPECT_EQ(form.a->geometry(), QRect(336, 128, 49, 30));
-    EXPECT_EQ(form.d->geometry(), QRect(336, 240, 49, 30));
+    for (const auto& [edit, top] : {std::pair{form.a, 128}, std::pair{form.d, 240}}) {
+        EXPECT_EQ(edit->pos(), QPoint(336, top)) << "in place, wider where the values need it";
+        EXPECT_EQ(edit->height(), 30);
+        EXPECT_GE(edit->width(), 49);
+    }
+    EXPECT_EQ(form.feibian2->geometry(), QRect(16, 216, 209, 17));
     EXPECT_EQ(form.Button1->geometry(), QRect(232, 336, 75, 25));
     EXPECT_EQ(form.Button2->geometry(), QRect(320, 328, 75, 25));
     EXPECT_EQ(form.Image2->geometry(), QRect(32, 240, 185, 137));

@@ -53,6 +53,32 @@ TEST(SpinEdit, ChangedFiresOnlyWhenTheShownTextChanges)
     EXPECT_EQ(edit.Value(), 1);
 }
 
+TEST(SpinEdit, TypedTextIsCommittedByEnterFocusLossOrAStep)
+{
+    SpinEdit edit;
+    edit.SetLimits(0, 255);
+    QSignalSpy committed(&edit, &SpinEdit::Committed);
+    edit.SetValue(7);
+    EXPECT_EQ(committed.count(), 1) << "a value set from code is committed at once";
+    edit.SetValue(7);
+    EXPECT_EQ(committed.count(), 1) << "the same text commits nothing";
+    edit.Editor()->selectAll();
+    QTest::keyClicks(edit.Editor(), "123");
+    EXPECT_EQ(committed.count(), 1) << "typing commits nothing";
+    QTest::keyClick(edit.Editor(), Qt::Key_Return);
+    EXPECT_EQ(committed.count(), 2);
+    QTest::keyClick(edit.Editor(), Qt::Key_Return);
+    EXPECT_EQ(committed.count(), 2) << "nothing new to commit";
+    QTest::keyClicks(edit.Editor(), "9");
+    edit.Commit();
+    EXPECT_EQ(committed.count(), 3);
+    edit.Editor()->selectAll();
+    QTest::keyClicks(edit.Editor(), "255");
+    edit.UpButton()->click();
+    EXPECT_EQ(edit.Value(), 255);
+    EXPECT_EQ(committed.count(), 4) << "a step at the limit still commits the typed text";
+}
+
 TEST(SpinEdit, TextThatIsNoIntegerReadsAsTheMinimum)
 {
     SpinEdit edit;

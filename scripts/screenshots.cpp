@@ -1,0 +1,73 @@
+// Renders the main window and every dialog and window of the workbench into
+// PNG files, for the documentation: dipwb-screenshots <folder>. Run it on the
+// offscreen platform (scripts/screenshots.sh does).
+#include "app/TForm1.h"
+#include "app/TForm2.h"
+#include "app/TWarning.h"
+#include "frequency/TForm11.h"
+#include "frequency/TForm12.h"
+#include "histogram/TForm8.h"
+#include "neighbourhood/TForm6.h"
+#include "neighbourhood/TForm7.h"
+#include "neighbourhood/Tchicunbianhuan.h"
+#include "point/TForm3.h"
+#include "point/TForm4.h"
+#include "transforms/Transforms2D.h"
+#include "viewers/TForm9.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPixmap>
+
+#include <cstdio>
+#include <utility>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: dipwb-screenshots <folder>\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    TForm1 form;
+    int failures = 0;
+    auto shoot = [&](QWidget* window, const char* name) {
+        window->show();
+        QApplication::processEvents();
+        const QString path = folder.filePath(QString::fromLatin1(name) + ".png");
+        if (!window->grab().save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            ++failures;
+        }
+        window->hide();
+    };
+
+    // The main window as it starts, then the others with something to show.
+    shoot(&form, "screenshot");
+    PictureStore& store = form.Store();
+    Fft2D(store);
+    form.Form8->FillOriginalHistogram(store);
+    form.Form8->FillProcessedHistogram(store);
+    form.Form9->FillFrequencyGrids(store);
+    const std::pair<QWidget*, const char*> windows[] = {
+        {form.Form3, "dialogs-linear"},
+        {form.Form4, "dialogs-nonlinear"},
+        {form.Form6, "dialogs-gradient"},
+        {form.Form7, "dialogs-laplacian"},
+        {form.chicunbianhuan, "dialogs-resize"},
+        {form.Form11, "dialogs-frequency-pseudo-colour"},
+        {form.Form12, "dialogs-frequency-filter"},
+        {form.Form8, "dialogs-histogram"},
+        {form.Form9, "dialogs-grid"},
+        {form.Warning, "dialogs-warning"},
+        {form.Form2, "dialogs-about"},
+    };
+    for (auto [window, name] : windows)
+        shoot(window, name);
+    form.Form8->CheckBox4->setChecked(true);
+    form.Form8->CheckBox8->setChecked(true);
+    shoot(form.Form8, "dialogs-histogram-3d");
+    return failures == 0 ? 0 : 1;
+}
