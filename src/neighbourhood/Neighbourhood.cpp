@@ -2,6 +2,7 @@
 
 #include "app/PictureStore.h"
 #include "transforms/StripPasses.h"
+#include "transforms/VectorClones.h"
 
 #include <algorithm>
 #include <array>
@@ -30,10 +31,6 @@ struct Reach {
 };
 
 enum class Store { DstPixels, BitmapOnly };
-
-// The row loops below are built for AVX-512 and AVX2 as well, and the
-// processor picks the version it can run.
-#define DIPWB_VECTOR_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
 
 // Draws the values of pixels [begin, end) of a row of channel values (0..255).
 DIPWB_VECTOR_CLONES void DrawRow(const std::int32_t* __restrict values, std::uint32_t* __restrict row, int begin,
@@ -355,7 +352,7 @@ void Emboss(PictureStore& store)
 
 std::minstd_rand& SharedRandom()
 {
-    static std::minstd_rand engine(std::minstd_rand::default_seed);
+    thread_local std::minstd_rand engine(std::minstd_rand::default_seed);
     return engine;
 }
 
@@ -369,8 +366,7 @@ std::int32_t RandomBelow(std::int32_t n)
 void Diffuse(PictureStore& store)
 {
     const int width = store.Width();
-    // Kept between runs: the displacements, row then column for each pixel.
-    static std::vector<std::uint8_t> draws;
+    std::vector<std::uint8_t>& draws = store.Scratch.diffuseDraws;
     DrawBelowThree(draws, 2 * static_cast<std::size_t>(width) * static_cast<std::size_t>(store.Height()));
     const std::uint8_t* displacement = draws.data();
     auto drawsOf = [=](int r) {
