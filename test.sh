@@ -33,7 +33,28 @@ if [ "$tsan" -eq 1 ]; then
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
   # The random sequences are there for the races, not for coverage: a few do.
   export DIPWB_SEQUENCES=${DIPWB_SEQUENCES:-60}
-  ctest --output-on-failure --timeout 1200
+  # The sanitizer of clang 14 fails inside the clone() with which QProcess
+  # starts a child, so the tests that start the batch runner are left out here;
+  # the batch runner itself runs every kind of command below instead.
+  ctest --output-on-failure --timeout 1200 -E '^(BatchProgram|BatchFileFaults|GoldenOutputs)\.'
+  ./dipwb-batch - <<'SCRIPT'
+fft
+ifft
+frequency-filter filter=butterworth operation=smooth d0=20 d1=60 n=2
+fft
+frequency-pseudo-colour red=low green=high blue=band
+dct
+idct
+walsh
+iwalsh
+desaturate
+equalize
+smooth
+gradient operator=roberts method=3 t=30 lg=250 lb=10
+laplacian result=f-v2f
+diffuse
+resize width=300 height=200
+SCRIPT
   exit 0
 fi
 
