@@ -6,20 +6,57 @@
 #   ./test.sh --sanitize   the whole suite built with AddressSanitizer and
 #                          UndefinedBehaviorSanitizer, in build-sanitize/; the
 #                          first report fails the run
+#   ./test.sh --tsan       the core and batch suite built with ThreadSanitizer
+#                          (clang), in build-tsan/; the first report fails the run
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
 
 sanitize=0
+tsan=0
 for argument in "$@"; do
   case "$argument" in
     --sanitize) sanitize=1 ;;
-    *) echo "usage: ./test.sh [--sanitize]" >&2; exit 2 ;;
+    --tsan) tsan=1 ;;
+    *) echo "usage: ./test.sh [--sanitize | --tsan]" >&2; exit 2 ;;
   esac
 done
 
 ./scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
+
+if [ "$tsan" -eq 1 ]; then
+  CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIPWB_TSAN=ON \
+    -DDIPWB_BUILD_BENCH=OFF
+  cmake --build build-tsan
+  cd build-tsan
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  # The random sequences are there for the races, not for coverage: a few do.
+  export DIPWB_SEQUENCES=${DIPWB_SEQUENCES:-60}
+  # The sanitizer of clang 14 fails inside the clone() with which QProcess
+  # starts a child, so the tests that start the batch runner are left out here;
+  # the batch runner itself runs every kind of command below instead.
+  ctest --output-on-failure --timeout 1200 -j2 -E '^(BatchProgram|BatchFileFaults|GoldenOutputs)\.'
+  ./dipwb-batch - <<'SCRIPT'
+fft
+ifft
+frequency-filter filter=butterworth operation=smooth d0=20 d1=60 n=2
+fft
+frequency-pseudo-colour red=low green=high blue=band
+dct
+idct
+walsh
+iwalsh
+desaturate
+equalize
+smooth
+gradient operator=roberts method=3 t=30 lg=250 lb=10
+laplacian result=f-v2f
+diffuse
+resize width=300 height=200
+SCRIPT
+  exit 0
+fi
 
 if [ "$sanitize" -eq 0 ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Bitmap.h"
+#include "app/Workspace.h"
 #include "transforms/Complex.h"
 
 #include <algorithm>
@@ -95,6 +96,8 @@ public:
     std::array<SpectrumBuffer, ChannelCount> SpectrumBuf{SpectrumBuffer(SpectrumCapacity),
                                                          SpectrumBuffer(SpectrumCapacity),
                                                          SpectrumBuffer(SpectrumCapacity)};
+    // Scratch memory of the operations on this store.
+    Workspace Scratch;
 
     // The picture of the upper box: its size is the W x H of every operation.
     const Bitmap& SourcePicture() const { return sourcePicture_; }

@@ -4,6 +4,7 @@
 #include "app/Saturate.h"
 #include "transforms/StripPasses.h"
 #include "transforms/TransformBlock.h"
+#include "transforms/VectorClones.h"
 
 #include <cmath>
 #include <cstdint>
@@ -23,8 +24,7 @@ double FiniteExponential(double exponent)
 
 // Each part of entries [first, last) times its factor, truncated toward zero
 // to a 32-bit integer and stored back as a double.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void ScaleParts(Complex* entries, const double* factors,
-                                                                     std::size_t first, std::size_t last)
+DIPWB_VECTOR_CLONES void ScaleParts(Complex* entries, const double* factors, std::size_t first, std::size_t last)
 {
     for (std::size_t i = first; i < last; ++i) {
         entries[i].re = TruncateToInt32(factors[i] * entries[i].re);
@@ -77,13 +77,13 @@ void FrequencyFilter(PictureStore& store, const FrequencyFilterParams& params)
     // One factor per entry, worked out once for the three channels. The
     // factor depends on u^2 + v^2 alone; where it needs pow and exp, each
     // distance that occurs is worked out once.
-    static std::vector<double> factors;
+    std::vector<double>& factors = store.Scratch.filterFactors;
     factors.resize(static_cast<std::size_t>(w) * h);
     const bool costly = params.kind == FilterKind::Butterworth || params.kind == FilterKind::Exponential;
     if (costly) {
         const int largest = (w - 1) * (w - 1) + (h - 1) * (h - 1);
-        static std::vector<std::uint8_t> occurs;
-        static std::vector<double> factorOf;
+        std::vector<std::uint8_t>& occurs = store.Scratch.distanceOccurs;
+        std::vector<double>& factorOf = store.Scratch.factorOfDistance;
         occurs.assign(static_cast<std::size_t>(largest) + 1, 0);
         factorOf.resize(static_cast<std::size_t>(largest) + 1);
         for (int u = 0; u < w; ++u)

@@ -2,6 +2,7 @@
 
 #include "app/PictureStore.h"
 #include "transforms/StripPasses.h"
+#include "transforms/VectorClones.h"
 
 #include <algorithm>
 #include <array>
@@ -57,10 +58,6 @@ struct Reach {
 };
 
 enum class Store { DstPixels, BitmapOnly };
-
-// The row loops below are built for AVX-512 and AVX2 as well, and the
-// processor picks the version it can run.
-#define DIPWB_VECTOR_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
 
 // Computes every pixel of the opened picture, rows split between the
 // workers, into DstPixels (or, for an operation that keeps DstPixels, a
@@ -415,7 +412,7 @@ void Emboss(PictureStore& store)
 
 std::minstd_rand& SharedRandom()
 {
-    static std::minstd_rand engine(std::minstd_rand::default_seed);
+    thread_local std::minstd_rand engine(std::minstd_rand::default_seed);
     return engine;
 }
 
@@ -429,8 +426,7 @@ std::int32_t RandomBelow(std::int32_t n)
 void Diffuse(PictureStore& store)
 {
     const int width = store.Width();
-    // Kept between runs: the displacements, row then column for each pixel.
-    static std::vector<std::uint8_t> draws;
+    std::vector<std::uint8_t>& draws = store.Scratch.diffuseDraws;
     DrawBelowThree(draws, 2 * static_cast<std::size_t>(width) * static_cast<std::size_t>(store.Height()));
     const DiffuseFormula formula{draws.data(), static_cast<std::size_t>(width)};
     ForEachPixel<Store::DstPixels>(store, {0, 2}, formula,

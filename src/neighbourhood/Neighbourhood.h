@@ -41,9 +41,10 @@ void LaplacianSharpen(PictureStore& store, LaplacianResult result);
 // |f - f(lower-right) + 128| limited to 255.
 void Emboss(PictureStore& store);
 
-// The process-wide generator: the standard library's minimal-standard engine,
-// seeded once with a fixed seed when first used and never reseeded, so the
-// first diffuse after start gives the same picture every run.
+// The generator of the calling thread (the workbench and the batch runner use
+// one): the standard library's minimal-standard engine, seeded once with a
+// fixed seed when first used and never reseeded, so the first diffuse after
+// start gives the same picture every run.
 std::minstd_rand& SharedRandom();
 // 0 for n = 0, otherwise the generator's next value modulo n.
 std::int32_t RandomBelow(std::int32_t n);

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -17,20 +16,19 @@ struct WeightTable {
 
 DctWeights DctWeightsFor(int r)
 {
-    static std::array<std::unique_ptr<WeightTable>, MaxFftPower + 1> tables;
-    static std::mutex guard;
-    const std::lock_guard lock(guard);
-    auto& table = tables[static_cast<std::size_t>(r)];
-    if (!table) {
+    // Built once, never changed after: shared by every store and worker.
+    static std::array<WeightTable, MaxFftPower + 1> tables;
+    static std::array<std::once_flag, MaxFftPower + 1> built;
+    WeightTable& table = tables[static_cast<std::size_t>(r)];
+    std::call_once(built[static_cast<std::size_t>(r)], [&] {
         const int n = 1 << r;
-        table = std::make_unique<WeightTable>();
         for (int k = 0; k < n; ++k) {
             const double angle = k * TransformPi / (2 * n);
-            table->cosine.push_back(std::cos(angle));
-            table->sine.push_back(std::sin(angle));
+            table.cosine.push_back(std::cos(angle));
+            table.sine.push_back(std::sin(angle));
         }
-    }
-    return {table->cosine.data(), table->sine.data()};
+    });
+    return {table.cosine.data(), table.sine.data()};
 }
 
 void Dct1D(const double* input, double* output, int r)

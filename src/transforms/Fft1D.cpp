@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <memory>
 #include <mutex>
 
 namespace {
@@ -31,13 +30,12 @@ FftPlan BuildPlan(int power)
 
 const FftPlan& PlanFor(int power)
 {
-    static std::array<std::unique_ptr<FftPlan>, MaxFftPower + 1> plans;
-    static std::mutex guard;
-    const std::lock_guard lock(guard);
-    auto& plan = plans[static_cast<std::size_t>(power)];
-    if (!plan)
-        plan = std::make_unique<FftPlan>(BuildPlan(power));
-    return *plan;
+    // Built once, never changed after: shared by every store and worker.
+    static std::array<FftPlan, MaxFftPower + 1> plans;
+    static std::array<std::once_flag, MaxFftPower + 1> built;
+    const auto at = static_cast<std::size_t>(power);
+    std::call_once(built[at], [&] { plans[at] = BuildPlan(power); });
+    return plans[at];
 }
 
 void Fft1D(const Complex* input, Complex* output, int r)

@@ -3,6 +3,7 @@
 #include "transforms/StripPasses.h"
 #include "transforms/TransformBlock.h"
 #include "transforms/Transforms2D.h"
+#include "transforms/VectorClones.h"
 
 #include <algorithm>
 #include <array>
@@ -14,16 +15,14 @@ namespace {
 constexpr int S = LinesPerStrip;
 
 // trunc(0.02 |F|) of `count` values, in whatever order they lie.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void ScaledMagnitudes(const double* re, const double* im,
-                                                                           int count, std::int32_t* out)
+DIPWB_VECTOR_CLONES void ScaledMagnitudes(const double* re, const double* im, int count, std::int32_t* out)
 {
     for (int k = 0; k < count; ++k)
         out[k] = TruncateToInt32(0.02 * std::sqrt(re[k] * re[k] + im[k] * im[k]));
 }
 
 // trunc(|(re / n, -im / n)|) of `count` values: the modulus after Ifft1D's scaling.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void ScaledModuli(const double* re, const double* im, int count,
-                                                                       double n, std::int32_t* out)
+DIPWB_VECTOR_CLONES void ScaledModuli(const double* re, const double* im, int count, double n, std::int32_t* out)
 {
     for (int k = 0; k < count; ++k) {
         const double fr = re[k] / n;
@@ -38,13 +37,13 @@ struct ChannelMatrices {
     std::array<StripMatrix, ChannelCount> im;
 };
 
-ChannelMatrices MakeMatrices(int lines, int points)
+ChannelMatrices MakeMatrices(Workspace& workspace, int lines, int points)
 {
     ChannelMatrices matrices;
     for (int c = 0; c < ChannelCount; ++c) {
         for (int part = 0; part < 2; ++part) {
             StripMatrix& matrix = part == 0 ? matrices.re[c] : matrices.im[c];
-            matrix = {ScratchMatrix(2 * c + part, StripMatrix::SizeFor(lines, points)), lines, points,
+            matrix = {workspace.Matrix(2 * c + part, StripMatrix::SizeFor(lines, points)), lines, points,
                       std::max(points, S)};
         }
     }
@@ -61,9 +60,9 @@ void Fft2D(PictureStore& store)
     const int w = block.w;
     const int h = block.h;
     // Column results over (x, v), for the row pass.
-    ChannelMatrices columns = MakeMatrices(w, h);
+    ChannelMatrices columns = MakeMatrices(store.Scratch, w, h);
 
-    ForEachStrip(w, [&](StripBuffers& strip, int x0) {
+    ForEachStrip(store.Scratch, w, [&](StripBuffers& strip, int x0) {
         const int lanes = std::min(S, w - x0);
         for (int c = 0; c < ChannelCount; ++c) {
             for (int y = 0; y < h; ++y) {
@@ -80,9 +79,9 @@ void Fft2D(PictureStore& store)
             columns.im[c].StoreStrip(x0, out.im, out.order);
         }
     });
-    const std::uint32_t* order = nullptr;
-    ForEachStrip(h, [&](StripBuffers& strip, int v0) {
+    ForEachStrip(store.Scratch, h, [&](StripBuffers& strip, int v0) {
         const int lanes = std::min(S, h - v0);
+        const std::uint32_t* order = nullptr;
         for (int c = 0; c < ChannelCount; ++c) {
             columns.re[c].LoadStrip(v0, strip.re);
             columns.im[c].LoadStrip(v0, strip.im);
@@ -113,9 +112,9 @@ void Ifft2D(PictureStore& store)
     // pass keeps (re / N, im / N), the conjugate of its result, which is
     // exactly what the horizontal pass starts from, so no value is negated
     // twice; the modulus does not see the sign of the last imaginary part.
-    ChannelMatrices vertical = MakeMatrices(w, h);
+    ChannelMatrices vertical = MakeMatrices(store.Scratch, w, h);
 
-    ForEachStrip(w, [&](StripBuffers& strip, int u0) {
+    ForEachStrip(store.Scratch, w, [&](StripBuffers& strip, int u0) {
         const int lanes = std::min(S, w - u0);
         for (int c = 0; c < ChannelCount; ++c) {
             const Complex* spectrum = store.SpectrumBuf[static_cast<std::size_t>(c)].Data();
@@ -131,8 +130,8 @@ void Ifft2D(PictureStore& store)
             vertical.im[c].StoreStripDivided(u0, out.im, out.order, h);
         }
     });
-    const std::uint32_t* order = nullptr;
-    ForEachStrip(h, [&](StripBuffers& strip, int y0) {
+    ForEachStrip(store.Scratch, h, [&](StripBuffers& strip, int y0) {
+        const std::uint32_t* order = nullptr;
         for (int c = 0; c < ChannelCount; ++c) {
             vertical.re[c].LoadStrip(y0, strip.re);
             vertical.im[c].LoadStrip(y0, strip.im);

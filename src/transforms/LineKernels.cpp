@@ -2,6 +2,7 @@
 
 #include "transforms/Dct1D.h"
 #include "transforms/Fft1D.h"
+#include "transforms/VectorClones.h"
 
 #include <cmath>
 #include <cstring>
@@ -88,7 +89,7 @@ using Lane = double __attribute__((vector_size(S * sizeof(double))));
 }
 
 // All stages of Walsh1D's butterflies on S lines, in place, two at a time.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void WalshStages(double* values, int r)
+DIPWB_VECTOR_CLONES void WalshStages(double* values, int r)
 {
     const int n = 1 << r;
     int k = 0;
@@ -128,7 +129,7 @@ constexpr int CacheBlock = 128;
 // blocks are small, each block runs to the end on its own. Built for AVX-512
 // and AVX2 too where the processor has them (without fused multiply-add,
 // which would round differently).
-[[gnu::target_clones("avx512f", "avx2", "default")]] void Stages(double* re, double* im, const FftPlan& plan)
+DIPWB_VECTOR_CLONES void Stages(double* re, double* im, const FftPlan& plan)
 {
     const int n = plan.length;
     const Complex* twiddle = plan.twiddle.data();

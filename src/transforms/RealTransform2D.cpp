@@ -26,9 +26,9 @@ void RealTransform2D(PictureStore& store, const ChannelArray& input, StripKernel
     // Column results over (x, v), for the row pass.
     std::array<StripMatrix, ChannelCount> columns;
     for (int c = 0; c < ChannelCount; ++c)
-        columns[c] = {ScratchMatrix(c, StripMatrix::SizeFor(w, h)), w, h, std::max(h, S)};
+        columns[c] = {store.Scratch.Matrix(c, StripMatrix::SizeFor(w, h)), w, h, std::max(h, S)};
 
-    ForEachStrip(w, [&](StripBuffers& strip, int x0) {
+    ForEachStrip(store.Scratch, w, [&](StripBuffers& strip, int x0) {
         const int lanes = std::min(S, w - x0);
         for (int c = 0; c < ChannelCount; ++c) {
             for (int y = 0; y < h; ++y) {
@@ -43,7 +43,7 @@ void RealTransform2D(PictureStore& store, const ChannelArray& input, StripKernel
             columns[c].StoreStrip(x0, strip.realOut, nullptr);
         }
     });
-    ForEachStrip(h, [&](StripBuffers& strip, int v0) {
+    ForEachStrip(store.Scratch, h, [&](StripBuffers& strip, int v0) {
         for (int c = 0; c < ChannelCount; ++c) {
             columns[c].LoadStrip(v0, strip.real);
             (strip.*kernel)(block.wp);

@@ -1,57 +1,67 @@
 #include "transforms/StripPasses.h"
 
 #include "app/PictureStore.h"
+#include "transforms/VectorClones.h"
 
 #include <algorithm>
 #include <array>
-#include <memory>
+#include <atomic>
+#include <exception>
 #include <thread>
 #include <vector>
 
 namespace {
-constexpr int MaxWorkers = 8;
-
-int& Workers()
+std::atomic<int>& Workers()
 {
-    static int workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MaxWorkers);
+    static std::atomic<int> workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MaxWorkers);
     return workers;
 }
 
-StripBuffers& BuffersOf(int worker)
+// Runs run(0) .. run(workers - 1), worker 0 on the calling thread.
+void RunWorkers(int workers, const std::function<void(int)>& run)
 {
-    static std::array<std::unique_ptr<StripBuffers>, MaxWorkers> buffers;
-    auto& slot = buffers[static_cast<std::size_t>(worker)];
-    if (!slot)
-        slot = std::make_unique<StripBuffers>();
-    return *slot;
+    std::array<std::exception_ptr, MaxWorkers> failures;
+    auto guarded = [&](int worker) {
+        try {
+            run(worker);
+        } catch (...) {
+            failures[static_cast<std::size_t>(worker)] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(static_cast<std::size_t>(workers));
+        for (int w = 1; w < workers; ++w)
+            helpers.emplace_back(guarded, w);
+        guarded(0);
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 } // namespace
 
 int TransformWorkers() { return Workers(); }
 void SetTransformWorkers(int workers) { Workers() = std::clamp(workers, 1, MaxWorkers); }
 
-void ForEachStrip(int lines, const std::function<void(StripBuffers&, int)>& pass)
+void ForEachStrip(Workspace& workspace, int lines, const std::function<void(StripBuffers&, int)>& pass)
 {
     const int strips = (lines + LinesPerStrip - 1) / LinesPerStrip;
-    const int workers = std::min(Workers(), strips);
+    const int workers = std::min(TransformWorkers(), strips);
     // Buffers are made here, on one thread, before any worker starts.
     for (int w = 0; w < workers; ++w)
-        BuffersOf(w);
-    auto run = [&](int worker) {
-        StripBuffers& buffers = BuffersOf(worker);
+        workspace.Strips(w);
+    RunWorkers(workers, [&](int worker) {
+        StripBuffers& buffers = workspace.Strips(worker);
         for (int strip = worker; strip < strips; strip += workers)
             pass(buffers, strip * LinesPerStrip);
-    };
-    std::vector<std::jthread> helpers;
-    for (int w = 1; w < workers; ++w)
-        helpers.emplace_back(run, w);
-    run(0);
+    });
 }
 
 void ForEachRange(int count, const std::function<void(int, int)>& part, int chunk)
 {
-    const int workers = std::max(1, std::min(Workers(), count / 64));
-    auto run = [&](int worker) {
+    const int workers = std::max(1, std::min(TransformWorkers(), count / 64));
+    RunWorkers(workers, [&](int worker) {
         if (chunk <= 0) {
             part(static_cast<int>(static_cast<long long>(count) * worker / workers),
                  static_cast<int>(static_cast<long long>(count) * (worker + 1) / workers));
@@ -60,20 +70,7 @@ void ForEachRange(int count, const std::function<void(int, int)>& part, int chun
         for (long long begin = static_cast<long long>(worker) * chunk; begin < count;
              begin += static_cast<long long>(workers) * chunk)
             part(static_cast<int>(begin), static_cast<int>(std::min<long long>(begin + chunk, count)));
-    };
-    std::vector<std::jthread> helpers;
-    for (int w = 1; w < workers; ++w)
-        helpers.emplace_back(run, w);
-    run(0);
-}
-
-double* ScratchMatrix(int which, std::size_t size)
-{
-    static std::array<std::vector<double>, 6> matrices;
-    auto& matrix = matrices[static_cast<std::size_t>(which)];
-    if (matrix.size() < size)
-        matrix.resize(size);
-    return matrix.data();
+    });
 }
 
 namespace {
@@ -112,9 +109,8 @@ void StripMatrix::StoreStrip(int firstLine, const double* strip, const std::uint
 }
 
 namespace {
-[[gnu::target_clones("avx512f", "avx2", "default")]] void CopyDivided(double* out, const double* strip,
-                                                                      const std::uint32_t* order, int points,
-                                                                      double divisor)
+DIPWB_VECTOR_CLONES void CopyDivided(double* out, const double* strip, const std::uint32_t* order, int points,
+                                     double divisor)
 {
     for (int k = 0; k < points; ++k) {
         const double* in = strip + static_cast<std::size_t>(order[k]) * S;
@@ -123,8 +119,7 @@ namespace {
     }
 }
 
-[[gnu::target_clones("avx512f", "avx2", "default")]] void TransposeBlocks(const double* values, int strips,
-                                                                          int paddedPoints, int k0, double* strip)
+DIPWB_VECTOR_CLONES void TransposeBlocks(const double* values, int strips, int paddedPoints, int k0, double* strip)
 {
     for (int block = 0; block < strips; ++block) {
         const double* in = values + (static_cast<std::size_t>(block) * paddedPoints + k0) * S;

@@ -6,16 +6,22 @@
 #include <cstdint>
 #include <functional>
 
+class Workspace;
+
 // Runs `pass` over the strips of `lines` lines (LinesPerStrip at a time),
-// splitting them between the workers. Every worker has its own StripBuffers,
-// kept between calls; the lines are independent, so the result does not
-// depend on the number of workers.
-void ForEachStrip(int lines, const std::function<void(StripBuffers& buffers, int firstLine)>& pass);
+// splitting them between the workers. Every worker has its own StripBuffers
+// from `workspace`, kept between calls; the lines are independent, so the
+// result does not depend on the number of workers.
+void ForEachStrip(Workspace& workspace, int lines,
+                  const std::function<void(StripBuffers& buffers, int firstLine)>& pass);
 
 // Runs `part` over [0, count) split into one contiguous range per worker, or,
 // when `chunk` is given, into chunks of that size dealt out in turn (for work
 // that is not spread evenly over the range).
 void ForEachRange(int count, const std::function<void(int begin, int end)>& part, int chunk = 0);
+
+// Both wait for all their workers. An exception thrown in a worker is caught
+// there and rethrown on the calling thread (the first one, by worker number).
 
 // The number of workers the transforms use (at least 1). Benchmarks set it to
 // compare with a reference at the same thread count.
@@ -29,9 +35,6 @@ class ChannelArray;
 // [x * S + s] when `order` is nullptr.
 void WriteStripRows(ChannelArray& pixels, int firstRow, int rows, int width, const StripBuffers& strip,
                     const std::uint32_t* order);
-
-// A picture-sized scratch matrix of doubles per use, kept between calls.
-double* ScratchMatrix(int which, std::size_t size);
 
 // The matrix between a transform's two passes, in strip layout: the result of
 // first-pass line l at point k lies at [(l / S) * P * S + k * S + l % S], with

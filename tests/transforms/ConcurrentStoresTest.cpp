@@ -1,0 +1,219 @@
+// Stores share nothing an operation writes: every command run on two stores
+// in two threads at once gives, field by field, what a run on one store
+// gives. Built with ThreadSanitizer (./test.sh --tsan) this also catches the
+// races that happen not to change a result. Workers report their failures to
+// the caller instead of ending the program.
+#include "TestSupport.h"
+#include "app/CommandTable.h"
+#include "app/Workspace.h"
+#include "transforms/StripPasses.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+// Keeps the number of workers at `workers` for the life of the object.
+class WorkersAt {
+public:
+    explicit WorkersAt(int workers) : saved_(TransformWorkers()) { SetTransformWorkers(workers); }
+    ~WorkersAt() { SetTransformWorkers(saved_); }
+    WorkersAt(const WorkersAt&) = delete;
+    WorkersAt& operator=(const WorkersAt&) = delete;
+
+private:
+    int saved_;
+};
+
+TEST(Workers, AnExceptionInAWorkerReachesTheCaller)
+{
+    const WorkersAt workers(3);
+    struct Case {
+        const char* name;
+        std::function<void(const std::function<void(int)>& visit)> run;
+    };
+    Workspace workspace;
+    const std::vector<Case> cases{
+        {"ranges", [](const auto& visit) { ForEachRange(300, [&](int begin, int) { visit(begin); }); }},
+        {"chunks",
+         [](const auto& visit) {
+             ForEachRange(
+                 300, [&](int begin, int) { visit(begin); }, 16);
+         }},
+        {"strips",
+         [&](const auto& visit) { ForEachStrip(workspace, 300, [&](StripBuffers&, int line) { visit(line); }); }},
+    };
+    for (const Case& c : cases) {
+        // Parts fail either on the calling thread or on the helpers.
+        for (const bool onCaller : {false, true}) {
+            const std::thread::id caller = std::this_thread::get_id();
+            int failures = 0;
+            try {
+                c.run([&](int begin) {
+                    if ((std::this_thread::get_id() == caller) == onCaller)
+                        throw std::runtime_error(std::string(c.name) + " failed at " + std::to_string(begin));
+                });
+            } catch (const std::runtime_error& error) {
+                ++failures;
+                EXPECT_EQ(std::string_view(error.what()).substr(0, std::string_view(c.name).size()), c.name);
+            }
+            EXPECT_EQ(failures, 1) << c.name << (onCaller ? " on the calling thread" : " on a helper");
+        }
+    }
+}
+
+// The part of the large arrays a snapshot covers: well beyond what the
+// 200 x 136 picture of the test reaches.
+constexpr int CoveredRows = 256;
+constexpr std::size_t CoveredSpectrum = 256 * 256;
+
+// What one command left behind, field by field; the large arrays as hashes.
+struct Snapshot {
+    std::string command;
+    CommandOutcome::Kind kind = CommandOutcome::Kind::Ok;
+    std::string message;
+    std::int32_t fftDone = 0, dctDone = 0, walshDone = 0;
+    std::size_t srcPixels = 0, dstPixels = 0;
+    std::array<std::size_t, ChannelCount> spectrum{};
+    Bitmap workBitmap, sourcePicture, resultPicture;
+    std::size_t file = 0; // the bytes the command wrote, if it wrote a file
+
+    template <typename T> static std::size_t Hash(const T* values, std::size_t count)
+    {
+        return std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(values), count * sizeof(T)));
+    }
+};
+
+struct Step {
+    const CommandSpec* command;
+    CommandArguments arguments;
+};
+
+// Every command of the table with its starting values (each target of those
+// that write a file), then the whole table again with the spectrum, the flags
+// and the results the first round left, and a few other parameters.
+std::vector<Step> Steps(const std::string& folder)
+{
+    std::vector<Step> steps;
+    for (int round = 0; round < 2; ++round) {
+        for (const CommandSpec& command : CommandTable()) {
+            CommandArguments arguments = DefaultArguments(command);
+            arguments.path = folder + "/" + std::string(command.name) + std::to_string(round);
+            if (command.targets.empty())
+                steps.push_back({&command, arguments});
+            for (std::string_view target : command.targets) {
+                arguments.target = target;
+                steps.push_back({&command, arguments});
+            }
+        }
+    }
+    auto add = [&](std::string_view name, std::vector<int> values) {
+        CommandArguments arguments;
+        arguments.values = std::move(values);
+        steps.push_back({FindCommand(name), arguments});
+    };
+    add("fft", {});
+    add("frequency-filter", {1, 0, 20, 60, 2}); // butterworth smooth
+    add("fft", {});
+    add("frequency-filter", {2, 1, 10, 40, 3}); // exponential sharpen
+    add("fft", {});
+    add("frequency-pseudo-colour", {2, 0, 1});
+    add("gradient", {1, 3, 30, 250, 10});
+    add("linear", {30, 200, 10, 240});
+    add("nonlinear", {1, 20, 2, 7, 1});
+    add("diffuse", {});
+    add("resize", {177, 93});
+    add("smooth", {});
+    return steps;
+}
+
+// Runs the steps on a store of its own, on a thread of its own (so the
+// diffuse generator starts afresh for each run).
+std::vector<Snapshot> RunSteps(const Bitmap& picture, const std::string& folder)
+{
+    std::vector<Snapshot> snapshots;
+    std::filesystem::create_directories(folder);
+    std::jthread([&] {
+        PictureStore store;
+        CommandContext context;
+        context.loadPicture = [&](const std::string&) {
+            LoadedPicture loaded;
+            loaded.status = LoadedPicture::Status::Ok;
+            loaded.picture = picture;
+            return loaded;
+        };
+        for (const Step& step : Steps(folder)) {
+            const CommandOutcome outcome = ExecuteCommand(store, *step.command, step.arguments, context);
+            Snapshot s;
+            s.command = std::string(step.command->name) + " " + step.arguments.target;
+            s.kind = outcome.kind;
+            s.message = outcome.message;
+            if (const auto at = s.message.find(folder); at != std::string::npos)
+                s.message.replace(at, folder.size(), "<folder>");
+            s.fftDone = store.FftDone;
+            s.dctDone = store.DctDone;
+            s.walshDone = store.WalshDone;
+            s.srcPixels = Snapshot::Hash(store.SrcPixels.Data(), CoveredRows * ChannelArray::RowStride);
+            s.dstPixels = Snapshot::Hash(store.DstPixels.Data(), CoveredRows * ChannelArray::RowStride);
+            for (int c = 0; c < ChannelCount; ++c)
+                s.spectrum[c] = Snapshot::Hash(store.SpectrumBuf[c].Data(), CoveredSpectrum);
+            s.workBitmap = store.WorkBitmap;
+            s.sourcePicture = store.SourcePicture();
+            s.resultPicture = store.ResultPicture();
+            if (step.command->name != "open" && FileExists(step.arguments.path)) {
+                const std::vector<std::uint8_t> bytes = ReadBytes(step.arguments.path);
+                s.file = Snapshot::Hash(bytes.data(), bytes.size());
+            }
+            snapshots.push_back(std::move(s));
+        }
+    }).join();
+    return snapshots;
+}
+
+void ExpectSame(const std::vector<Snapshot>& expected, const std::vector<Snapshot>& actual, const char* which)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << which;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Snapshot& e = expected[i];
+        const Snapshot& a = actual[i];
+        const std::string where = std::string(which) + ", step " + std::to_string(i) + " (" + e.command + ")";
+        EXPECT_EQ(a.kind, e.kind) << where;
+        EXPECT_EQ(a.message, e.message) << where;
+        EXPECT_EQ(a.fftDone, e.fftDone) << where;
+        EXPECT_EQ(a.dctDone, e.dctDone) << where;
+        EXPECT_EQ(a.walshDone, e.walshDone) << where;
+        EXPECT_EQ(a.srcPixels, e.srcPixels) << where << ": SrcPixels";
+        EXPECT_EQ(a.dstPixels, e.dstPixels) << where << ": DstPixels";
+        for (int c = 0; c < ChannelCount; ++c)
+            EXPECT_EQ(a.spectrum[c], e.spectrum[c]) << where << ": SpectrumBuf[" << c << "]";
+        EXPECT_TRUE(a.workBitmap == e.workBitmap) << where << ": WorkBitmap";
+        EXPECT_TRUE(a.sourcePicture == e.sourcePicture) << where << ": source picture";
+        EXPECT_TRUE(a.resultPicture == e.resultPicture) << where << ": result picture";
+        EXPECT_EQ(a.file, e.file) << where << ": the file written";
+    }
+}
+
+TEST(ConcurrentStores, EveryCommandOnTwoStoresInTwoThreadsGivesWhatOneStoreGives)
+{
+    // Enough rows and columns that every pass splits between both workers.
+    const WorkersAt workers(2);
+    const Bitmap picture = PatternPicture(200, 136);
+    TemporaryFolder folder;
+    const std::vector<Snapshot> alone = RunSteps(picture, folder.File("alone"));
+    ASSERT_GT(alone.size(), CommandTable().size());
+    std::vector<Snapshot> first, second;
+    {
+        std::jthread one([&] { first = RunSteps(picture, folder.File("first")); });
+        std::jthread two([&] { second = RunSteps(picture, folder.File("second")); });
+    }
+    ExpectSame(alone, first, "first store");
+    ExpectSame(alone, second, "second store");
+}
+
+} // namespace
