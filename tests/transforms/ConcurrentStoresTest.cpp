@@ -4,12 +4,13 @@
 // races that happen not to change a result. Workers report their failures to
 // the caller instead of ending the program.
 #include "TestSupport.h"
-#include "app/CommandTable.h"
+#include "commands/Commands.h"
 #include "app/Workspace.h"
 #include "transforms/StripPasses.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -90,46 +91,32 @@ struct Snapshot {
     }
 };
 
-struct Step {
-    const CommandSpec* command;
-    CommandArguments arguments;
-};
-
-// Every command of the table with its starting values (each target of those
-// that write a file), then the whole table again with the spectrum, the flags
-// and the results the first round left, and a few other parameters.
-std::vector<Step> Steps(const std::string& folder)
+// Every command with its starting values, then all of them again with the
+// spectrum, the flags and the results the first round left, and a few other
+// parameters.
+std::vector<Invocation> Steps(const std::string& folder)
 {
-    std::vector<Step> steps;
-    for (int round = 0; round < 2; ++round) {
-        for (const CommandSpec& command : CommandTable()) {
-            CommandArguments arguments = DefaultArguments(command);
-            arguments.path = folder + "/" + std::string(command.name) + std::to_string(round);
-            if (command.targets.empty())
-                steps.push_back({&command, arguments});
-            for (std::string_view target : command.targets) {
-                arguments.target = target;
-                steps.push_back({&command, arguments});
-            }
+    using namespace commands;
+    std::vector<Invocation> steps;
+    for (int round = 0; round < 2; ++round)
+        for (const Command* command : AllCommands()) {
+            std::string name(command->Name());
+            std::replace(name.begin(), name.end(), ' ', '-');
+            steps.push_back(command->Defaults(folder + "/" + name + std::to_string(round)));
         }
-    }
-    auto add = [&](std::string_view name, std::vector<int> values) {
-        CommandArguments arguments;
-        arguments.values = std::move(values);
-        steps.push_back({FindCommand(name), arguments});
-    };
-    add("fft", {});
-    add("frequency-filter", {1, 0, 20, 60, 2}); // butterworth smooth
-    add("fft", {});
-    add("frequency-filter", {2, 1, 10, 40, 3}); // exponential sharpen
-    add("fft", {});
-    add("frequency-pseudo-colour", {2, 0, 1});
-    add("gradient", {1, 3, 30, 250, 10});
-    add("linear", {30, 200, 10, 240});
-    add("nonlinear", {1, 20, 2, 7, 1});
-    add("diffuse", {});
-    add("resize", {177, 93});
-    add("smooth", {});
+    steps.push_back(Fft()({}));
+    steps.push_back(FrequencyFilter()({FilterKind::Butterworth, FilterOperation::Smooth, 20, 60, 2}));
+    steps.push_back(Fft()({}));
+    steps.push_back(FrequencyFilter()({FilterKind::Exponential, FilterOperation::Sharpen, 10, 40, 3}));
+    steps.push_back(Fft()({}));
+    steps.push_back(FrequencyPseudoColour()(
+        {{PseudoColourMask::HighPass, PseudoColourMask::LowPass, PseudoColourMask::BandPass}}));
+    steps.push_back(Gradient()({GradientOperator::Roberts, 3, 30, 250, 10}));
+    steps.push_back(Linear()({30, 200, 10, 240}));
+    steps.push_back(Nonlinear()({NonlinearCurve::Exponential, 20, 2, 7, 1}));
+    steps.push_back(Diffuse()({}));
+    steps.push_back(Resize()({177, 93}));
+    steps.push_back(Smooth()({}));
     return steps;
 }
 
@@ -148,10 +135,10 @@ std::vector<Snapshot> RunSteps(const Bitmap& picture, const std::string& folder)
             loaded.picture = picture;
             return loaded;
         };
-        for (const Step& step : Steps(folder)) {
-            const CommandOutcome outcome = ExecuteCommand(store, *step.command, step.arguments, context);
+        for (const Invocation& step : Steps(folder)) {
+            const CommandOutcome outcome = Execute(store, step, context);
             Snapshot s;
-            s.command = std::string(step.command->name) + " " + step.arguments.target;
+            s.command = std::string(step.Name());
             s.kind = outcome.kind;
             s.message = outcome.message;
             if (const auto at = s.message.find(folder); at != std::string::npos)
@@ -166,8 +153,8 @@ std::vector<Snapshot> RunSteps(const Bitmap& picture, const std::string& folder)
             s.workBitmap = store.WorkBitmap;
             s.sourcePicture = store.SourcePicture();
             s.resultPicture = store.ResultPicture();
-            if (step.command->name != "open" && FileExists(step.arguments.path)) {
-                const std::vector<std::uint8_t> bytes = ReadBytes(step.arguments.path);
+            if (step.Name() != "open" && step.command().TakesPath() && FileExists(step.Path())) {
+                const std::vector<std::uint8_t> bytes = ReadBytes(step.Path());
                 s.file = Snapshot::Hash(bytes.data(), bytes.size());
             }
             snapshots.push_back(std::move(s));
@@ -206,7 +193,7 @@ TEST(ConcurrentStores, EveryCommandOnTwoStoresInTwoThreadsGivesWhatOneStoreGives
     const Bitmap picture = PatternPicture(200, 136);
     TemporaryFolder folder;
     const std::vector<Snapshot> alone = RunSteps(picture, folder.File("alone"));
-    ASSERT_GT(alone.size(), CommandTable().size());
+    ASSERT_GT(alone.size(), AllCommands().size());
     std::vector<Snapshot> first, second;
     {
         std::jthread one([&] { first = RunSteps(picture, folder.File("first")); });
