@@ -14,6 +14,7 @@ public:
 
     FrequencyPseudoColourParams params() const;
 
+private:
     RadioGroup* RadioGroup1;
     RadioGroup* RadioGroup2;
     RadioGroup* RadioGroup3;

@@ -19,6 +19,7 @@ public:
 
     FrequencyFilterParams params() const;
 
+private:
     SpinEdit* dd0;
     SpinEdit* dd1;
     RadioGroup* filter;
@@ -30,7 +31,6 @@ public:
     RadioGroup* caozuo;
     QPushButton* Button2;
 
-private:
     void FormCreate();
     void dd0Change();
     void dd1Change();

@@ -18,6 +18,7 @@ public:
 
     GradientParams params() const;
 
+private:
     RadioGroup* RadioGroup1;
     RadioGroup* RadioGroup2;
     QPushButton* Button2;

@@ -15,6 +15,7 @@ public:
 
     LaplacianParams params() const;
 
+private:
     QPushButton* Button2;
     RadioGroup* RadioGroup1;
     QPushButton* Button1;

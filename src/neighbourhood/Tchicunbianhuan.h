@@ -16,6 +16,7 @@ public:
 
     ResizeParams params() const;
 
+private:
     QLabel* Label1;
     QLabel* Label2;
     QPushButton* Button1;

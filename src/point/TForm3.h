@@ -17,6 +17,7 @@ public:
 
     LinearGrayParams params() const;
 
+private:
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;
@@ -30,7 +31,6 @@ public:
     MappingIllustration* Image1;
     QPushButton* Button2;
 
-private:
     void aChange();
     void bChange();
 };

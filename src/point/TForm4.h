@@ -18,6 +18,7 @@ public:
 
     NonlinearGrayParams params() const;
 
+private:
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;

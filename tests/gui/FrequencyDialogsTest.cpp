@@ -37,69 +37,81 @@ void ExpectSpin(const SpinEdit* edit, Limits expected, const char* step)
 TEST(TForm12, ControlsAndStartState)
 {
     TForm12 form;
+    auto* dd0 = Control<SpinEdit>(form, "dd0");
+    auto* dd1 = Control<SpinEdit>(form, "dd1");
+    auto* filter = Control<RadioGroup>(form, "filter");
+    auto* Label1 = Control<QLabel>(form, "Label1");
+    auto* Label2 = Control<QLabel>(form, "Label2");
+    auto* Button1 = Control<QPushButton>(form, "Button1");
+    auto* n = Control<SpinEdit>(form, "n");
+    auto* Lable3 = Control<QLabel>(form, "Lable3");
+    auto* caozuo = Control<RadioGroup>(form, "caozuo");
+    auto* Button2 = Control<QPushButton>(form, "Button2");
     EXPECT_EQ(form.windowTitle(), "Form12");
-    EXPECT_EQ(form.dd0->geometry(), QRect(352, 24, 81, 22));
-    EXPECT_EQ(form.n->geometry(), QRect(352, 56, 81, 22));
-    EXPECT_EQ(form.dd1->geometry(), QRect(352, 88, 81, 22));
-    EXPECT_EQ(form.filter->geometry(), QRect(24, 24, 185, 105));
-    EXPECT_EQ(form.caozuo->geometry(), QRect(24, 144, 185, 65));
-    EXPECT_EQ(form.Button1->geometry(), QRect(232, 200, 75, 25));
-    EXPECT_EQ(form.Button2->geometry(), QRect(344, 200, 75, 25));
-    EXPECT_EQ(form.Label1->text(), "参数D0:");
-    EXPECT_EQ(form.Lable3->text(), "参数n");
-    EXPECT_EQ(form.Label2->text(), "参数D1(仅用于TLPF):");
-    EXPECT_EQ(form.Label2->pos(), QPoint(232, 96));
-    EXPECT_EQ(form.filter->title(), "选择滤波器");
-    EXPECT_EQ(form.caozuo->title(), "操作");
-    EXPECT_EQ(form.filter->Item(3)->text(), "TLPF");
-    EXPECT_EQ(form.caozuo->Item(1)->text(), "锐化");
-    EXPECT_EQ(form.Button1->text(), "确定");
-    EXPECT_EQ(form.Button2->text(), "取消");
-    ExpectSpin(form.dd0, {0, 0, 0}, "start");
-    ExpectSpin(form.dd1, {1, 0, 0}, "start");
-    ExpectSpin(form.n, {0, 0, 0}, "start");
-    EXPECT_EQ(form.filter->ItemIndex(), 0);
-    EXPECT_EQ(form.caozuo->ItemIndex(), 0);
+    EXPECT_EQ(dd0->geometry(), QRect(352, 24, 81, 22));
+    EXPECT_EQ(n->geometry(), QRect(352, 56, 81, 22));
+    EXPECT_EQ(dd1->geometry(), QRect(352, 88, 81, 22));
+    EXPECT_EQ(filter->geometry(), QRect(24, 24, 185, 105));
+    EXPECT_EQ(caozuo->geometry(), QRect(24, 144, 185, 65));
+    EXPECT_EQ(Button1->geometry(), QRect(232, 200, 75, 25));
+    EXPECT_EQ(Button2->geometry(), QRect(344, 200, 75, 25));
+    EXPECT_EQ(Label1->text(), "参数D0:");
+    EXPECT_EQ(Lable3->text(), "参数n");
+    EXPECT_EQ(Label2->text(), "参数D1(仅用于TLPF):");
+    EXPECT_EQ(Label2->pos(), QPoint(232, 96));
+    EXPECT_EQ(filter->title(), "选择滤波器");
+    EXPECT_EQ(caozuo->title(), "操作");
+    EXPECT_EQ(filter->Item(3)->text(), "TLPF");
+    EXPECT_EQ(caozuo->Item(1)->text(), "锐化");
+    EXPECT_EQ(Button1->text(), "确定");
+    EXPECT_EQ(Button2->text(), "取消");
+    ExpectSpin(dd0, {0, 0, 0}, "start");
+    ExpectSpin(dd1, {1, 0, 0}, "start");
+    ExpectSpin(n, {0, 0, 0}, "start");
+    EXPECT_EQ(filter->ItemIndex(), 0);
+    EXPECT_EQ(caozuo->ItemIndex(), 0);
     // Tab order: dd0, dd1, filter, Button1, n, caozuo, Button2.
-    const std::vector<QWidget*> order{form.dd0, form.dd1, form.filter, form.Button1, form.n, form.caozuo,
-                                      form.Button2};
+    const std::vector<QWidget*> order{dd0, dd1, filter, Button1, n, caozuo, Button2};
     std::vector<QWidget*> chain;
-    QWidget* widget = form.dd0;
+    QWidget* widget = dd0;
     do {
         if (std::find(order.begin(), order.end(), widget) != order.end())
             chain.push_back(widget);
         widget = widget->nextInFocusChain();
-    } while (widget != form.dd0);
+    } while (widget != dd0);
     EXPECT_EQ(chain, order);
 }
 
 TEST(TForm12, CouplingSequenceThroughTheRealControls)
 {
     TForm12 form;
-    TypeInto(form.dd0, "10");
-    ExpectSpin(form.dd0, {10, 0, 0}, "D0 = 10");
-    ExpectSpin(form.dd1, {11, 0, 0}, "D0 = 10");
+    auto* dd0 = Control<SpinEdit>(form, "dd0");
+    auto* dd1 = Control<SpinEdit>(form, "dd1");
+    auto* caozuo = Control<RadioGroup>(form, "caozuo");
+    TypeInto(dd0, "10");
+    ExpectSpin(dd0, {10, 0, 0}, "D0 = 10");
+    ExpectSpin(dd1, {11, 0, 0}, "D0 = 10");
 
-    form.caozuo->Item(1)->click(); // "锐化"
-    ExpectSpin(form.dd0, {0, 0, 254}, "sharpen");
-    ExpectSpin(form.dd1, {1, 1, 255}, "sharpen");
+    caozuo->Item(1)->click(); // "锐化"
+    ExpectSpin(dd0, {0, 0, 254}, "sharpen");
+    ExpectSpin(dd1, {1, 1, 255}, "sharpen");
 
-    form.dd0->UpButton()->click();
-    form.dd0->UpButton()->click();
-    ExpectSpin(form.dd0, {2, 0, 254}, "up twice");
-    ExpectSpin(form.dd1, {1, 1, 255}, "up twice");
+    dd0->UpButton()->click();
+    dd0->UpButton()->click();
+    ExpectSpin(dd0, {2, 0, 254}, "up twice");
+    ExpectSpin(dd1, {1, 1, 255}, "up twice");
 
-    form.caozuo->Item(0)->click(); // "平滑"
-    ExpectSpin(form.dd0, {1, 1, 255}, "smooth");
-    ExpectSpin(form.dd1, {1, 0, 254}, "smooth");
+    caozuo->Item(0)->click(); // "平滑"
+    ExpectSpin(dd0, {1, 1, 255}, "smooth");
+    ExpectSpin(dd1, {1, 0, 254}, "smooth");
 
-    TypeInto(form.dd0, "255");
-    ExpectSpin(form.dd0, {253, 1, 255}, "D0 = 255");
-    ExpectSpin(form.dd1, {254, 0, 254}, "D0 = 255");
+    TypeInto(dd0, "255");
+    ExpectSpin(dd0, {253, 1, 255}, "D0 = 255");
+    ExpectSpin(dd1, {254, 0, 254}, "D0 = 255");
 
-    TypeInto(form.dd1, "0");
-    ExpectSpin(form.dd0, {1, 1, 255}, "D1 = 0");
-    ExpectSpin(form.dd1, {2, 0, 254}, "D1 = 0");
+    TypeInto(dd1, "0");
+    ExpectSpin(dd0, {1, 1, 255}, "D1 = 0");
+    ExpectSpin(dd1, {2, 0, 254}, "D1 = 0");
 
     const FrequencyFilterParams params = form.params();
     EXPECT_EQ(params.d0, 1);
@@ -110,41 +122,50 @@ TEST(TForm12, CouplingSequenceThroughTheRealControls)
 TEST(TForm12, TypingD0LeavesD1AloneUntilCommitted)
 {
     TForm12 form;
-    TypeInto(form.dd1, "200");
-    form.dd0->Editor()->selectAll();
-    QTest::keyClicks(form.dd0->Editor(), "150");
-    EXPECT_EQ(form.dd1->Value(), 200) << "the prefixes 1 and 15 move nothing";
-    QTest::keyClick(form.dd0->Editor(), Qt::Key_Return);
-    EXPECT_EQ(form.dd1->Value(), 200);
-    TypeInto(form.dd0, "250");
-    EXPECT_EQ(form.dd1->Value(), 251);
+    auto* dd0 = Control<SpinEdit>(form, "dd0");
+    auto* dd1 = Control<SpinEdit>(form, "dd1");
+    TypeInto(dd1, "200");
+    dd0->Editor()->selectAll();
+    QTest::keyClicks(dd0->Editor(), "150");
+    EXPECT_EQ(dd1->Value(), 200) << "the prefixes 1 and 15 move nothing";
+    QTest::keyClick(dd0->Editor(), Qt::Key_Return);
+    EXPECT_EQ(dd1->Value(), 200);
+    TypeInto(dd0, "250");
+    EXPECT_EQ(dd1->Value(), 251);
 }
 
 TEST(TForm12, UnlimitedCouplingStaysInsideTheIntRange)
 {
     TForm12 form;
-    TypeInto(form.dd0, "2147483647");
-    EXPECT_EQ(form.dd0->Value(), 2147483646);
-    EXPECT_EQ(form.dd1->Value(), 2147483647);
+    auto* dd0 = Control<SpinEdit>(form, "dd0");
+    auto* dd1 = Control<SpinEdit>(form, "dd1");
+    TypeInto(dd0, "2147483647");
+    EXPECT_EQ(dd0->Value(), 2147483646);
+    EXPECT_EQ(dd1->Value(), 2147483647);
 }
 
 TEST(TForm11, ControlsAndStartState)
 {
     TForm11 form;
+    auto* RadioGroup1 = Control<RadioGroup>(form, "RadioGroup1");
+    auto* RadioGroup2 = Control<RadioGroup>(form, "RadioGroup2");
+    auto* RadioGroup3 = Control<RadioGroup>(form, "RadioGroup3");
+    auto* Button1 = Control<QPushButton>(form, "Button1");
+    auto* Button2 = Control<QPushButton>(form, "Button2");
     EXPECT_EQ(form.windowTitle(), "Form11");
-    EXPECT_EQ(form.RadioGroup1->geometry(), QRect(272, 24, 185, 105));
-    EXPECT_EQ(form.RadioGroup2->geometry(), QRect(56, 152, 185, 105));
-    EXPECT_EQ(form.RadioGroup3->geometry(), QRect(272, 152, 185, 105));
-    EXPECT_EQ(form.Button1->geometry(), QRect(176, 296, 75, 25));
-    EXPECT_EQ(form.Button2->geometry(), QRect(288, 296, 75, 25));
-    EXPECT_EQ(form.Button1->text(), "进行变换");
-    EXPECT_EQ(form.RadioGroup1->title(), "red filter");
-    EXPECT_EQ(form.RadioGroup2->title(), "green filter");
-    EXPECT_EQ(form.RadioGroup3->title(), "blue filter");
-    EXPECT_EQ(form.RadioGroup3->Item(1)->text(), "带通");
-    EXPECT_EQ(form.RadioGroup1->ItemIndex(), 0);
-    EXPECT_EQ(form.RadioGroup2->ItemIndex(), 2);
-    EXPECT_EQ(form.RadioGroup3->ItemIndex(), 1);
+    EXPECT_EQ(RadioGroup1->geometry(), QRect(272, 24, 185, 105));
+    EXPECT_EQ(RadioGroup2->geometry(), QRect(56, 152, 185, 105));
+    EXPECT_EQ(RadioGroup3->geometry(), QRect(272, 152, 185, 105));
+    EXPECT_EQ(Button1->geometry(), QRect(176, 296, 75, 25));
+    EXPECT_EQ(Button2->geometry(), QRect(288, 296, 75, 25));
+    EXPECT_EQ(Button1->text(), "进行变换");
+    EXPECT_EQ(RadioGroup1->title(), "red filter");
+    EXPECT_EQ(RadioGroup2->title(), "green filter");
+    EXPECT_EQ(RadioGroup3->title(), "blue filter");
+    EXPECT_EQ(RadioGroup3->Item(1)->text(), "带通");
+    EXPECT_EQ(RadioGroup1->ItemIndex(), 0);
+    EXPECT_EQ(RadioGroup2->ItemIndex(), 2);
+    EXPECT_EQ(RadioGroup3->ItemIndex(), 1);
 }
 
 class FrequencyButtons : public testing::Test {
@@ -161,7 +182,7 @@ protected:
         QTimer::singleShot(0, &form, [&] {
             if (QWidget* dialog = QApplication::activeModalWidget()) {
                 shown = true;
-                inDialog(dialog);
+                ActInDialog([&] { inDialog(dialog); });
             }
         });
         form.findChild<QPushButton*>(button)->click();
@@ -197,15 +218,15 @@ TEST_F(FrequencyButtons, ConfirmFiltersAndShowsTheInverseCancelChangesNothing)
     const std::vector<Complex> before = Spectrum(0);
     const QImage shownBefore = form.Image2->grab().toImage();
 
-    ClickWithDialog("Bpinlvrouhua", [&](QWidget*) { form.Form12->Button2->click(); });
+    ClickWithDialog("Bpinlvrouhua", [&](QWidget*) { Control<QPushButton>(*form.Form12, "Button2")->click(); });
     EXPECT_TRUE(dialogShown);
     EXPECT_TRUE(Same(before, Spectrum(0))) << "cancel";
     ClickWithDialog("Bpinyuweise", [&](QWidget*) { form.Form11->close(); });
     EXPECT_TRUE(Same(before, Spectrum(0))) << "closed with the window's close button";
 
     ClickWithDialog("Bpinlvrouhua", [&](QWidget*) {
-        form.Form12->dd0->Editor()->setText("20");
-        form.Form12->Button1->click();
+        Control<SpinEdit>(*form.Form12, "dd0")->Editor()->setText("20");
+        Control<QPushButton>(*form.Form12, "Button1")->click();
     });
     EXPECT_FALSE(Same(before, Spectrum(0)));
     EXPECT_EQ(form.Store().SpectrumBuf[0][0].re, before[0].re) << "the zero frequency passes the low-pass";
@@ -213,10 +234,10 @@ TEST_F(FrequencyButtons, ConfirmFiltersAndShowsTheInverseCancelChangesNothing)
     EXPECT_NE(form.Image2->grab().toImage(), shownBefore) << "the inverse FFT shows the result";
 
     const std::vector<Complex> filtered = Spectrum(1);
-    ClickWithDialog("Bpinyuweise", [&](QWidget*) { form.Form11->Button1->click(); });
+    ClickWithDialog("Bpinyuweise", [&](QWidget*) { Control<QPushButton>(*form.Form11, "Button1")->click(); });
     EXPECT_EQ(form.Store().SpectrumBuf[1][0].re, 0.0) << "green's high-pass removes the zero frequency";
     EXPECT_FALSE(Same(filtered, Spectrum(1)));
-    EXPECT_EQ(form.Form12->dd0->Value(), 20) << "the dialog keeps its values";
+    EXPECT_EQ(Control<SpinEdit>(*form.Form12, "dd0")->Value(), 20) << "the dialog keeps its values";
 }
 
 } // namespace
