@@ -193,7 +193,7 @@ CommandOutcome ExecuteCommand(PictureStore& store, const CommandSpec& command, c
                               const CommandContext& context)
 {
     if (!GateOpen(store, command))
-        return {CommandOutcome::Kind::GateClosed, std::string(GateWarningText)};
+        return {CommandOutcome::Kind::GateClosed, std::string(GateWarningText), {}};
     if (!command.run)
         return CommandOutcome::Failed(std::string(command.name) + " is not available yet");
     CommandOutcome outcome = command.run(store, arguments, context);
@@ -206,18 +206,17 @@ CommandOutcome ExecuteCommand(PictureStore& store, const CommandSpec& command, c
 CommandOutcome OpenPictureCommand(PictureStore& store, const std::string& path, const PictureLoader& loader)
 {
     LoadedPicture loaded = loader(path);
-    switch (loaded.status) {
-    case LoadedPicture::Status::Ok: store.AcceptOpenedPicture(std::move(loaded.picture)); return CommandOutcome::Ok();
-    case LoadedPicture::Status::TooLarge: return CommandOutcome::Failed("图像太大");
-    case LoadedPicture::Status::Failed: break;
+    if (loaded.status == LoadedPicture::Status::Ok) {
+        store.AcceptOpenedPicture(std::move(loaded.picture));
+        return CommandOutcome::Ok();
     }
-    return CommandOutcome::Failed(OpenErrorMessage(path, loaded.reason));
+    return CommandOutcome::FileFailed({PictureFileError::Action::Open, path, std::move(loaded.reason)});
 }
 
 CommandOutcome SavePictureCommand(const PictureStore& store, const std::string& path)
 {
     const std::string target = WithDefaultExtension(path);
     if (auto failure = SavePictureFile(target, store.ResultPicture()))
-        return CommandOutcome::Failed(SaveErrorMessage(target, *failure));
+        return CommandOutcome::FileFailed({PictureFileError::Action::Save, target, std::move(*failure)});
     return CommandOutcome::Ok();
 }

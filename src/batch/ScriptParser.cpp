@@ -42,18 +42,27 @@ std::optional<LineError> SplitWords(std::string_view line, std::vector<Word>& wo
     return std::nullopt;
 }
 
-std::optional<int> ParseInteger(std::string_view text)
+struct ParsedInteger {
+    std::optional<int> value;
+    bool outOfRange = false; // a well-formed integer beyond the 32-bit range
+};
+
+ParsedInteger ParseInteger(std::string_view text)
 {
     if (text.empty())
-        return std::nullopt;
+        return {};
     std::string_view digits = text;
     if (digits.front() == '+')
         digits.remove_prefix(1);
     int value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size())
-        return std::nullopt;
-    return value;
+    if (end != digits.data() + digits.size())
+        return {};
+    if (error == std::errc::result_out_of_range)
+        return {std::nullopt, true};
+    if (error != std::errc())
+        return {};
+    return {value, false};
 }
 
 std::string JoinChoices(const std::vector<std::string_view>& choices)
@@ -93,7 +102,10 @@ std::optional<LineError> ParseParameter(const CommandSpec& command, const Word& 
             return LineError{prefix + word.text + ": " + std::string(name) + " must be " +
                              JoinChoices(parameter.choices)};
         }
-        const std::optional<int> number = ParseInteger(value);
+        const ParsedInteger parsed = ParseInteger(value);
+        if (parsed.outOfRange)
+            return LineError{prefix + word.text + ": beyond the 32-bit range"};
+        const std::optional<int> number = parsed.value;
         if (!number)
             return LineError{prefix + word.text + ": '" + std::string(value) + "' is not an integer"};
         if (*number < parameter.minimum || *number > parameter.maximum)
@@ -162,6 +174,9 @@ ScriptParseResult ParseScript(std::string_view text, const std::vector<CommandSp
     ScriptParseResult result;
     int lineNumber = 0;
     std::size_t at = 0;
+    // Windows editors start a UTF-8 file with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        at = 3;
     while (at < text.size()) {
         ++lineNumber;
         std::size_t end = text.find('\n', at);

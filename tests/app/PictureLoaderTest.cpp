@@ -61,10 +61,10 @@ TEST(PictureLoader, RefusesTooLargeDamagedAndUnknownFiles)
     EXPECT_EQ(LoadPictureFile(folder.File("tall.jpg")).status, LoadedPicture::Status::TooLarge);
     const LoadedPicture damaged = LoadPictureFile(folder.File("cut.png"));
     EXPECT_EQ(damaged.status, LoadedPicture::Status::Failed);
-    EXPECT_EQ(damaged.reason.rfind("the png picture cannot be decoded", 0), 0u) << damaged.reason;
+    EXPECT_EQ(damaged.reason.Text().rfind("the png picture cannot be decoded", 0), 0u) << damaged.reason;
     const LoadedPicture text = LoadPictureFile(folder.File("notes.txt"));
     EXPECT_EQ(text.status, LoadedPicture::Status::Failed);
-    EXPECT_EQ(text.reason, "it is not a picture file the workbench can read");
+    EXPECT_EQ(text.reason.Text(), "it is not a picture file the workbench can read");
 }
 
 TEST(PictureLoader, LyingPngHeaderDoesNotAllocate)

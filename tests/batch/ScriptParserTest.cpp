@@ -70,7 +70,7 @@ TEST(ScriptParser, ReportsTheFirstErrorWithItsLine)
         {"linear a=x", "line 1: linear: a=x: 'x' is not an integer"},
         {"linear a=1.5", "line 1: linear: a=1.5: '1.5' is not an integer"},
         {"linear a=", "line 1: linear: a=: '' is not an integer"},
-        {"linear a=99999999999", "line 1: linear: a=99999999999: '99999999999' is not an integer"},
+        {"linear a=99999999999", "line 1: linear: a=99999999999: beyond the 32-bit range"},
         {"linear a=256", "line 1: linear: a=256: a must lie in 0..255"},
         {"linear a=-1", "line 1: linear: a=-1: a must lie in 0..255"},
         {"linear 5", "line 1: linear: unexpected argument '5'"},
