@@ -84,9 +84,12 @@ public:
             return Invalid(*reason);
         if (auto reason = ReadPalette())
             return Invalid(*reason);
-        result_.picture = Bitmap(static_cast<int>(header_.width), static_cast<int>(header_.height), unwritten_);
+        const bool rle = header_.compression == BiRle8 || header_.compression == BiRle4;
+        // Pixels that an RLE stream skips are black, never left undefined.
+        result_.picture = Bitmap(static_cast<int>(header_.width), static_cast<int>(header_.height),
+                                 rle ? Bitmap::Rgb(0, 0, 0) : unwritten_);
         std::optional<FileReason> reason;
-        if (header_.compression == BiRle8 || header_.compression == BiRle4)
+        if (rle)
             reason = DecodeRle();
         else
             reason = DecodeRows();
@@ -355,10 +358,6 @@ private:
         const long long width = h.width;
         const long long height = h.height;
         Bitmap& picture = result_.picture;
-        // Pixels that the stream skips are black, never left undefined.
-        for (int y = 0; y < picture.Height(); ++y)
-            std::fill_n(picture.Row(y), picture.Width(), Bitmap::Rgb(0, 0, 0));
-
         std::size_t pos = h.pixelOffset;
         const std::size_t end = h.imageSize != 0 ? h.pixelOffset + h.imageSize : file_.size();
         long long x = 0;
