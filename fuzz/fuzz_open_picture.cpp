@@ -66,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
     } else {
         Require(!outcome.message.empty(), "a failure without a message");
-        Require(outcome.message == "图像太大" || outcome.message.find(path) != std::string::npos,
-                "the message does not name the file");
+        Require(outcome.message.find(path) != std::string::npos, "the message does not name the file");
         Require(store.SourcePicture() == before, "a failed open changed the opened picture");
         Require(store.ResultPicture() == resultBefore, "a failed open changed the result");
     }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-Bitmap::Bitmap(int width, int height)
+Bitmap::Bitmap(int width, int height) : Bitmap(width, height, White) {}
+
+Bitmap::Bitmap(int width, int height, std::uint32_t fill)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), White)
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill)
 {
 }
 

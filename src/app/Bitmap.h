@@ -12,6 +12,7 @@ public:
 
     Bitmap() = default;
     Bitmap(int width, int height); // starts white
+    Bitmap(int width, int height, std::uint32_t fill);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -21,13 +20,6 @@ std::uint32_t U32(Bytes data, std::size_t at)
            (static_cast<std::uint32_t>(data[at + 2]) << 16) | (static_cast<std::uint32_t>(data[at + 3]) << 24);
 }
 std::int32_t I32(Bytes data, std::size_t at) { return static_cast<std::int32_t>(U32(data, at)); }
-
-std::string Hex(std::uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
 
 enum Compression : std::uint32_t {
     BiRgb = 0,
@@ -71,12 +63,16 @@ struct Header {
     std::int32_t yDensity = 0;
     std::uint32_t coloursUsed = 0;
     std::uint32_t pixelOffset = 0;
-    std::uint32_t fileSizeField = 0;
 };
+
+using Kind = FileReason::Kind;
+
+FileReason Why(Kind kind, std::initializer_list<long long> numbers = {}) { return {kind, numbers, {}}; }
+long long Size(std::size_t bytes) { return static_cast<long long>(bytes); }
 
 class Decoder {
 public:
-    explicit Decoder(Bytes file) : file_(file) {}
+    Decoder(Bytes file, std::uint32_t unwritten) : file_(file), unwritten_(unwritten) {}
 
     BmpDecodeResult Run()
     {
@@ -88,9 +84,12 @@ public:
             return Invalid(*reason);
         if (auto reason = ReadPalette())
             return Invalid(*reason);
-        result_.picture = Bitmap(static_cast<int>(header_.width), static_cast<int>(header_.height));
-        std::optional<std::string> reason;
-        if (header_.compression == BiRle8 || header_.compression == BiRle4)
+        const bool rle = header_.compression == BiRle8 || header_.compression == BiRle4;
+        // Pixels that an RLE stream skips are black, never left undefined.
+        result_.picture = Bitmap(static_cast<int>(header_.width), static_cast<int>(header_.height),
+                                 rle ? Bitmap::Rgb(0, 0, 0) : unwritten_);
+        std::optional<FileReason> reason;
+        if (rle)
             reason = DecodeRle();
         else
             reason = DecodeRows();
@@ -101,7 +100,7 @@ public:
     }
 
 private:
-    BmpDecodeResult Invalid(std::string reason)
+    BmpDecodeResult Invalid(FileReason reason)
     {
         BmpDecodeResult refused;
         refused.status = BmpDecodeResult::Status::Invalid;
@@ -112,11 +111,10 @@ private:
     std::optional<BmpDecodeResult> ReadHeader()
     {
         if (file_.size() < FileHeaderSize + 4)
-            return Invalid(file_.empty() ? "the file is empty" : "the file is too short for a bitmap header");
+            return Invalid(Why(file_.empty() ? Kind::Empty : Kind::TooShortForHeader));
         if (!LooksLikeBmp(file_))
-            return Invalid("not a Windows bitmap (no \"BM\" signature)");
+            return Invalid(Why(Kind::NoSignature));
         Header& h = header_;
-        h.fileSizeField = U32(file_, 2);
         h.pixelOffset = U32(file_, 10);
         h.headerSize = U32(file_, 14);
         switch (h.headerSize) {
@@ -128,10 +126,10 @@ private:
         case 56:
         case 108:
         case 124: break;
-        default: return Invalid("unsupported bitmap header size of " + std::to_string(h.headerSize) + " bytes");
+        default: return Invalid(Why(Kind::HeaderSize, {h.headerSize}));
         }
         if (file_.size() < FileHeaderSize + h.headerSize)
-            return Invalid("truncated bitmap header");
+            return Invalid(Why(Kind::TruncatedHeader));
         const std::size_t at = FileHeaderSize;
         if (h.core) {
             h.width = U16(file_, at + 4);
@@ -153,25 +151,21 @@ private:
             h.coloursUsed = field(32);
         }
         if (h.planes != 1)
-            return Invalid("the planes field is " + std::to_string(h.planes) + "; a bitmap has 1");
+            return Invalid(Why(Kind::Planes, {h.planes}));
         if (h.width <= 0)
-            return Invalid("invalid width " + std::to_string(h.width));
+            return Invalid(Why(Kind::Width, {h.width}));
         if (h.height == 0)
-            return Invalid("invalid height 0");
+            return Invalid(Why(Kind::HeightZero));
         if (h.width > MaxSide || h.height > MaxSide) {
             BmpDecodeResult tooLarge;
             tooLarge.status = BmpDecodeResult::Status::TooLarge;
-            tooLarge.declaredWidth = h.width;
-            tooLarge.declaredHeight = h.height;
-            tooLarge.reason = "the picture is " + std::to_string(h.width) + " x " + std::to_string(h.height) +
-                              " pixels; at most " + std::to_string(MaxSide) + " x " + std::to_string(MaxSide) +
-                              " can be opened";
+            tooLarge.reason = Why(Kind::TooLarge, {h.width, h.height});
             return tooLarge;
         }
         return std::nullopt;
     }
 
-    std::optional<std::string> CheckLayout()
+    std::optional<FileReason> CheckLayout()
     {
         const Header& h = header_;
         switch (h.bitsPerPixel) {
@@ -182,58 +176,57 @@ private:
         case 16:
         case 24:
         case 32: break;
-        default: return "unsupported bit depth of " + std::to_string(h.bitsPerPixel) + " bits per pixel";
+        default: return Why(Kind::BitDepth, {h.bitsPerPixel});
         }
         if (h.os2v2 && h.compression == 3)
-            return std::string("Huffman-compressed OS/2 bitmaps are not supported");
+            return Why(Kind::Os2Huffman);
         if (h.os2v2 && h.compression == 4)
-            return std::string("RLE24-compressed OS/2 bitmaps are not supported");
+            return Why(Kind::Os2Rle24);
         switch (h.compression) {
         case BiRgb: break;
         case BiRle8:
             if (h.bitsPerPixel != 8)
-                return "RLE8 compression with " + std::to_string(h.bitsPerPixel) + " bits per pixel";
+                return Why(Kind::RleDepth, {8, h.bitsPerPixel});
             break;
         case BiRle4:
             if (h.bitsPerPixel != 4)
-                return "RLE4 compression with " + std::to_string(h.bitsPerPixel) + " bits per pixel";
+                return Why(Kind::RleDepth, {4, h.bitsPerPixel});
             break;
         case BiBitfields:
         case BiAlphaBitfields:
             if (h.bitsPerPixel != 16 && h.bitsPerPixel != 32)
-                return "bit-field pixels of " + std::to_string(h.bitsPerPixel) + " bits (only 16 or 32 exist)";
+                return Why(Kind::BitFieldDepth, {h.bitsPerPixel});
             break;
-        case BiJpeg: return std::string("bitmaps with an embedded JPEG picture are not supported");
-        case BiPng: return std::string("bitmaps with an embedded PNG picture are not supported");
-        default: return "unknown compression method " + std::to_string(h.compression);
+        case BiJpeg: return Why(Kind::EmbeddedJpeg);
+        case BiPng: return Why(Kind::EmbeddedPng);
+        default: return Why(Kind::Compression, {h.compression});
         }
         // Colour management is beyond this workbench; an embedded profile would
         // make the decoded colours differ from what the file means.
         if (h.headerSize >= 124 && U32(file_, FileHeaderSize + 56) == ProfileEmbedded)
-            return std::string("bitmaps with an embedded colour profile are not supported");
+            return Why(Kind::EmbeddedProfile);
         if (h.topDown && (h.compression == BiRle8 || h.compression == BiRle4))
-            return std::string("an RLE-compressed bitmap cannot be stored top-down");
-        if (h.fileSizeField > file_.size())
-            return "the file is shorter than its header declares (" + std::to_string(file_.size()) + " of " +
-                   std::to_string(h.fileSizeField) + " bytes)";
+            return Why(Kind::RleTopDown);
+        // The file size field is not checked: writers leave it 0 or wrong, and
+        // only the pixel data that the picture needs has to be present.
         if (h.xDensity > 0 && h.yDensity > 0) {
             const auto [low, high] = std::minmax(h.xDensity, h.yDensity);
             if (high / low > 1000)
-                return "implausible pixel density of " + std::to_string(h.xDensity) + " x " +
-                       std::to_string(h.yDensity) + " pixels per metre";
+                return Why(Kind::Density, {h.xDensity, h.yDensity});
         }
         if (h.pixelOffset < FileHeaderSize + h.headerSize)
-            return "the pixel data offset " + std::to_string(h.pixelOffset) + " lies inside the header";
+            return Why(Kind::OffsetInHeader, {h.pixelOffset});
         if (h.pixelOffset >= file_.size())
-            return "truncated pixel data (the pixel data offset " + std::to_string(h.pixelOffset) +
-                   " lies at or past the end of the " + std::to_string(file_.size()) + "-byte file)";
-        if (h.imageSize != 0 && h.imageSize > file_.size() - h.pixelOffset)
-            return "truncated pixel data (the header declares " + std::to_string(h.imageSize) +
-                   " bytes, the file holds " + std::to_string(file_.size() - h.pixelOffset) + ")";
+            return Why(Kind::OffsetPastEnd, {h.pixelOffset, Size(file_.size())});
+        // The image size bounds an RLE stream, which has no other end; for
+        // uncompressed rows it only describes them (0 or wrong in many files).
+        const bool rle = h.compression == BiRle8 || h.compression == BiRle4;
+        if (rle && h.imageSize != 0 && h.imageSize > file_.size() - h.pixelOffset)
+            return Why(Kind::TruncatedStream, {h.imageSize, Size(file_.size() - h.pixelOffset)});
         return std::nullopt;
     }
 
-    std::optional<std::string> ReadMasks()
+    std::optional<FileReason> ReadMasks()
     {
         const Header& h = header_;
         tableStart_ = FileHeaderSize + h.headerSize;
@@ -247,7 +240,7 @@ private:
             } else {
                 const std::size_t count = h.compression == BiAlphaBitfields ? 4 : 3;
                 if (tableStart_ + 4 * count > file_.size())
-                    return std::string("truncated colour masks");
+                    return Why(Kind::TruncatedMasks);
                 masks = {U32(file_, tableStart_), U32(file_, tableStart_ + 4), U32(file_, tableStart_ + 8)};
                 tableStart_ += 4 * count;
             }
@@ -256,23 +249,22 @@ private:
         } else {
             masks = {0xFF0000, 0x00FF00, 0x0000FF};
         }
-        static constexpr std::array<const char*, 3> names{"red", "green", "blue"};
         for (int c = 0; c < 3; ++c) {
             const std::uint32_t mask = masks[c];
             if (mask == 0)
-                return std::string("the ") + names[c] + " bit-field mask is empty";
+                return Why(Kind::MaskEmpty, {c});
             if (h.bitsPerPixel == 16 && mask > 0xFFFF)
-                return std::string("the ") + names[c] + " bit-field mask " + Hex(mask) + " is wider than 16 bits";
+                return Why(Kind::MaskTooWide, {c, mask});
             const int shift = std::countr_zero(mask);
             const std::uint32_t bits = mask >> shift;
             if ((bits & (bits + 1)) != 0)
-                return std::string("the ") + names[c] + " bit-field mask " + Hex(mask) + " is not contiguous";
+                return Why(Kind::MaskNotContiguous, {c, mask});
             channels_[c] = {mask, shift, bits};
         }
         return std::nullopt;
     }
 
-    std::optional<std::string> ReadPalette()
+    std::optional<FileReason> ReadPalette()
     {
         const Header& h = header_;
         if (h.bitsPerPixel > 8)
@@ -280,13 +272,12 @@ private:
         const std::size_t entrySize = h.core ? 3 : 4;
         const std::size_t indexCount = std::size_t{1} << h.bitsPerPixel;
         if (tableStart_ > h.pixelOffset)
-            return "the pixel data offset " + std::to_string(h.pixelOffset) + " lies inside the colour table";
+            return Why(Kind::OffsetInColourTable, {h.pixelOffset});
         const std::size_t room = (h.pixelOffset - tableStart_) / entrySize;
         std::size_t count = indexCount;
         if (!h.core && h.coloursUsed != 0) {
             if (h.coloursUsed > room)
-                return "the colour table of " + std::to_string(h.coloursUsed) +
-                       " colours does not fit before the pixel data";
+                return Why(Kind::ColourTableTooLong, {h.coloursUsed});
             count = std::min<std::size_t>(h.coloursUsed, indexCount);
         }
         // Some writers store a shorter table than the bit depth implies.
@@ -299,13 +290,12 @@ private:
         return std::nullopt;
     }
 
-    std::optional<std::string> BadIndex(unsigned index) const
+    std::optional<FileReason> BadIndex(unsigned index) const
     {
-        return "palette index " + std::to_string(index) + " beyond a " + std::to_string(palette_.size()) +
-               "-colour palette";
+        return Why(Kind::PaletteIndex, {index, Size(palette_.size())});
     }
 
-    std::optional<std::string> DecodeRows()
+    std::optional<FileReason> DecodeRows()
     {
         const Header& h = header_;
         const int width = static_cast<int>(h.width);
@@ -315,8 +305,7 @@ private:
         const std::size_t needed = rowBytes * (height - 1) + (bitsPerRow + 7) / 8;
         const std::size_t available = file_.size() - h.pixelOffset;
         if (needed > available)
-            return "truncated pixel data (the rows need " + std::to_string(needed) + " bytes, the file holds " +
-                   std::to_string(available) + ")";
+            return Why(Kind::TruncatedPixels, {Size(needed), Size(available)});
         Bitmap& picture = result_.picture;
         const bool defaultRgb32 = h.bitsPerPixel == 32 && channels_[0].mask == 0xFF0000 &&
                                   channels_[1].mask == 0xFF00 && channels_[2].mask == 0xFF;
@@ -362,38 +351,34 @@ private:
         return Bitmap::Rgb(channels_[0].Extract(pixel), channels_[1].Extract(pixel), channels_[2].Extract(pixel));
     }
 
-    std::optional<std::string> DecodeRle()
+    std::optional<FileReason> DecodeRle()
     {
         const Header& h = header_;
         const bool rle4 = h.compression == BiRle4;
         const long long width = h.width;
         const long long height = h.height;
         Bitmap& picture = result_.picture;
-        // Pixels that the stream skips are black, never left undefined.
-        for (int y = 0; y < picture.Height(); ++y)
-            std::fill_n(picture.Row(y), picture.Width(), Bitmap::Rgb(0, 0, 0));
-
         std::size_t pos = h.pixelOffset;
         const std::size_t end = h.imageSize != 0 ? h.pixelOffset + h.imageSize : file_.size();
         long long x = 0;
         long long y = 0; // counted from the bottom row
-        auto put = [&](unsigned index) -> std::optional<std::string> {
+        auto put = [&](unsigned index) -> std::optional<FileReason> {
             if (index >= palette_.size())
                 return BadIndex(index);
             picture.SetPixel(static_cast<int>(x), static_cast<int>(height - 1 - y), palette_[index]);
             ++x;
             return std::nullopt;
         };
-        auto startRun = [&](long long count) -> std::optional<std::string> {
+        auto startRun = [&](long long count) -> std::optional<FileReason> {
             if (y >= height)
-                return std::string("RLE data past the last row");
+                return Why(Kind::RlePastLastRow);
             if (x + count > width)
-                return std::string("RLE run past the end of a row");
+                return Why(Kind::RleRunPastRow);
             return std::nullopt;
         };
         while (true) {
             if (end - pos < 2)
-                return std::string("truncated RLE data (no end-of-picture code)");
+                return Why(Kind::RleTruncated);
             const unsigned count = file_[pos];
             const unsigned value = file_[pos + 1];
             pos += 2;
@@ -414,17 +399,17 @@ private:
                 return std::nullopt;
             } else if (value == 2) { // delta
                 if (end - pos < 2)
-                    return std::string("truncated RLE data (no end-of-picture code)");
+                    return Why(Kind::RleTruncated);
                 x += file_[pos];
                 y += file_[pos + 1];
                 pos += 2;
                 if (x > width || y > height)
-                    return std::string("RLE delta moves past the end of the picture");
+                    return Why(Kind::RleDeltaPastEnd);
             } else { // absolute run
                 const std::size_t bytes = rle4 ? (value + 1) / 2 : value;
                 const std::size_t padded = bytes + (bytes & 1);
                 if (end - pos < padded)
-                    return std::string("truncated RLE data (no end-of-picture code)");
+                    return Why(Kind::RleTruncated);
                 if (auto reason = startRun(value))
                     return reason;
                 for (unsigned k = 0; k < value; ++k) {
@@ -439,6 +424,7 @@ private:
     }
 
     Bytes file_;
+    std::uint32_t unwritten_;
     Header header_;
     std::size_t tableStart_ = 0;
     std::array<ChannelMask, 3> channels_{};
@@ -464,7 +450,10 @@ bool LooksLikeBmp(std::span<const std::uint8_t> file)
     return file.size() >= 2 && file[0] == 'B' && file[1] == 'M';
 }
 
-BmpDecodeResult DecodeBmp(std::span<const std::uint8_t> file) { return Decoder(file).Run(); }
+BmpDecodeResult DecodeBmp(std::span<const std::uint8_t> file, std::uint32_t unwritten)
+{
+    return Decoder(file, unwritten).Run();
+}
 
 std::vector<std::uint8_t> EncodeBmp24(const Bitmap& picture)
 {

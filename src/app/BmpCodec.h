@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Bitmap.h"
+#include "app/FileReason.h"
 
 #include <cstdint>
 #include <span>
@@ -16,9 +17,7 @@ struct BmpDecodeResult {
     };
     Status status = Status::Invalid;
     Bitmap picture;
-    std::string reason;
-    long long declaredWidth = 0;
-    long long declaredHeight = 0;
+    FileReason reason; // for TooLarge, the declared width and height
 };
 
 // True when the bytes start with the "BM" signature of a Windows bitmap.
@@ -29,7 +28,13 @@ bool LooksLikeBmp(std::span<const std::uint8_t> file);
 // bit fields with any contiguous masks; RLE4 and RLE8; bottom-up and top-down
 // rows. Every size and offset is checked against the file before anything is
 // read or allocated; pixels skipped by RLE delta and end-of-line codes are black.
-BmpDecodeResult DecodeBmp(std::span<const std::uint8_t> file);
+// The file size and image size fields of the header only describe the file and
+// are not trusted: the sizes come from width, height, bit depth and offset
+// (the image size bounds only an RLE stream). A bit-field channel of k bits
+// with value v becomes round(v * 255 / (2^k - 1)); an alpha channel is ignored.
+// The picture is allocated filled with `unwritten`, which the decoder
+// overwrites everywhere.
+BmpDecodeResult DecodeBmp(std::span<const std::uint8_t> file, std::uint32_t unwritten = Bitmap::White);
 
 // Writes a 24-bit bottom-up bitmap with a 54-byte header, rows padded to 4 bytes.
 std::vector<std::uint8_t> EncodeBmp24(const Bitmap& picture);

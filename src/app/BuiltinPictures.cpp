@@ -15,7 +15,7 @@ Bitmap DecodeBuiltin(const unsigned char* data, unsigned long size)
 {
     BmpDecodeResult decoded = DecodeBmp(std::span<const std::uint8_t>(data, size));
     if (decoded.status != BmpDecodeResult::Status::Ok)
-        throw std::logic_error("built-in picture does not decode: " + decoded.reason);
+        throw std::logic_error("built-in picture does not decode: " + decoded.reason.Text());
     return std::move(decoded.picture);
 }
 } // namespace

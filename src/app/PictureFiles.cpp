@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+FileReason ErrnoText(int error) { return {FileReason::Kind::System, {error}, {std::strerror(error)}}; }
 
 // Closes a descriptor when it goes out of scope.
 class FileDescriptor {
@@ -34,11 +34,9 @@ private:
     int fd_;
 };
 
-std::string KindOfNonRegular(mode_t mode)
+FileReason KindOfNonRegular(mode_t mode)
 {
-    if (S_ISDIR(mode))
-        return "it is a folder, not a file";
-    return "it is not a regular file";
+    return {S_ISDIR(mode) ? FileReason::Kind::Folder : FileReason::Kind::NotRegularFile, {}, {}};
 }
 
 std::string ParentFolder(const std::string& path)
@@ -85,8 +83,7 @@ FileReadResult ReadWholeFile(const std::string& path, std::size_t limit)
         return result;
     }
     if (static_cast<unsigned long long>(info.st_size) > limit) {
-        result.reason = "the file is too large to be a picture of at most 1024 x 1024 pixels (" +
-                        std::to_string(info.st_size) + " bytes)";
+        result.reason = {FileReason::Kind::FileTooLarge, {static_cast<long long>(info.st_size)}, {}};
         return result;
     }
     result.bytes.resize(static_cast<std::size_t>(info.st_size));
@@ -115,7 +112,7 @@ FileReadResult ReadWholeFile(const std::string& path, std::size_t limit)
     return result;
 }
 
-std::optional<std::string> WriteFileReplacing(const std::string& requestedPath, std::span<const std::uint8_t> bytes)
+std::optional<FileReason> WriteFileReplacing(const std::string& requestedPath, std::span<const std::uint8_t> bytes)
 {
     std::string path = requestedPath;
     mode_t mode = 0666 & ~CurrentUmask();
@@ -136,7 +133,7 @@ std::optional<std::string> WriteFileReplacing(const std::string& requestedPath, 
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.Get() < 0)
         return ErrnoText(errno);
-    auto fail = [&](int error) -> std::optional<std::string> {
+    auto fail = [&](int error) -> std::optional<FileReason> {
         ::close(fd.Release());
         ::unlink(temporary.c_str());
         return ErrnoText(error);
@@ -168,8 +165,11 @@ std::optional<std::string> WriteFileReplacing(const std::string& requestedPath, 
 
 std::optional<std::string> WriteTextReplacing(const std::string& path, std::string_view text)
 {
-    return WriteFileReplacing(
+    const auto failure = WriteFileReplacing(
         path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (failure)
+        return failure->Text();
+    return std::nullopt;
 }
 
 std::string WithDefaultExtension(const std::string& path)
@@ -195,7 +195,7 @@ LoadedPicture DecodeBmpBytes(std::span<const std::uint8_t> bytes)
 {
     LoadedPicture loaded;
     if (bytes.empty()) {
-        loaded.reason = "the file is empty";
+        loaded.reason = {FileReason::Kind::Empty, {}, {}};
         return loaded;
     }
     BmpDecodeResult decoded = DecodeBmp(bytes);
@@ -222,11 +222,10 @@ LoadedPicture LoadBmpFile(const std::string& path)
     return DecodeBmpBytes(file.bytes);
 }
 
-std::optional<std::string> SavePictureFile(const std::string& path, const Bitmap& picture)
+std::optional<FileReason> SavePictureFile(const std::string& path, const Bitmap& picture)
 {
     if (picture.IsEmpty())
-        return "the picture to save is empty (" + std::to_string(picture.Width()) + " x " +
-               std::to_string(picture.Height()) + " pixels)";
+        return FileReason{FileReason::Kind::NothingToSave, {picture.Width(), picture.Height()}, {}};
     const std::vector<std::uint8_t> bytes = EncodeBmp24(picture);
     return WriteFileReplacing(path, bytes);
 }

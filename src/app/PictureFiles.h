@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Bitmap.h"
+#include "app/FileReason.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,7 @@ inline constexpr std::size_t MaxPictureFileBytes = 256u << 20;
 struct FileReadResult {
     bool ok = false;
     std::vector<std::uint8_t> bytes;
-    std::string reason;
+    FileReason reason;
 };
 
 // Reads a whole regular file of at most `limit` bytes. Folders, FIFOs and
@@ -27,14 +28,15 @@ FileReadResult ReadWholeFile(const std::string& path, std::size_t limit);
 // Writes through a temporary file in the same folder and renames it over the
 // target, so a failed write leaves an existing file intact. Returns the reason
 // of a failure.
-std::optional<std::string> WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
-// The same for a text, written byte for byte.
+std::optional<FileReason> WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
+// The same for a text, written byte for byte; the reason in English.
 std::optional<std::string> WriteTextReplacing(const std::string& path, std::string_view text);
 
 // Appends ".bmp" to a file name that has no extension.
 std::string WithDefaultExtension(const std::string& path);
 
-// The message a user sees for a file that cannot be read or written.
+// The message a user of the batch runner sees for a file that cannot be read or
+// written.
 std::string OpenErrorMessage(const std::string& path, const std::string& reason);
 std::string SaveErrorMessage(const std::string& path, const std::string& reason);
 
@@ -43,7 +45,7 @@ struct LoadedPicture {
     enum class Status { Ok, TooLarge, Failed };
     Status status = Status::Failed;
     Bitmap picture;
-    std::string reason;
+    FileReason reason;
 };
 using PictureLoader = std::function<LoadedPicture(const std::string& path)>;
 
@@ -54,4 +56,4 @@ LoadedPicture LoadBmpFile(const std::string& path);
 LoadedPicture DecodeBmpBytes(std::span<const std::uint8_t> bytes);
 
 // Saves a picture as a 24-bit Windows bitmap; returns the reason of a failure.
-std::optional<std::string> SavePictureFile(const std::string& path, const Bitmap& picture);
+std::optional<FileReason> SavePictureFile(const std::string& path, const Bitmap& picture);

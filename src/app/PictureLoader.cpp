@@ -20,12 +20,11 @@ LoadedPicture TooLarge(QSize size)
 {
     LoadedPicture loaded;
     loaded.status = LoadedPicture::Status::TooLarge;
-    loaded.reason = "the picture is " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
-                    " pixels";
+    loaded.reason = {FileReason::Kind::TooLarge, {size.width(), size.height()}, {}};
     return loaded;
 }
 
-LoadedPicture Failed(std::string reason)
+LoadedPicture Failed(FileReason reason)
 {
     LoadedPicture loaded;
     loaded.reason = std::move(reason);
@@ -45,19 +44,18 @@ LoadedPicture DecodeWithQt(const std::vector<std::uint8_t>& bytes)
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     if (!reader.canRead())
-        return Failed("it is not a picture file the workbench can read");
+        return Failed({FileReason::Kind::NotAPicture, {}, {}});
     const std::string format = reader.format().toStdString();
     const QSize declared = reader.size();
     if (declared.isValid() && !Fits(declared))
         return TooLarge(declared);
     QImage image;
     if (!reader.read(&image))
-        return Failed("the " + format + " picture cannot be decoded (" +
-                      reader.errorString().toStdString() + ")");
+        return Failed({FileReason::Kind::CannotDecode, {}, {format, reader.errorString().toStdString()}});
     if (!Fits(image.size()))
         return TooLarge(image.size());
     if (image.isNull() || image.width() == 0 || image.height() == 0)
-        return Failed("the picture is empty");
+        return Failed({FileReason::Kind::PictureEmpty, {}, {}});
     image = image.convertToFormat(QImage::Format_RGB32);
     LoadedPicture loaded;
     loaded.status = LoadedPicture::Status::Ok;

@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "app/FileMessages.h"
 #include "app/PictureLoader.h"
 #include "app/TForm2.h"
 #include "app/TWarning.h"
@@ -216,7 +217,9 @@ void TForm1::Report(const CommandOutcome& outcome)
     case CommandOutcome::Kind::Ok:
     case CommandOutcome::Kind::Notice: break;
     case CommandOutcome::Kind::GateClosed: Warning->ShowWarning(); break;
-    case CommandOutcome::Kind::Failed: ShowMessage(QString::fromStdString(outcome.message)); break;
+    case CommandOutcome::Kind::Failed:
+        ShowMessage(outcome.fileError ? FileErrorMessage(*outcome.fileError) : QString::fromStdString(outcome.message));
+        break;
     }
 }
 

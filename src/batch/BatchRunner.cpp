@@ -4,15 +4,20 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <iterator>
 #include <istream>
 #include <ostream>
 
 namespace {
 constexpr const char* Program = "dipwb-batch: ";
-// Far beyond any script written by hand or by the history.
+// Far above any script a person or a program writes; a larger file is not a
+// script, and is refused before it is read.
 constexpr std::size_t MaxScriptBytes = 16u << 20;
+
+void ReportScriptTooLarge(std::ostream& err, const std::string& path, std::size_t bytes)
+{
+    err << Program << "cannot read script \"" << path << "\": script too large (" << bytes
+        << " bytes; at most 16 MiB)\n";
+}
 } // namespace
 
 int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& store, const CommandContext& context,
@@ -59,30 +64,25 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     const std::string& scriptPath = positional[0];
     std::string text;
     if (scriptPath == "-") {
-        char chunk[65536];
-        while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-            text.append(chunk, static_cast<std::size_t>(in.gcount()));
-            if (text.size() > MaxScriptBytes)
-                break;
+        char block[65536];
+        while (in.read(block, sizeof block) || in.gcount() > 0) {
+            text.append(block, static_cast<std::size_t>(in.gcount()));
+            if (text.size() > MaxScriptBytes) {
+                ReportScriptTooLarge(err, scriptPath, text.size());
+                return BatchScriptError;
+            }
         }
     } else {
         FileReadResult file = ReadWholeFile(scriptPath, MaxScriptBytes);
-        std::error_code error;
-        if (!file.ok && std::filesystem::is_regular_file(scriptPath, error) &&
-            std::filesystem::file_size(scriptPath, error) > MaxScriptBytes) {
-            err << Program << "script too large: \"" << scriptPath << "\" holds more than "
-                << (MaxScriptBytes >> 20) << " MiB\n";
+        if (!file.ok && file.reason.kind == FileReason::Kind::FileTooLarge) {
+            ReportScriptTooLarge(err, scriptPath, static_cast<std::size_t>(file.reason.Number(0)));
             return BatchScriptError;
         }
         if (!file.ok) {
-            err << Program << "cannot read script \"" << scriptPath << "\": " << file.reason << '\n';
+            err << Program << "cannot read script \"" << scriptPath << "\": " << file.reason.Text() << '\n';
             return BatchScriptError;
         }
         text.assign(file.bytes.begin(), file.bytes.end());
-    }
-    if (text.size() > MaxScriptBytes) {
-        err << Program << "script too large: standard input holds more than " << (MaxScriptBytes >> 20) << " MiB\n";
-        return BatchScriptError;
     }
     const ScriptParseResult script = ParseScript(text);
     if (!script.ok) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FileReason.h"
 #include "app/PictureFiles.h"
 #include "app/PictureStore.h"
 
@@ -21,10 +22,18 @@ struct CommandOutcome {
     enum class Kind { Ok, Notice, GateClosed, Failed };
     Kind kind = Kind::Ok;
     std::string message;
+    // A file that could not be opened or saved, for front ends that word the
+    // message themselves; `message` holds its English wording.
+    std::optional<PictureFileError> fileError;
 
     static CommandOutcome Ok() { return {}; }
-    static CommandOutcome Notice(std::string message) { return {Kind::Notice, std::move(message)}; }
-    static CommandOutcome Failed(std::string message) { return {Kind::Failed, std::move(message)}; }
+    static CommandOutcome Notice(std::string message) { return {Kind::Notice, std::move(message), {}}; }
+    static CommandOutcome Failed(std::string message) { return {Kind::Failed, std::move(message), {}}; }
+    static CommandOutcome FileFailed(PictureFileError error)
+    {
+        std::string message = EnglishMessage(error);
+        return {Kind::Failed, std::move(message), std::move(error)};
+    }
     bool IsOk() const { return kind == Kind::Ok || kind == Kind::Notice; }
 };
 

@@ -14,19 +14,18 @@ constexpr int Int32Max = std::numeric_limits<int>::max();
 CommandOutcome OpenPicture(PictureStore& store, const std::string& path, const PictureLoader& loader)
 {
     LoadedPicture loaded = loader(path);
-    switch (loaded.status) {
-    case LoadedPicture::Status::Ok: store.AcceptOpenedPicture(std::move(loaded.picture)); return CommandOutcome::Ok();
-    case LoadedPicture::Status::TooLarge: return CommandOutcome::Failed("图像太大");
-    case LoadedPicture::Status::Failed: break;
+    if (loaded.status == LoadedPicture::Status::Ok) {
+        store.AcceptOpenedPicture(std::move(loaded.picture));
+        return CommandOutcome::Ok();
     }
-    return CommandOutcome::Failed(OpenErrorMessage(path, loaded.reason));
+    return CommandOutcome::FileFailed({PictureFileError::Action::Open, path, std::move(loaded.reason)});
 }
 
 CommandOutcome SavePicture(const PictureStore& store, const std::string& path)
 {
     const std::string target = WithDefaultExtension(path);
     if (auto failure = SavePictureFile(target, store.ResultPicture()))
-        return CommandOutcome::Failed(SaveErrorMessage(target, *failure));
+        return CommandOutcome::FileFailed({PictureFileError::Action::Save, target, std::move(*failure)});
     return CommandOutcome::Ok();
 }
 
@@ -409,7 +408,7 @@ bool GateOpen(const PictureStore& store, const Command& command)
 CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const CommandContext& context)
 {
     if (!GateOpen(store, invocation.command()))
-        return {CommandOutcome::Kind::GateClosed, std::string(GateWarningText)};
+        return {CommandOutcome::Kind::GateClosed, std::string(GateWarningText), {}};
     CommandOutcome outcome = invocation.RunRoutine(store, context);
     if (outcome.IsOk())
         if (std::int32_t* flag = store.FlagField(invocation.command().Sets()))

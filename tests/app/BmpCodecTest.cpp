@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -92,9 +94,11 @@ TEST(BmpCodec, SizeLimitComesFromTheHeader)
         int height;
         bool accepted;
     };
+    // The absurd sizes must be refused from the header alone, without an allocation.
     for (const Case& test : {Case{1024, 1024, true}, Case{1025, 1, false}, Case{1, 1025, false},
-                             Case{1, -1025, false}, Case{1024, -1024, true}}) {
-        const int rows = std::abs(test.height);
+                             Case{1, -1025, false}, Case{1024, -1024, true}, Case{100000, 100000, false},
+                             Case{2147483647, 1, false}, Case{1, std::numeric_limits<int>::min(), false}}) {
+        const long long rows = std::abs(static_cast<long long>(test.height));
         const std::size_t rowBytes = (static_cast<std::size_t>(test.width) * 3 + 3) / 4 * 4;
         // A refused size must not need its pixel data: give too-large headers none.
         const Bytes pixels(test.accepted ? rowBytes * rows : 0);
@@ -105,8 +109,10 @@ TEST(BmpCodec, SizeLimitComesFromTheHeader)
             EXPECT_EQ(decoded.picture.Height(), rows);
         } else {
             EXPECT_EQ(decoded.status, BmpDecodeResult::Status::TooLarge) << test.width << " x " << test.height;
-            EXPECT_EQ(decoded.declaredWidth, test.width);
-            EXPECT_EQ(decoded.declaredHeight, rows);
+            EXPECT_EQ(decoded.reason.kind, FileReason::Kind::TooLarge);
+            EXPECT_EQ(decoded.reason.Number(0), test.width);
+            EXPECT_EQ(decoded.reason.Number(1), rows);
+            EXPECT_TRUE(decoded.picture.IsEmpty());
         }
     }
 }
@@ -119,6 +125,75 @@ TEST(BmpCodec, SixteenBitChannelsReachFullWhite)
     ASSERT_EQ(decoded.status, BmpDecodeResult::Status::Ok) << decoded.reason;
     EXPECT_EQ(decoded.picture.Pixel(0, 0), Bitmap::Rgb(255, 255, 255));
     EXPECT_EQ(decoded.picture.Pixel(1, 0), Red);
+}
+
+TEST(BmpCodec, SizeFieldsThatOnlyDescribeTheFileAreNotTrusted)
+{
+    const Bitmap picture = PatternPicture(4, 4);
+    const Bytes good = EncodeBmp24(picture); // 54 + 4 rows of 12 bytes
+    auto withField = [&good](std::size_t at, std::uint32_t value) {
+        Bytes file = good;
+        file[at] = static_cast<std::uint8_t>(value);
+        file[at + 1] = static_cast<std::uint8_t>(value >> 8);
+        file[at + 2] = static_cast<std::uint8_t>(value >> 16);
+        file[at + 3] = static_cast<std::uint8_t>(value >> 24);
+        return file;
+    };
+    constexpr std::size_t FileSizeField = 2;
+    constexpr std::size_t ImageSizeField = 34;
+    const std::pair<const char*, Bytes> cases[] = {
+        {"bfSize 0", withField(FileSizeField, 0)},
+        {"bfSize smaller", withField(FileSizeField, 60)},
+        {"bfSize larger", withField(FileSizeField, 0x7FFFFFFF)},
+        {"biSizeImage 0", withField(ImageSizeField, 0)},
+        {"biSizeImage 0xFFFFFFF0", withField(ImageSizeField, 0xFFFFFFF0)},
+    };
+    for (const auto& [name, file] : cases) {
+        const BmpDecodeResult decoded = Decode(file);
+        ASSERT_EQ(decoded.status, BmpDecodeResult::Status::Ok) << name << ": " << decoded.reason;
+        EXPECT_EQ(decoded.picture, picture) << name;
+    }
+
+    // Pixel data that is really missing is still refused, whatever the fields say.
+    Bytes cut = withField(ImageSizeField, 0);
+    cut.resize(cut.size() - 13);
+    const BmpDecodeResult decoded = Decode(cut);
+    EXPECT_EQ(decoded.status, BmpDecodeResult::Status::Invalid);
+    EXPECT_EQ(decoded.reason.Text(), "truncated pixel data (the rows need 48 bytes, the file holds 35)");
+}
+
+TEST(BmpCodec, BitFieldChannelsOfAnyWidthRoundToTheNearestLevel)
+{
+    // Red takes the low k bits, green and blue 4 bits each at the top (32 bits:
+    // all three masks span the whole pixel). Each value v must become
+    // round(v * 255 / (2^k - 1)), worked out by hand.
+    struct Case {
+        int bits;
+        std::uint32_t value;
+        int expected;
+    };
+    const Case cases[] = {
+        {1, 0, 0},      {1, 1, 255},     {5, 16, 132},    {5, 31, 255},    {6, 1, 4},       {6, 31, 125},
+        {6, 32, 130},   {7, 63, 126},    {7, 64, 129},    {7, 127, 255},   {10, 2, 0},      {10, 3, 1},
+        {10, 512, 128}, {10, 1023, 255}, {16, 128, 0},    {16, 129, 1},    {16, 257, 1},    {16, 65535, 255},
+        {32, 0x807F7F7F, 128}, {32, 0x80808080, 128}, {32, 0x7F7F7F7F, 127}, {32, 0xFFFFFFFF, 255},
+    };
+    for (const Case& test : cases) {
+        const std::uint32_t red = test.bits == 32 ? 0xFFFFFFFFu : (1u << test.bits) - 1;
+        const std::uint32_t green = test.bits == 32 ? 0xFFFFFFFFu : 0x0F000000u;
+        const std::uint32_t blue = test.bits == 32 ? 0xFFFFFFFFu : 0xF0000000u;
+        Bytes masks;
+        for (std::uint32_t mask : {red, green, blue})
+            Put32(masks, mask);
+        Bytes pixel;
+        Put32(pixel, test.value | (test.bits == 32 ? 0 : 0xF0000000u));
+        const BmpDecodeResult decoded = Decode(MakeBmp(1, 1, 32, 3, masks, pixel));
+        ASSERT_EQ(decoded.status, BmpDecodeResult::Status::Ok) << test.bits << ": " << decoded.reason;
+        const std::uint32_t got = decoded.picture.Pixel(0, 0);
+        EXPECT_EQ(Bitmap::Red(got), test.expected) << test.bits << " bits, value " << test.value;
+        EXPECT_EQ(Bitmap::Green(got), test.bits == 32 ? test.expected : 0) << test.bits;
+        EXPECT_EQ(Bitmap::Blue(got), test.bits == 32 ? test.expected : 255) << test.bits;
+    }
 }
 
 TEST(BmpCodec, PalettedRowsReadMostSignificantBitsFirst)
@@ -172,8 +247,6 @@ TEST(BmpCodec, RefusesDamagedFilesWithTheExactReason)
     badPlanes[26] = 2;
     Bytes noSignature = good;
     noSignature[0] = 'X';
-    Bytes shortFileSize = good;
-    shortFileSize[4] = 1; // declares 65536 more bytes than the file has
     const Bytes palette = Palette({Red, Green});
 
     struct Case {
@@ -185,10 +258,9 @@ TEST(BmpCodec, RefusesDamagedFilesWithTheExactReason)
         {"empty", {}, "the file is empty"},
         {"header only", Bytes(good.begin(), good.begin() + 30), "truncated bitmap header"},
         {"no signature", noSignature, "not a Windows bitmap (no \"BM\" signature)"},
-        {"truncated rows", truncated, "truncated pixel data (the header declares 48 bytes, the file holds 38)"},
+        {"truncated rows", truncated, "truncated pixel data (the rows need 48 bytes, the file holds 38)"},
         {"offset past end", offsetPastEnd, "truncated pixel data (the pixel data offset 65535"},
         {"planes", badPlanes, "the planes field is 2; a bitmap has 1"},
-        {"file size", shortFileSize, "the file is shorter than its header declares"},
         {"bit depth", MakeBmp(1, 1, 3, 0, {}, {0, 0, 0, 0}), "unsupported bit depth of 3 bits per pixel"},
         {"width", MakeBmp(-2, 1, 24, 0, {}, Bytes(8)), "invalid width -2"},
         {"height", MakeBmp(2, 0, 24, 0, {}, Bytes(8)), "invalid height 0"},
@@ -207,21 +279,24 @@ TEST(BmpCodec, RefusesDamagedFilesWithTheExactReason)
     for (const Case& test : cases) {
         const BmpDecodeResult decoded = Decode(test.file);
         EXPECT_EQ(decoded.status, BmpDecodeResult::Status::Invalid) << test.name;
-        EXPECT_EQ(decoded.reason.rfind(test.reason, 0), 0u) << test.name << ": " << decoded.reason;
+        EXPECT_EQ(decoded.reason.Text().rfind(test.reason, 0), 0u) << test.name << ": " << decoded.reason;
         EXPECT_TRUE(decoded.picture.IsEmpty()) << test.name;
     }
 }
 
 TEST(BmpCodec, EveryPrefixOfAFileIsRefusedCleanly)
 {
-    // Cutting a file anywhere must give a refusal, never a read past the end.
+    // Cutting a file anywhere before the end of the data it needs must give a
+    // refusal, never a read past the end. (The padding after the last row of
+    // uncompressed pixels is not needed: the 3 x 3 file needs all but 3 bytes.)
     const Bytes rle = MakeBmp(4, 2, 8, 1, Palette({Red, Green, Blue}), {2, 1, 0, 0, 0, 2, 2, 0, 1, 2, 0, 1}, 3);
-    for (const Bytes& file : {EncodeBmp24(PatternPicture(3, 3)), rle}) {
-        for (std::size_t length = 0; length < file.size(); ++length) {
+    const Bytes rows = EncodeBmp24(PatternPicture(3, 3));
+    for (const auto& [file, needed] : {std::pair{rows, rows.size() - 3}, std::pair{rle, rle.size()}}) {
+        for (std::size_t length = 0; length < needed; ++length) {
             Bytes prefix(file.begin(), file.begin() + static_cast<long>(length));
             const BmpDecodeResult decoded = Decode(prefix);
             EXPECT_EQ(decoded.status, BmpDecodeResult::Status::Invalid) << length;
-            EXPECT_FALSE(decoded.reason.empty());
+            EXPECT_FALSE(decoded.reason.Text().empty());
         }
     }
 }

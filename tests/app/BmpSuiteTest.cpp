@@ -1,6 +1,7 @@
 // The BMP Suite: every good file decodes exactly as its reference rendering,
-// every bad file is refused with a reason, and every questionable file either
-// decodes as its reference or is refused with a reason.
+// every bad file is refused with a reason (or, where its fault lies only in a
+// field that describes the file, decodes exactly), and every questionable file
+// either decodes exactly as its reference or is refused with a reason.
 #include "TestSupport.h"
 #include "app/BmpCodec.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <set>
 
@@ -16,7 +18,9 @@ namespace {
 struct SuiteFile {
     const char* file;
     const char* reference; // in html/; nullptr for files that must be refused
-    int tolerance = 0;     // per channel, for channels wider than 8 bits
+    // Reference levels that the file's own wider values do not round to: pairs
+    // of (reference level, decoded level) accepted where they occur.
+    std::array<std::pair<int, int>, 2> nearer{};
 };
 
 // The references of the suite's description page. RLE files with skipped
@@ -47,16 +51,18 @@ const SuiteFile Suite[] = {
     {"q/rgb24prof.bmp", "rgb24.png"}, {"q/rgb24prof2.bmp", "rgb24.png"}, {"q/rgb24lprof.bmp", "rgb24.png"},
     {"q/rgb24jpeg.bmp", "rgb24.jpg"}, {"q/rgb24png.bmp", "rgb24.png"}, {"q/rgb32h52.bmp", "rgb24.png"},
     {"q/rgb32-xbgr.bmp", "rgb24.png"}, {"q/rgb32fakealpha.bmp", "rgb24.png"},
-    // The reference is the 8-bit original; two of the file's 11-bit values lie
-    // nearer a neighbouring 8-bit value.
-    {"q/rgb32-111110.bmp", "rgb24.png", 1}, {"q/rgb32-7187.bmp", "rgb32-7187.png",},
+    // The reference is the 8-bit original; the file stores 11-bit 357 for 45
+    // and 1690 for 210, which are 44.47 and 210.53 levels: nearer 44 and 211.
+    {"q/rgb32-111110.bmp", "rgb24.png", {{{45, 44}, {210, 211}}}}, {"q/rgb32-7187.bmp", "rgb32-7187.png",},
     {"q/rgba32-1.bmp", "rgba32.png"}, {"q/rgba32-2.bmp", "rgba32.png"},
     {"q/rgba32-1010102.bmp", "rgba32-1010102.png",}, {"q/rgba32-81284.bmp", "rgba32-81284.png",},
     {"q/rgba32-61754.bmp", "rgba32-61754.png",}, {"q/rgba32abf.bmp", "rgba32.png"},
     {"q/rgba32h56.bmp", "rgba32.png"}, {"q/rgba64.bmp", "rgba32.png"},
 
-    {"b/badbitcount.bmp", nullptr}, {"b/badbitssize.bmp", nullptr}, {"b/baddens1.bmp", nullptr},
-    {"b/baddens2.bmp", nullptr}, {"b/badfilesize.bmp", nullptr}, {"b/badheadersize.bmp", nullptr},
+    {"b/badbitcount.bmp", nullptr}, {"b/baddens1.bmp", nullptr},
+    {"b/baddens2.bmp", nullptr}, {"b/badheadersize.bmp", nullptr},
+    // Only the file size or image size fields lie; the pixel data is all there.
+    {"b/badfilesize.bmp", "pal1.png"}, {"b/badbitssize.bmp", "pal1.png"},
     {"b/badpalettesize.bmp", nullptr}, {"b/badplanes.bmp", nullptr}, {"b/badrle.bmp", nullptr},
     {"b/badrle4.bmp", nullptr}, {"b/badrle4bis.bmp", nullptr}, {"b/badrle4ter.bmp", nullptr},
     {"b/badrlebis.bmp", nullptr}, {"b/badrleter.bmp", nullptr}, {"b/badwidth.bmp", nullptr},
@@ -68,8 +74,14 @@ std::string SuitePath(const std::string& name) { return std::string(BMPSUITE_DIR
 
 // The largest channel difference where the reference is not fully transparent,
 // or -1 when the sizes differ.
-int LargestDifference(const Bitmap& decoded, const QImage& reference)
+int LargestDifference(const Bitmap& decoded, const QImage& reference, const SuiteFile& entry)
 {
+    auto difference = [&entry](int expected, int got) {
+        for (const auto& [level, decodedLevel] : entry.nearer)
+            if (expected == level && got == decodedLevel && level != decodedLevel)
+                return 0;
+        return std::abs(expected - got);
+    };
     const QImage argb = reference.convertToFormat(QImage::Format_ARGB32);
     if (argb.width() != decoded.Width() || argb.height() != decoded.Height())
         return -1;
@@ -80,9 +92,9 @@ int LargestDifference(const Bitmap& decoded, const QImage& reference)
             if (qAlpha(expected) == 0)
                 continue; // a transparent reference pixel has no colour to compare
             const std::uint32_t got = decoded.Pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(expected) - Bitmap::Red(got)),
-                                std::abs(qGreen(expected) - Bitmap::Green(got)),
-                                std::abs(qBlue(expected) - Bitmap::Blue(got))});
+            largest = std::max({largest, difference(qRed(expected), Bitmap::Red(got)),
+                                difference(qGreen(expected), Bitmap::Green(got)),
+                                difference(qBlue(expected), Bitmap::Blue(got))});
         }
     }
     return largest;
@@ -99,17 +111,17 @@ TEST_P(BmpSuite, DecodesAsTheReferenceOrRefusesWithAReason)
     const char kind = entry.file[0];
 
     if (decoded.status != BmpDecodeResult::Status::Ok) {
-        EXPECT_NE(kind, 'g') << entry.file << " must decode: " << decoded.reason;
-        EXPECT_FALSE(decoded.reason.empty()) << entry.file;
+        EXPECT_TRUE(kind == 'q' || !entry.reference) << entry.file << " must decode: " << decoded.reason;
+        EXPECT_FALSE(decoded.reason.Text().empty()) << entry.file;
         EXPECT_TRUE(decoded.picture.IsEmpty());
         return;
     }
-    ASSERT_NE(kind, 'b') << entry.file << " must be refused";
+    ASSERT_NE(entry.reference, nullptr) << entry.file << " must be refused";
     const QImage reference(QString::fromStdString(SuitePath(std::string("html/") + entry.reference)));
     ASSERT_FALSE(reference.isNull()) << entry.reference;
-    const int difference = LargestDifference(decoded.picture, reference);
+    const int difference = LargestDifference(decoded.picture, reference, entry);
     EXPECT_GE(difference, 0) << entry.file << ": size differs from " << entry.reference;
-    EXPECT_LE(difference, entry.tolerance) << entry.file << " against " << entry.reference;
+    EXPECT_EQ(difference, 0) << entry.file << " against " << entry.reference;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BmpSuite, testing::ValuesIn(Suite), [](const auto& info) {

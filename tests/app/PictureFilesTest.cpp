@@ -30,7 +30,7 @@ TEST(PictureFiles, UnreadableFilesGiveTheReason)
                              Case{folder.File("empty.bmp"), "the file is empty"}}) {
         const LoadedPicture loaded = LoadBmpFile(test.path);
         EXPECT_EQ(loaded.status, LoadedPicture::Status::Failed) << test.path;
-        EXPECT_EQ(loaded.reason, test.reason) << test.path;
+        EXPECT_EQ(loaded.reason.Text(), test.reason) << test.path;
     }
 }
 
@@ -42,7 +42,7 @@ TEST(PictureFiles, FileWithoutReadPermissionIsRefused)
     const std::string path = folder.File("secret.bmp");
     WriteBytes(path, EncodeBmp24(PatternPicture(2, 2)));
     ::chmod(path.c_str(), 0);
-    EXPECT_EQ(LoadBmpFile(path).reason, "Permission denied");
+    EXPECT_EQ(LoadBmpFile(path).reason.Text(), "Permission denied");
 }
 
 TEST(PictureFiles, DefaultExtensionIsAddedOnlyWhenThereIsNone)
@@ -118,7 +118,7 @@ TEST(PictureFiles, FailedWriteLeavesTheExistingFileIntact)
         const rlimit limit{1024, 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const auto failure = SavePictureFile(path, PatternPicture(32, 32));
-        ::_exit(failure && *failure == "File too large" ? 0 : 1);
+        ::_exit(failure && failure->Text() == "File too large" ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

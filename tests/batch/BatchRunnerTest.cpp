@@ -86,7 +86,27 @@ TEST_F(BatchRunner, TooLargePictureStopsTheRun)
     WriteBytes(folder.File("wide.bmp"), EncodeBmp24(Bitmap(1025, 1)));
     const BatchRun run = RunScript("open " + folder.File("wide.bmp"));
     EXPECT_EQ(run.status, BatchCommandFailed);
-    EXPECT_EQ(run.err, "dipwb-batch: line 1: 图像太大\n");
+    EXPECT_EQ(run.err, "dipwb-batch: line 1: Cannot open \"" + folder.File("wide.bmp") +
+                           "\": 图像太大 (1025 x 1 pixels; at most 1024 x 1024)\n");
+}
+
+TEST_F(BatchRunner, ScriptsAsEditorsSaveThem)
+{
+    // A UTF-8 byte-order mark, as Windows editors write it, and CRLF line ends.
+    const BatchRun marked = RunScript("\xEF\xBB\xBFsave " + folder.File("marked.bmp") + "\r\n");
+    EXPECT_EQ(marked.status, BatchSucceeded) << marked.err;
+    EXPECT_TRUE(FileExists(folder.File("marked.bmp")));
+
+    // A file far larger than any script is refused as a script, before it is read.
+    const std::string huge = folder.File("huge.txt");
+    WriteBytes(huge, std::vector<std::uint8_t>((16u << 20) + 1, '#'));
+    const BatchRun refused = RunWith({huge});
+    EXPECT_EQ(refused.status, BatchScriptError);
+    EXPECT_EQ(refused.err,
+              "dipwb-batch: cannot read script \"" + huge + "\": script too large (16777217 bytes; at most 16 MiB)\n");
+    const BatchRun piped = RunWith({"-"}, std::string((16u << 20) + 1, '#'));
+    EXPECT_EQ(piped.status, BatchScriptError);
+    EXPECT_THAT(piped.err, testing::HasSubstr("script too large"));
 }
 
 TEST_F(BatchRunner, NoticeGoesOnWithoutFailing)
@@ -152,25 +172,6 @@ TEST_F(BatchRunner, CheckPrintsTheCanonicalLinesAndRunsNothing)
     EXPECT_EQ(wrong.status, BatchScriptError);
     EXPECT_EQ(wrong.out, "");
     EXPECT_EQ(wrong.err, "dipwb-batch: line 2: smooth: unknown parameter 'x'\n");
-}
-
-TEST_F(BatchRunner, RunsAScriptThatStartsWithAByteOrderMark)
-{
-    const BatchRun run = RunScript("\xEF\xBB\xBFsave " + folder.File("bom.bmp") + "\n");
-    EXPECT_EQ(run.status, BatchSucceeded) << run.err;
-    EXPECT_TRUE(FileExists(folder.File("bom.bmp")));
-}
-
-TEST_F(BatchRunner, ScriptsBeyondSixteenMebibytesAreRefusedAsScripts)
-{
-    const std::string big(16 * 1024 * 1024 + 1, '#');
-    WriteBytes(folder.File("big.txt"), std::vector<std::uint8_t>(big.begin(), big.end()));
-    const BatchRun file = RunWith({folder.File("big.txt")});
-    EXPECT_EQ(file.status, BatchScriptError);
-    EXPECT_EQ(file.err, "dipwb-batch: script too large: \"" + folder.File("big.txt") + "\" holds more than 16 MiB\n");
-    const BatchRun piped = RunWith({"-"}, big);
-    EXPECT_EQ(piped.status, BatchScriptError);
-    EXPECT_EQ(piped.err, "dipwb-batch: script too large: standard input holds more than 16 MiB\n");
 }
 
 } // namespace

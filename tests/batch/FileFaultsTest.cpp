@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -142,21 +144,33 @@ TEST(BatchMemory, FilteringAFullSizePicturePeaksUnder200MiB)
 
 TEST(BatchMemory, AHugeHeaderIsRefusedWithoutAllocatingIt)
 {
-    // 60000 x 60000 pixels claimed by a 54-byte file; a 1 GiB address-space
-    // limit would turn any attempt to allocate them into a crash.
-    std::vector<std::uint8_t> header = EncodeBmp24(PatternPicture(1, 1));
-    auto put32 = [&](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            header[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    // Absurd sizes claimed by a tiny file; a 1 GiB address-space limit would
+    // turn any attempt to allocate them into a crash.
+    struct Case {
+        std::uint32_t width;
+        std::uint32_t height;
+        const char* size;
     };
-    put32(18, 60000);
-    put32(22, 60000);
-    TemporaryFolder folder;
-    WriteBytes(folder.File("huge.bmp"), header);
-    const ShellRun run =
-        RunShell("ulimit -v 1048576 && exec \"$BATCH\" -", "open " + Quoted(folder.File("huge.bmp")) + "\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "dipwb-batch: line 1: 图像太大\n");
+    for (const Case& test : {Case{60000, 60000, "60000 x 60000"}, Case{100000, 100000, "100000 x 100000"},
+                             Case{2147483647, 1, "2147483647 x 1"}, Case{1, 0x80000000u, "1 x 2147483648"}}) {
+        std::vector<std::uint8_t> header = EncodeBmp24(PatternPicture(1, 1));
+        auto put32 = [&](std::size_t at, std::uint32_t value) {
+            for (int i = 0; i < 4; ++i)
+                header[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        };
+        put32(18, test.width);
+        put32(22, test.height);
+        TemporaryFolder folder;
+        const std::string path = folder.File("huge.bmp");
+        WriteBytes(path, header);
+        const std::string exported = folder.File("src.csv");
+        const ShellRun run = RunShell("ulimit -v 1048576 && exec \"$BATCH\" -",
+                                      "open " + Quoted(path) + "\nexport src " + Quoted(exported) + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "dipwb-batch: line 1: Cannot open \"" + path + "\": 图像太大 (" + test.size +
+                               " pixels; at most 1024 x 1024)\n");
+        EXPECT_FALSE(std::filesystem::exists(exported)) << "the run stops at the refusal";
+    }
 }
 #endif
 

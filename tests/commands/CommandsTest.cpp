@@ -106,10 +106,12 @@ TEST(Commands, OpenAcceptsAPictureAndRefusesTooLargeOrDamagedOnes)
     store.FftDone = 1;
     const StoreSnapshot before(store);
     const std::pair<std::string, std::string> refusals[] = {
-        {"wide.bmp", "图像太大"},
-        {"tall.bmp", "图像太大"},
+        {"wide.bmp",
+         "Cannot open \"" + folder.File("wide.bmp") + "\": 图像太大 (1025 x 1 pixels; at most 1024 x 1024)"},
+        {"tall.bmp",
+         "Cannot open \"" + folder.File("tall.bmp") + "\": 图像太大 (1 x 1025 pixels; at most 1024 x 1024)"},
         {"damaged.bmp", "Cannot open \"" + folder.File("damaged.bmp") +
-                            "\": truncated pixel data (the header declares 192 bytes, the file holds 172)"},
+                            "\": truncated pixel data (the rows need 192 bytes, the file holds 172)"},
         {"text.bmp", "Cannot open \"" + folder.File("text.bmp") + "\": the file is too short for a bitmap header"},
         {"missing.bmp", "Cannot open \"" + folder.File("missing.bmp") + "\": No such file or directory"},
     };

@@ -179,6 +179,9 @@ TEST_F(MainWindow, OpenShowsTheNewPictureOrSaysWhyNot)
     WriteBytes(folder.File("good.bmp"), EncodeBmp24(picture));
     WriteBytes(folder.File("big.bmp"), EncodeBmp24(Bitmap(1025, 1)));
     WriteBytes(folder.File("bad.bmp"), {'B', 'M', 0, 0});
+    std::vector<std::uint8_t> truncated = EncodeBmp24(PatternPicture(4, 4));
+    truncated.resize(truncated.size() - 10);
+    WriteBytes(folder.File("cut.bmp"), truncated);
 
     openPath = QString::fromStdString(folder.File("big.bmp"));
     Button("Bopenbmp")->click();
@@ -186,13 +189,18 @@ TEST_F(MainWindow, OpenShowsTheNewPictureOrSaysWhyNot)
     form.OPENBMP->trigger();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], "图像太大");
-    EXPECT_EQ(messages[1], "Cannot open \"" + openPath + "\": the file is too short for a bitmap header");
+    EXPECT_EQ(messages[1], "无法打开“" + openPath + "”：文件太短，容不下位图文件头");
+    openPath = QString::fromStdString(folder.File("cut.bmp"));
+    form.OPENBMP->trigger();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[2], "无法打开“" + openPath + "”：像素数据不完整（各行需要 48 字节，文件只有 38 字节）");
+    messages.clear();
     EXPECT_EQ(form.Image1->Picture(), ImageOf(BuiltinSourcePicture())) << "the upper box keeps its picture";
     EXPECT_EQ(form.Store().Width(), 256);
 
     openPath = QString::fromStdString(folder.File("good.bmp"));
     form.OPENBMP->trigger();
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.size(), 0);
     EXPECT_EQ(form.Image1->Picture(), ImageOf(picture));
     EXPECT_EQ(form.Store().SourcePicture(), picture);
     EXPECT_EQ(form.Image2->Picture(), ImageOf(BuiltinResultPicture())) << "the lower box keeps its result";
@@ -200,7 +208,7 @@ TEST_F(MainWindow, OpenShowsTheNewPictureOrSaysWhyNot)
     openPath.clear(); // the user cancels the dialog
     Button("Bopenbmp")->click();
     EXPECT_EQ(form.Store().SourcePicture(), picture);
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.size(), 0);
 }
 
 TEST_F(MainWindow, FileFaultsSayWhyAndChangeNothing)
@@ -210,10 +218,10 @@ TEST_F(MainWindow, FileFaultsSayWhyAndChangeNothing)
     WriteBytes(folder.File("empty.bmp"), {});
     const std::string removed = folder.File("removed.bmp");
     const std::pair<std::string, std::string> opens[] = {
-        {folder.Path(), "it is a folder, not a file"},
-        {fifo, "it is not a regular file"},
-        {folder.File("empty.bmp"), "the file is empty"},
-        {removed, "No such file or directory"},
+        {folder.Path(), "这是文件夹，不是文件"},
+        {fifo, "这不是普通文件"},
+        {folder.File("empty.bmp"), "文件是空的"},
+        {removed, "文件或文件夹不存在"},
     };
     const Bitmap before = form.Store().SourcePicture();
     for (const auto& [path, reason] : opens) {
@@ -226,21 +234,21 @@ TEST_F(MainWindow, FileFaultsSayWhyAndChangeNothing)
         messages.clear();
         Button("Bopenbmp")->click();
         ASSERT_EQ(messages.size(), 1) << path;
-        EXPECT_EQ(messages[0].toStdString(), "Cannot open \"" + path + "\": " + reason);
+        EXPECT_EQ(messages[0].toStdString(), "无法打开“" + path + "”：" + reason);
         EXPECT_EQ(form.Store().SourcePicture(), before);
     }
 
     ASSERT_EQ(::mkdir(folder.File("pictures.bmp").c_str(), 0700), 0);
     const std::pair<std::string, std::string> saves[] = {
-        {folder.File("gone/out.bmp"), "No such file or directory"},
-        {folder.File("pictures.bmp"), "it is a folder, not a file"},
+        {folder.File("gone/out.bmp"), "文件或文件夹不存在"},
+        {folder.File("pictures.bmp"), "这是文件夹，不是文件"},
     };
     for (const auto& [path, reason] : saves) {
         savePath = QString::fromStdString(path);
         messages.clear();
         Button("Bsavebmp")->click();
         ASSERT_EQ(messages.size(), 1) << path;
-        EXPECT_EQ(messages[0].toStdString(), "Cannot save \"" + path + "\": " + reason);
+        EXPECT_EQ(messages[0].toStdString(), "无法保存“" + path + "”：" + reason);
     }
 }
 
@@ -257,7 +265,7 @@ TEST_F(MainWindow, SaveButtonAndMenuWriteTheLowerBox)
     savePath = QString::fromStdString(folder.File("missing/x.bmp"));
     form.SAVEBMP->trigger();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "Cannot save \"" + savePath + "\": No such file or directory");
+    EXPECT_EQ(messages[0], "无法保存“" + savePath + "”：文件或文件夹不存在");
 }
 
 TEST_F(MainWindow, DroppingAPictureOpensIt)

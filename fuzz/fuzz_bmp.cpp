@@ -1,0 +1,44 @@
+// The BMP decoder alone, from a memory buffer into a picture of its own: no
+// file and no store, so it runs fast enough to reach deep into the format.
+// Every accepted picture lies within the size limits and has every pixel
+// written (the picture starts filled with a value the decoder never writes);
+// every refusal gives a reason.
+#include "app/BmpCodec.h"
+#include "app/PictureStore.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Alpha 0: the decoder writes opaque pixels only.
+constexpr std::uint32_t Unwritten = 0x00000000u;
+
+void Require(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "fuzz_bmp: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const BmpDecodeResult decoded = DecodeBmp(std::span<const std::uint8_t>(data, size), Unwritten);
+    if (decoded.status != BmpDecodeResult::Status::Ok) {
+        Require(decoded.picture.IsEmpty(), "a refusal with a picture");
+        Require(!decoded.reason.Text().empty(), "a refusal without a reason");
+        return 0;
+    }
+    const Bitmap& picture = decoded.picture;
+    Require(picture.Width() >= 1 && picture.Width() <= MaxSide, "width out of range");
+    Require(picture.Height() >= 1 && picture.Height() <= MaxSide, "height out of range");
+    const std::uint32_t* pixel = picture.Data();
+    const std::size_t count = static_cast<std::size_t>(picture.Width()) * picture.Height();
+    for (std::size_t i = 0; i < count; ++i)
+        Require((pixel[i] >> 24) == 0xFF, "a pixel was not written");
+    return 0;
+}
