@@ -3,7 +3,7 @@
 // What the benchmarks share: a timer that keeps the best of several runs, the
 // 1024 x 1024 test picture, and the memory-bound floor passes the point and
 // histogram operations are measured against.
-#include "app/PictureStore.h"
+#include "core/PictureStore.h"
 #include "transforms/StripPasses.h"
 
 #include <benchmark/benchmark.h>

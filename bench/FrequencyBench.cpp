@@ -5,7 +5,7 @@
 // same spectrum again: a spectrum filtered over and over decays towards
 // subnormal numbers and would time something no user press does.
 #include "FftwReference.h"
-#include "app/PictureStore.h"
+#include "core/PictureStore.h"
 #include "frequency/FrequencyFilter.h"
 #include "frequency/FrequencyPseudoColour.h"
 #include "transforms/Transforms2D.h"

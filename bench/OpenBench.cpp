@@ -1,8 +1,8 @@
 // Opening a 1024 x 1024 24-bit bitmap into the store and the upper box,
 // beside a plain read of the same file as the reference.
-#include "app/BmpCodec.h"
+#include "io/BmpCodec.h"
 #include "commands/Commands.h"
-#include "app/PictureLoader.h"
+#include "io/PictureLoader.h"
 
 #include <QGuiApplication>
 #include <QImage>

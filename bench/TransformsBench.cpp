@@ -2,7 +2,7 @@
 // doing the same three 2-D transforms with the same number of threads
 // (complex-to-complex for the FFTs, REDFT10 / REDFT01 for the DCTs, plans
 // made with FFTW_MEASURE before timing). The counter "vs_fftw" is ours / FFTW.
-#include "app/PictureStore.h"
+#include "core/PictureStore.h"
 #include "transforms/StripPasses.h"
 #include "transforms/Transforms2D.h"
 

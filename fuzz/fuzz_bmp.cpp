@@ -3,8 +3,8 @@
 // Every accepted picture lies within the size limits and has every pixel
 // written (the picture starts filled with a value the decoder never writes);
 // every refusal gives a reason.
-#include "app/BmpCodec.h"
-#include "app/PictureStore.h"
+#include "io/BmpCodec.h"
+#include "core/PictureStore.h"
 
 #include <cstdint>
 #include <cstdio>

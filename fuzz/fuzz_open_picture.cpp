@@ -4,8 +4,8 @@
 // picture's, or the command fails with a message naming the file and the
 // store is exactly as it was.
 #include "commands/Commands.h"
-#include "app/PictureFiles.h"
-#include "app/PictureStore.h"
+#include "io/PictureFiles.h"
+#include "core/PictureStore.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "app/FileMessages.h"
 
-#include "app/PictureStore.h"
+#include "core/PictureStore.h"
 
 #include <QCoreApplication>
 

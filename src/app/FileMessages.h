@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FileReason.h"
+#include "io/FileReason.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/FileMessages.h"
-#include "app/PictureLoader.h"
+#include "io/PictureLoader.h"
 #include "app/TForm2.h"
 #include "app/TWarning.h"
 #include "commands/Commands.h"

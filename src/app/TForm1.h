@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/Command.h"
-#include "app/PictureStore.h"
+#include "core/PictureStore.h"
 
 #include <QMainWindow>
 

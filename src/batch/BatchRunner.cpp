@@ -1,6 +1,6 @@
 #include "batch/BatchRunner.h"
 
-#include "app/PictureFiles.h"
+#include "io/PictureFiles.h"
 
 #include <chrono>
 #include <cstdio>

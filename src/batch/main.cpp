@@ -1,4 +1,4 @@
-#include "app/PictureLoader.h"
+#include "io/PictureLoader.h"
 #include "batch/BatchRunner.h"
 
 #include <csignal>

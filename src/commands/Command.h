@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FileReason.h"
-#include "app/PictureFiles.h"
-#include "app/PictureStore.h"
+#include "io/FileReason.h"
+#include "io/PictureFiles.h"
+#include "core/PictureStore.h"
 
 #include <any>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "commands/Commands.h"
 
-#include "app/CsvExport.h"
+#include "io/CsvExport.h"
 #include "histogram/Histogram.h"
 #include "transforms/Transforms2D.h"
 

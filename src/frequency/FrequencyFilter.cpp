@@ -1,10 +1,10 @@
 #include "frequency/FrequencyFilter.h"
 
-#include "app/PictureStore.h"
-#include "app/Saturate.h"
-#include "transforms/StripPasses.h"
-#include "transforms/TransformBlock.h"
-#include "transforms/VectorClones.h"
+#include "core/PictureStore.h"
+#include "core/Saturate.h"
+#include "core/Parallel.h"
+#include "core/TransformBlock.h"
+#include "core/VectorClones.h"
 
 #include <cmath>
 #include <cstdint>

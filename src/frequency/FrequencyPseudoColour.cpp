@@ -1,9 +1,9 @@
 #include "frequency/FrequencyPseudoColour.h"
 
-#include "app/PictureStore.h"
-#include "app/Saturate.h"
-#include "transforms/StripPasses.h"
-#include "transforms/TransformBlock.h"
+#include "core/PictureStore.h"
+#include "core/Saturate.h"
+#include "core/Parallel.h"
+#include "core/TransformBlock.h"
 
 #include <cmath>
 

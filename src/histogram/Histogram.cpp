@@ -1,8 +1,7 @@
 #include "histogram/Histogram.h"
 
-#include "app/PictureFiles.h"
 #include "point/ChannelMap.h"
-#include "transforms/StripPasses.h"
+#include "core/Parallel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -100,18 +99,3 @@ void EqualizeHistogram(PictureStore& store)
     MapChannels(store, CumulativeSumTables(Fractions(counts, static_cast<long long>(width) * height)));
 }
 
-std::optional<std::string> ExportHistogramCsv(const std::string& path, const HistogramFractions& fractions)
-{
-    std::string text = "value,red,green,blue\n";
-    char number[32];
-    for (int v = 0; v < 256; ++v) {
-        text += std::to_string(v);
-        for (int k = 0; k < 3; ++k) {
-            text += ',';
-            text.append(number, static_cast<std::size_t>(std::snprintf(number, sizeof number, "%.9g",
-                                                                       static_cast<double>(fractions.p[k][v]))));
-        }
-        text += '\n';
-    }
-    return WriteTextReplacing(path, text);
-}

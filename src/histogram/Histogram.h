@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PictureStore.h"
+#include "core/PictureStore.h"
 
 #include <array>
 #include <optional>
@@ -28,6 +28,3 @@ std::optional<HistogramFractions> FillProcessedHistogram(const PictureStore& sto
 // in ascending order of values, exactly as the workbench defines it.
 void EqualizeHistogram(PictureStore& store);
 
-// "value,red,green,blue" and the fractions for values 0..255, each printed so
-// that it reads back to the same single-precision value.
-std::optional<std::string> ExportHistogramCsv(const std::string& path, const HistogramFractions& fractions);

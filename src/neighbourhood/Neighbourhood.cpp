@@ -1,8 +1,8 @@
 #include "neighbourhood/Neighbourhood.h"
 
-#include "app/PictureStore.h"
-#include "transforms/StripPasses.h"
-#include "transforms/VectorClones.h"
+#include "core/PictureStore.h"
+#include "core/Parallel.h"
+#include "core/VectorClones.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "neighbourhood/Tchicunbianhuan.h"
 
-#include "app/PictureStore.h"
+#include "core/PictureStore.h"
 #include "neighbourhood/ResizeIllustration.h"
 #include "platform/DialogParts.h"
 #include "platform/FormSetup.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Bitmap.h"
+#include "core/Bitmap.h"
 
 #include <QImage>
 #include <QWidget>

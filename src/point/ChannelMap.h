@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/PictureStore.h"
-#include "transforms/StripPasses.h"
+#include "core/PictureStore.h"
+#include "core/Parallel.h"
 
 #include <array>
 #include <cstdint>

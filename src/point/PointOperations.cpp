@@ -1,7 +1,7 @@
 #include "point/PointOperations.h"
 
-#include "app/PictureStore.h"
-#include "app/Saturate.h"
+#include "core/PictureStore.h"
+#include "core/Saturate.h"
 #include "point/ChannelMap.h"
 
 #include <algorithm>

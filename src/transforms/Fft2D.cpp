@@ -1,9 +1,9 @@
-#include "app/PictureStore.h"
-#include "app/Saturate.h"
+#include "core/PictureStore.h"
+#include "core/Saturate.h"
 #include "transforms/StripPasses.h"
-#include "transforms/TransformBlock.h"
+#include "core/TransformBlock.h"
 #include "transforms/Transforms2D.h"
-#include "transforms/VectorClones.h"
+#include "core/VectorClones.h"
 
 #include <algorithm>
 #include <array>

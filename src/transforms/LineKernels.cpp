@@ -1,8 +1,8 @@
 #include "transforms/LineKernels.h"
 
-#include "transforms/Dct1D.h"
-#include "transforms/Fft1D.h"
-#include "transforms/VectorClones.h"
+#include "transforms/DctWeights.h"
+#include "transforms/FftPlan.h"
+#include "core/VectorClones.h"
 
 #include <cmath>
 #include <cstring>

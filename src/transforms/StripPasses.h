@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/Parallel.h"
+#include "core/Workspace.h"
 #include "transforms/LineKernels.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-
-class Workspace;
 
 // Runs `pass` over the strips of `lines` lines (LinesPerStrip at a time),
 // splitting them between the workers. Every worker has its own StripBuffers
@@ -14,19 +14,6 @@ class Workspace;
 // result does not depend on the number of workers.
 void ForEachStrip(Workspace& workspace, int lines,
                   const std::function<void(StripBuffers& buffers, int firstLine)>& pass);
-
-// Runs `part` over [0, count) split into one contiguous range per worker, or,
-// when `chunk` is given, into chunks of that size dealt out in turn (for work
-// that is not spread evenly over the range).
-void ForEachRange(int count, const std::function<void(int begin, int end)>& part, int chunk = 0);
-
-// Both wait for all their workers. An exception thrown in a worker is caught
-// there and rethrown on the calling thread (the first one, by worker number).
-
-// The number of workers the transforms use (at least 1). Benchmarks set it to
-// compare with a reference at the same thread count.
-int TransformWorkers();
-void SetTransformWorkers(int workers);
 
 class ChannelArray;
 

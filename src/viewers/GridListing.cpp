@@ -1,7 +1,7 @@
 #include "viewers/GridListing.h"
 
-#include "app/PictureStore.h"
-#include "transforms/TransformBlock.h"
+#include "core/PictureStore.h"
+#include "core/TransformBlock.h"
 
 #include <algorithm>
 #include <atomic>

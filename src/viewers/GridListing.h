@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transforms/Complex.h"
+#include "core/Complex.h"
 
 #include <cstdint>
 #include <memory>

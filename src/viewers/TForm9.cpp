@@ -1,6 +1,6 @@
 #include "viewers/TForm9.h"
 
-#include "app/PictureStore.h"
+#include "core/PictureStore.h"
 #include "platform/DialogParts.h"
 #include "platform/FittedButton.h"
 #include "platform/FormSetup.h"

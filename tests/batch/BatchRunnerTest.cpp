@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/BmpCodec.h"
+#include "io/BmpCodec.h"
 #include "batch/BatchRunner.h"
 
 #include <gmock/gmock.h>

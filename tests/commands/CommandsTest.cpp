@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "app/BmpCodec.h"
-#include "app/BuiltinPictures.h"
+#include "io/BmpCodec.h"
+#include "core/BuiltinPictures.h"
 #include "commands/Commands.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "GuiSupport.h"
 #include "TestSupport.h"
-#include "app/BuiltinPictures.h"
+#include "core/BuiltinPictures.h"
 #include "app/TForm1.h"
 #include "platform/PictureBox.h"
 #include "platform/SpinEdit.h"

@@ -3,7 +3,7 @@
 // small opened ones: no crash, no window left over, one Warning window.
 // DIPWB_SEED=<n> replays a run.
 #include "TestSupport.h"
-#include "app/BmpCodec.h"
+#include "io/BmpCodec.h"
 #include "app/ParameterDialog.h"
 #include "app/TForm1.h"
 #include "app/TWarning.h"

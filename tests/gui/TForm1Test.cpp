@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "app/BmpCodec.h"
-#include "app/BuiltinPictures.h"
+#include "io/BmpCodec.h"
+#include "core/BuiltinPictures.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
 #include "app/TWarning.h"

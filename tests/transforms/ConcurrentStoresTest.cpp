@@ -5,7 +5,7 @@
 // the caller instead of ending the program.
 #include "TestSupport.h"
 #include "commands/Commands.h"
-#include "app/Workspace.h"
+#include "core/Workspace.h"
 #include "transforms/StripPasses.h"
 
 #include <gtest/gtest.h>

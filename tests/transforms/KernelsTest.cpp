@@ -1,7 +1,5 @@
-#include "transforms/Dct1D.h"
-#include "transforms/Fft1D.h"
+#include "transforms/LineReference.h"
 #include "transforms/LineKernels.h"
-#include "transforms/Walsh1D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,9 @@
 #include "TestSupport.h"
 #include "commands/Commands.h"
-#include "transforms/Dct1D.h"
-#include "transforms/Fft1D.h"
-#include "transforms/TransformBlock.h"
+#include "transforms/LineReference.h"
+#include "core/TransformBlock.h"
 #include "transforms/StripPasses.h"
 #include "transforms/Transforms2D.h"
-#include "transforms/Walsh1D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/PictureStore.h"
+#include "core/PictureStore.h"
 #include "viewers/GridListing.h"
 
 #include <gtest/gtest.h>

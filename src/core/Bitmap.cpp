@@ -1,0 +1,21 @@
+#include "core/Bitmap.h"
+
+#include <algorithm>
+
+Bitmap::Bitmap(int width, int height) : Bitmap(width, height, White) {}
+
+Bitmap::Bitmap(int width, int height, std::uint32_t fill)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill)
+{
+}
+
+void Bitmap::Resize(int width, int height)
+{
+    Bitmap resized(width, height);
+    const int sharedWidth = std::min(width_, resized.width_);
+    const int sharedHeight = std::min(height_, resized.height_);
+    for (int y = 0; y < sharedHeight; ++y)
+        std::copy_n(Row(y), sharedWidth, resized.Row(y));
+    *this = std::move(resized);
+}

@@ -1,0 +1,98 @@
+#include "core/PictureStore.h"
+
+#include "core/BuiltinPictures.h"
+
+#include <algorithm>
+#include <cstring>
+
+PictureStore::PictureStore()
+    : sourcePicture_(BuiltinSourcePicture()), resultPicture_(BuiltinResultPicture())
+{
+    // The arrays start all 0, so only the built-in picture's area is written.
+    ReadSourcePixels();
+    WorkBitmap = Bitmap(Width(), Height());
+}
+
+void PictureStore::AcceptOpenedPicture(Bitmap picture)
+{
+    if (picture.Width() > MaxSide || picture.Height() > MaxSide)
+        return;
+    sourcePicture_ = std::move(picture);
+    std::memset(SrcPixels.Data(), 0, ChannelArray::Count * sizeof(std::int32_t));
+    ReadSourcePixels();
+    WorkBitmap = Bitmap(Width(), Height());
+    if (OnSourceChanged)
+        OnSourceChanged();
+}
+
+void PictureStore::ReadSourcePixels()
+{
+    const int width = Width();
+    for (int i = 0; i < Height(); ++i) {
+        const std::uint32_t* in = sourcePicture_.Row(i);
+        std::int32_t* out = SrcPixels.Row(i);
+        for (int j = 0; j < width; ++j, out += ChannelCount) {
+            out[0] = Bitmap::Red(in[j]);
+            out[1] = Bitmap::Green(in[j]);
+            out[2] = Bitmap::Blue(in[j]);
+        }
+    }
+}
+
+std::int32_t* PictureStore::FlagField(TransformFlag flag)
+{
+    switch (flag) {
+    case TransformFlag::Fft: return &FftDone;
+    case TransformFlag::Dct: return &DctDone;
+    case TransformFlag::Walsh: return &WalshDone;
+    case TransformFlag::None: break;
+    }
+    return nullptr;
+}
+
+void PictureStore::PublishResult()
+{
+    resultPicture_ = WorkBitmap;
+    if (OnResultPublished)
+        OnResultPublished();
+}
+
+namespace {
+
+// The row loops are built for AVX-512 and AVX2 as well, and the processor
+// picks the version it can run.
+#define DIPWB_VECTOR_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
+
+DIPWB_VECTOR_CLONES void DrawClamped(const std::int32_t* __restrict values, std::uint32_t* __restrict row, int width)
+{
+    for (int c = 0; c < width; ++c, values += ChannelCount)
+        row[c] = Bitmap::Rgb(ClampChannel(values[0]), ClampChannel(values[1]), ClampChannel(values[2]));
+}
+
+DIPWB_VECTOR_CLONES void DrawLowBytes(const std::int32_t* __restrict values, std::uint32_t* __restrict row, int width)
+{
+    for (int c = 0; c < width; ++c, values += ChannelCount)
+        row[c] = Bitmap::Rgb(values[0] & 0xFF, values[1] & 0xFF, values[2] & 0xFF);
+}
+
+} // namespace
+
+void PictureStore::DrawResultRow(int i, const std::int32_t* values, DrawRule rule, int begin, int end)
+{
+    end = std::min(end, DrawnWidth());
+    if (i >= DrawnHeight() || begin >= end)
+        return;
+    values += static_cast<std::ptrdiff_t>(begin) * ChannelCount;
+    std::uint32_t* row = WorkBitmap.Row(i) + begin;
+    if (rule == DrawRule::Clamped)
+        DrawClamped(values, row, end - begin);
+    else
+        DrawLowBytes(values, row, end - begin);
+}
+
+void PictureStore::ClampedDisplayPass()
+{
+    for (int y = 0; y < DrawnHeight(); ++y)
+        DrawResultRow(y, DstPixels.Row(y));
+    PublishResult();
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "core/Bitmap.h"
+#include "core/Workspace.h"
+#include "core/Complex.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+// Largest accepted picture width and height.
+inline constexpr int MaxSide = 1024;
+inline constexpr int ChannelCount = 3;
+
+namespace detail {
+struct FreeDeleter {
+    void operator()(void* memory) const { std::free(memory); }
+};
+} // namespace detail
+
+// A fixed, zero-filled heap array. calloc hands out untouched zero pages, so a
+// store costs nothing until its cells are written.
+template <typename T>
+class ZeroedArray {
+public:
+    explicit ZeroedArray(std::size_t count)
+        : data_(static_cast<T*>(std::calloc(count, sizeof(T)))), count_(count)
+    {
+        if (!data_)
+            throw std::bad_alloc();
+    }
+    T* Data() { return data_.get(); }
+    const T* Data() const { return data_.get(); }
+    std::size_t Size() const { return count_; }
+    T& operator[](std::size_t index) { return data_.get()[index]; }
+    const T& operator[](std::size_t index) const { return data_.get()[index]; }
+
+private:
+    std::unique_ptr<T[], detail::FreeDeleter> data_;
+    std::size_t count_;
+};
+
+// 1024 x 1024 x 3 signed 32-bit channel values, [row][column][channel],
+// channel 0 red, 1 green, 2 blue, one contiguous row-major block.
+class ChannelArray {
+public:
+    static constexpr std::size_t RowStride = static_cast<std::size_t>(MaxSide) * ChannelCount;
+    static constexpr std::size_t Count = RowStride * MaxSide;
+
+    ChannelArray() : values_(Count) {}
+
+    std::int32_t& operator()(int row, int column, int channel) { return values_[Index(row, column, channel)]; }
+    std::int32_t operator()(int row, int column, int channel) const { return values_[Index(row, column, channel)]; }
+    std::int32_t* Row(int row) { return values_.Data() + Index(row, 0, 0); }
+    const std::int32_t* Row(int row) const { return values_.Data() + Index(row, 0, 0); }
+    std::int32_t* Data() { return values_.Data(); }
+    const std::int32_t* Data() const { return values_.Data(); }
+
+private:
+    static std::size_t Index(int row, int column, int channel)
+    {
+        return static_cast<std::size_t>(row) * RowStride + static_cast<std::size_t>(column) * ChannelCount +
+               static_cast<std::size_t>(channel);
+    }
+    ZeroedArray<std::int32_t> values_;
+};
+
+// The kept FFT spectrum of one channel: room for the largest transform block,
+// 1024 x 1024 entries, zero until the first forward FFT.
+using SpectrumBuffer = ZeroedArray<Complex>;
+inline constexpr std::size_t SpectrumCapacity = static_cast<std::size_t>(MaxSide) * MaxSide;
+
+enum class TransformFlag { None, Fft, Dct, Walsh };
+
+// The working memory every operation shares: the opened picture's channel
+// values, the last result's channel values, the drawing surface of results,
+// the pictures of the two boxes, the transform flags and the kept spectrum.
+// Operations read and write the fields in place; the GUI listens through the
+// two callbacks and repaints.
+class PictureStore {
+public:
+    PictureStore(); // starts from the built-in pictures
+    PictureStore(const PictureStore&) = delete;
+    PictureStore& operator=(const PictureStore&) = delete;
+
+    std::int32_t FftDone = 0;
+    std::int32_t DctDone = 0;
+    std::int32_t WalshDone = 0;
+    ChannelArray SrcPixels;
+    ChannelArray DstPixels;
+    Bitmap WorkBitmap;
+    std::array<SpectrumBuffer, ChannelCount> SpectrumBuf{SpectrumBuffer(SpectrumCapacity),
+                                                         SpectrumBuffer(SpectrumCapacity),
+                                                         SpectrumBuffer(SpectrumCapacity)};
+    // Scratch memory of the operations on this store.
+    Workspace Scratch;
+
+    // The picture of the upper box: its size is the W x H of every operation.
+    const Bitmap& SourcePicture() const { return sourcePicture_; }
+    int Width() const { return sourcePicture_.Width(); }
+    int Height() const { return sourcePicture_.Height(); }
+    // The picture of the lower box: the last published result.
+    const Bitmap& ResultPicture() const { return resultPicture_; }
+
+    // Makes an opened picture (at most MaxSide in each direction) the source:
+    // SrcPixels holds it and is 0 elsewhere, WorkBitmap is a new white bitmap
+    // of its size. Everything else stays as it was.
+    void AcceptOpenedPicture(Bitmap picture);
+
+    // The flag field a transform sets, or nullptr for TransformFlag::None.
+    std::int32_t* FlagField(TransformFlag flag);
+
+    // Draws one result pixel into WorkBitmap; r, g, b are already 0..255.
+    // A pixel outside WorkBitmap's current size is skipped.
+    void PlotResultPixel(int i, int j, int r, int g, int b)
+    {
+        if (WorkBitmap.Contains(j, i))
+            WorkBitmap.SetPixel(j, i, Bitmap::Rgb(r, g, b));
+    }
+    // The part of the W x H picture that WorkBitmap covers, after a resize
+    // smaller or larger than it: results are drawn there and only there.
+    int DrawnWidth() const { return std::min(Width(), WorkBitmap.Width()); }
+    int DrawnHeight() const { return std::min(Height(), WorkBitmap.Height()); }
+    // How a result row's channel values become drawn 0..255 values: limited
+    // to the range, or their low eight bits.
+    enum class DrawRule { Clamped, LowByte };
+    // Draws columns [begin, end) of result row i (`values` its channel values
+    // from column 0 on, as in DstPixels) where WorkBitmap covers them.
+    void DrawResultRow(int i, const std::int32_t* values, DrawRule rule = DrawRule::Clamped, int begin = 0,
+                       int end = MaxSide);
+    // Shows a copy of WorkBitmap in the lower box.
+    void PublishResult();
+    // Draws DstPixels over W x H, each channel clamped to 0..255, then publishes.
+    void ClampedDisplayPass();
+
+    std::function<void()> OnResultPublished;
+    std::function<void()> OnSourceChanged;
+
+private:
+    void ReadSourcePixels();
+
+    Bitmap sourcePicture_;
+    Bitmap resultPicture_;
+};
+
+constexpr int ClampChannel(std::int32_t value)
+{
+    const std::int32_t low = value < 0 ? 0 : value;
+    return low > 255 ? 255 : low;
+}

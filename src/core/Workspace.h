@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/Parallel.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+// A store's scratch memory: what an operation writes besides its results,
+// made on first use and kept for the next call. Every store has its own, so
+// two stores in two threads share no buffer; only tables that never change
+// once built (twiddles, bit-reversal orders, DCT weights) are shared.
+class Workspace {
+public:
+    // The scratch of type T of one worker (the transforms' strip buffers).
+    // Workers of one call get distinct ones; the caller makes them on one
+    // thread before the workers start.
+    template <class T> T& WorkerScratch(int worker)
+    {
+        std::shared_ptr<void>& slot = perWorker_[std::type_index(typeid(T))][static_cast<std::size_t>(worker)];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+    // One of six picture-sized matrices of doubles, at least `size` long.
+    double* Matrix(int which, std::size_t size);
+
+    // The frequency filter's factor of every entry, and of every squared
+    // distance that occurs (with its marks).
+    std::vector<double> filterFactors;
+    std::vector<std::uint8_t> distanceOccurs;
+    std::vector<double> factorOfDistance;
+    // Diffuse's displacements, row then column for each pixel.
+    std::vector<std::uint8_t> diffuseDraws;
+
+private:
+    std::map<std::type_index, std::array<std::shared_ptr<void>, MaxWorkers>> perWorker_;
+    std::array<std::vector<double>, 6> matrices_;
+};

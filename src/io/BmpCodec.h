@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/Bitmap.h"
+#include "io/FileReason.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// Outcome of decoding a Windows bitmap file held in memory.
+struct BmpDecodeResult {
+    enum class Status {
+        Ok,       // picture holds the decoded pixels
+        TooLarge, // the header declares more than MaxSide in a direction
+        Invalid,  // refused; reason says why
+    };
+    Status status = Status::Invalid;
+    Bitmap picture;
+    FileReason reason; // for TooLarge, the declared width and height
+};
+
+// True when the bytes start with the "BM" signature of a Windows bitmap.
+bool LooksLikeBmp(std::span<const std::uint8_t> file);
+
+// Reads OS/2 (12- and 16..64-byte), BITMAPINFOHEADER and V2 to V5 headers;
+// 1, 2, 4, 8, 16, 24 and 32 bits per pixel; colour tables (short ones too);
+// bit fields with any contiguous masks; RLE4 and RLE8; bottom-up and top-down
+// rows. Every size and offset is checked against the file before anything is
+// read or allocated; pixels skipped by RLE delta and end-of-line codes are black.
+// The file size and image size fields of the header only describe the file and
+// are not trusted: the sizes come from width, height, bit depth and offset
+// (the image size bounds only an RLE stream). A bit-field channel of k bits
+// with value v becomes round(v * 255 / (2^k - 1)); an alpha channel is ignored.
+// The picture is allocated filled with `unwritten`, which the decoder
+// overwrites everywhere.
+BmpDecodeResult DecodeBmp(std::span<const std::uint8_t> file, std::uint32_t unwritten = Bitmap::White);
+
+// Writes a 24-bit bottom-up bitmap with a 54-byte header, rows padded to 4 bytes.
+std::vector<std::uint8_t> EncodeBmp24(const Bitmap& picture);

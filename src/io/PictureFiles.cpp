@@ -1,0 +1,231 @@
+#include "io/PictureFiles.h"
+
+#include "io/BmpCodec.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+FileReason ErrnoText(int error) { return {FileReason::Kind::System, {error}, {std::strerror(error)}}; }
+
+// Closes a descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+FileReason KindOfNonRegular(mode_t mode)
+{
+    return {S_ISDIR(mode) ? FileReason::Kind::Folder : FileReason::Kind::NotRegularFile, {}, {}};
+}
+
+std::string ParentFolder(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t CurrentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+FileReadResult ReadWholeFile(const std::string& path, std::size_t limit)
+{
+    FileReadResult result;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.Get() < 0) {
+        result.reason = ErrnoText(errno);
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) {
+        result.reason = ErrnoText(errno);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.reason = KindOfNonRegular(info.st_mode);
+        return result;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > limit) {
+        result.reason = {FileReason::Kind::FileTooLarge, {static_cast<long long>(info.st_size)}, {}};
+        return result;
+    }
+    result.bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    while (true) {
+        if (filled == result.bytes.size()) {
+            // The file may have grown since fstat; read whatever follows, within the limit.
+            if (result.bytes.size() >= limit)
+                break;
+            result.bytes.resize(std::min(limit, result.bytes.size() + 65536));
+        }
+        const ssize_t got = ::read(fd.Get(), result.bytes.data() + filled, result.bytes.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            result.reason = ErrnoText(errno);
+            result.bytes.clear();
+            return result;
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    result.bytes.resize(filled);
+    result.ok = true;
+    return result;
+}
+
+std::optional<FileReason> WriteFileReplacing(const std::string& requestedPath, std::span<const std::uint8_t> bytes)
+{
+    std::string path = requestedPath;
+    mode_t mode = 0666 & ~CurrentUmask();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return KindOfNonRegular(info.st_mode);
+        if (::access(path.c_str(), W_OK) != 0)
+            return ErrnoText(errno);
+        // Replace what a symbolic link points to, not the link itself.
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            path = resolved;
+            std::free(resolved);
+        }
+        mode = info.st_mode & 07777;
+    }
+    std::string temporary = ParentFolder(path) + "/." + BaseName(path) + ".XXXXXX";
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.Get() < 0)
+        return ErrnoText(errno);
+    auto fail = [&](int error) -> std::optional<FileReason> {
+        ::close(fd.Release());
+        ::unlink(temporary.c_str());
+        return ErrnoText(error);
+    };
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(fd.Get(), bytes.data() + written, bytes.size() - written);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        written += static_cast<std::size_t>(put);
+    }
+    if (::fchmod(fd.Get(), mode) != 0 || ::fsync(fd.Get()) != 0)
+        return fail(errno);
+    if (::close(fd.Release()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return ErrnoText(error);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return ErrnoText(error);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> WriteTextReplacing(const std::string& path, std::string_view text)
+{
+    const auto failure = WriteFileReplacing(
+        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (failure)
+        return failure->Text();
+    return std::nullopt;
+}
+
+std::string WithDefaultExtension(const std::string& path)
+{
+    const std::string name = BaseName(path);
+    const auto dot = name.find_last_of('.');
+    if (name.empty() || dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+        return path + (!name.empty() && dot + 1 == name.size() ? "bmp" : ".bmp");
+    return path;
+}
+
+std::string OpenErrorMessage(const std::string& path, const std::string& reason)
+{
+    return "Cannot open \"" + path + "\": " + reason;
+}
+
+std::string SaveErrorMessage(const std::string& path, const std::string& reason)
+{
+    return "Cannot save \"" + path + "\": " + reason;
+}
+
+LoadedPicture DecodeBmpBytes(std::span<const std::uint8_t> bytes)
+{
+    LoadedPicture loaded;
+    if (bytes.empty()) {
+        loaded.reason = {FileReason::Kind::Empty, {}, {}};
+        return loaded;
+    }
+    BmpDecodeResult decoded = DecodeBmp(bytes);
+    switch (decoded.status) {
+    case BmpDecodeResult::Status::Ok:
+        loaded.status = LoadedPicture::Status::Ok;
+        loaded.picture = std::move(decoded.picture);
+        break;
+    case BmpDecodeResult::Status::TooLarge: loaded.status = LoadedPicture::Status::TooLarge; break;
+    case BmpDecodeResult::Status::Invalid: loaded.status = LoadedPicture::Status::Failed; break;
+    }
+    loaded.reason = std::move(decoded.reason);
+    return loaded;
+}
+
+LoadedPicture LoadBmpFile(const std::string& path)
+{
+    FileReadResult file = ReadWholeFile(path, MaxPictureFileBytes);
+    if (!file.ok) {
+        LoadedPicture failed;
+        failed.reason = std::move(file.reason);
+        return failed;
+    }
+    return DecodeBmpBytes(file.bytes);
+}
+
+std::optional<FileReason> SavePictureFile(const std::string& path, const Bitmap& picture)
+{
+    if (picture.IsEmpty())
+        return FileReason{FileReason::Kind::NothingToSave, {picture.Width(), picture.Height()}, {}};
+    const std::vector<std::uint8_t> bytes = EncodeBmp24(picture);
+    return WriteFileReplacing(path, bytes);
+}

@@ -1,0 +1,79 @@
+#include "io/PictureLoader.h"
+
+#include "io/BmpCodec.h"
+#include "core/PictureStore.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+#include <cstring>
+
+namespace {
+
+// Far above what a 1024 x 1024 picture needs, even at 16 bits per channel, and
+// far below what a lying header could ask for.
+constexpr int ReaderAllocationLimitMegabytes = 64;
+
+LoadedPicture TooLarge(QSize size)
+{
+    LoadedPicture loaded;
+    loaded.status = LoadedPicture::Status::TooLarge;
+    loaded.reason = {FileReason::Kind::TooLarge, {size.width(), size.height()}, {}};
+    return loaded;
+}
+
+LoadedPicture Failed(FileReason reason)
+{
+    LoadedPicture loaded;
+    loaded.reason = std::move(reason);
+    return loaded;
+}
+
+bool Fits(QSize size) { return size.width() <= MaxSide && size.height() <= MaxSide; }
+
+LoadedPicture DecodeWithQt(const std::vector<std::uint8_t>& bytes)
+{
+    QImageReader::setAllocationLimit(ReaderAllocationLimitMegabytes);
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    if (!reader.canRead())
+        return Failed({FileReason::Kind::NotAPicture, {}, {}});
+    const std::string format = reader.format().toStdString();
+    const QSize declared = reader.size();
+    if (declared.isValid() && !Fits(declared))
+        return TooLarge(declared);
+    QImage image;
+    if (!reader.read(&image))
+        return Failed({FileReason::Kind::CannotDecode, {}, {format, reader.errorString().toStdString()}});
+    if (!Fits(image.size()))
+        return TooLarge(image.size());
+    if (image.isNull() || image.width() == 0 || image.height() == 0)
+        return Failed({FileReason::Kind::PictureEmpty, {}, {}});
+    image = image.convertToFormat(QImage::Format_RGB32);
+    LoadedPicture loaded;
+    loaded.status = LoadedPicture::Status::Ok;
+    loaded.picture = Bitmap(image.width(), image.height());
+    // Qt's RGB32 rows are laid out as our bitmap's rows: copy whole scanlines.
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(loaded.picture.Row(y), image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
+    return loaded;
+}
+
+} // namespace
+
+LoadedPicture LoadPictureFile(const std::string& path)
+{
+    FileReadResult file = ReadWholeFile(path, MaxPictureFileBytes);
+    if (!file.ok)
+        return Failed(std::move(file.reason));
+    if (file.bytes.empty() || LooksLikeBmp(file.bytes))
+        return DecodeBmpBytes(file.bytes);
+    return DecodeWithQt(file.bytes);
+}

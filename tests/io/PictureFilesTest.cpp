@@ -1,0 +1,144 @@
+#include "TestSupport.h"
+#include "io/BmpCodec.h"
+#include "commands/Commands.h"
+#include "io/PictureFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(PictureFiles, UnreadableFilesGiveTheReason)
+{
+    TemporaryFolder folder;
+    const std::string fifo = folder.File("pipe.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WriteBytes(folder.File("empty.bmp"), {});
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    for (const Case& test : {Case{folder.File("missing.bmp"), "No such file or directory"},
+                             Case{folder.Path(), "it is a folder, not a file"},
+                             Case{fifo, "it is not a regular file"}, // and no wait for a writer
+                             Case{folder.File("empty.bmp"), "the file is empty"}}) {
+        const LoadedPicture loaded = LoadBmpFile(test.path);
+        EXPECT_EQ(loaded.status, LoadedPicture::Status::Failed) << test.path;
+        EXPECT_EQ(loaded.reason.Text(), test.reason) << test.path;
+    }
+}
+
+TEST(PictureFiles, FileWithoutReadPermissionIsRefused)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop root from reading";
+    TemporaryFolder folder;
+    const std::string path = folder.File("secret.bmp");
+    WriteBytes(path, EncodeBmp24(PatternPicture(2, 2)));
+    ::chmod(path.c_str(), 0);
+    EXPECT_EQ(LoadBmpFile(path).reason.Text(), "Permission denied");
+}
+
+TEST(PictureFiles, DefaultExtensionIsAddedOnlyWhenThereIsNone)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"out", "out.bmp"},         {"out.bmp", "out.bmp"},   {"out.png", "out.png"},
+        {"dir.d/out", "dir.d/out.bmp"}, {".hidden", ".hidden.bmp"}, {"out.", "out.bmp"},
+    };
+    for (auto [given, expected] : cases)
+        EXPECT_EQ(WithDefaultExtension(given), expected) << given;
+}
+
+TEST(PictureFiles, SaveWritesTheLowerBoxAndReadsBackIdentically)
+{
+    TemporaryFolder folder;
+    PictureStore store;
+    store.AcceptOpenedPicture(PatternPicture(7, 5));
+    store.ClampedDisplayPass(); // DstPixels are 0 here: a black 7 x 5 result
+    store.PlotResultPixel(1, 2, 200, 100, 50);
+    store.PublishResult();
+
+    ASSERT_TRUE(Execute(store, commands::Save()({folder.File("result")}), {}).IsOk());
+    const LoadedPicture saved = LoadBmpFile(folder.File("result.bmp"));
+    ASSERT_EQ(saved.status, LoadedPicture::Status::Ok) << saved.reason;
+    EXPECT_EQ(saved.picture, store.ResultPicture());
+
+    // Another extension still gets a Windows bitmap under exactly that name.
+    ASSERT_TRUE(Execute(store, commands::Save()({folder.File("result.png")}), {}).IsOk());
+    EXPECT_EQ(ReadBytes(folder.File("result.png")), EncodeBmp24(store.ResultPicture()));
+    EXPECT_FALSE(FileExists(folder.File("result.png.bmp")));
+}
+
+TEST(PictureFiles, SaveBeforeAnyOperationWritesTheBuiltInResultPicture)
+{
+    TemporaryFolder folder;
+    PictureStore store;
+    ASSERT_TRUE(Execute(store, commands::Save()({folder.File("start.bmp")}), {}).IsOk());
+    EXPECT_EQ(LoadBmpFile(folder.File("start.bmp")).picture, store.ResultPicture());
+}
+
+TEST(PictureFiles, SaveIntoAMissingFolderNamesTheFileAndTheReason)
+{
+    TemporaryFolder folder;
+    PictureStore store;
+    const std::string path = folder.File("no/such/folder/out.bmp");
+    const CommandOutcome outcome = Execute(store, commands::Save()({path}), {});
+    EXPECT_EQ(outcome.kind, CommandOutcome::Kind::Failed);
+    EXPECT_EQ(outcome.message, "Cannot save \"" + path + "\": No such file or directory");
+}
+
+TEST(PictureFiles, SaveOntoAFolderIsRefused)
+{
+    TemporaryFolder folder;
+    PictureStore store;
+    const std::string path = folder.File("pictures.bmp");
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    const CommandOutcome outcome = Execute(store, commands::Save()({path}), {});
+    EXPECT_EQ(outcome.message, "Cannot save \"" + path + "\": it is a folder, not a file");
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+TEST(PictureFiles, FailedWriteLeavesTheExistingFileIntact)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.File("keep.bmp");
+    const std::vector<std::uint8_t> original{'o', 'l', 'd'};
+    WriteBytes(path, original);
+    // A child with a 1 KiB file-size limit tries to replace it with a 3 KiB picture.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const auto failure = SavePictureFile(path, PatternPicture(32, 32));
+        ::_exit(failure && failure->Text() == "File too large" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must fail with \"File too large\"";
+    EXPECT_EQ(ReadBytes(path), original);
+    // No temporary file is left behind.
+    EXPECT_EQ(EntriesIn(folder.Path()), 1);
+}
+
+TEST(PictureFiles, SaveKeepsTheModeOfAReplacedFile)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.File("shared.bmp");
+    WriteBytes(path, {1});
+    ::chmod(path.c_str(), 0640);
+    ASSERT_FALSE(SavePictureFile(path, PatternPicture(2, 2)).has_value());
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+} // namespace

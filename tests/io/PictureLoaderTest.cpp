@@ -1,0 +1,199 @@
+#include "TestSupport.h"
+#include "io/BmpCodec.h"
+#include "io/PictureLoader.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::uint8_t> Encode(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format));
+    return {bytes.begin(), bytes.end()};
+}
+
+QImage ToImage(const Bitmap& picture)
+{
+    QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            image.setPixel(x, y, picture.Pixel(x, y));
+    return image;
+}
+
+TEST(PictureLoader, ReadsOtherKindsByTheirContent)
+{
+    TemporaryFolder folder;
+    const Bitmap picture = PatternPicture(13, 9);
+    // The name says bitmap, the content is PNG; and the other way round.
+    WriteBytes(folder.File("png-inside.bmp"), Encode(ToImage(picture), "PNG"));
+    WriteBytes(folder.File("bmp-inside.png"), EncodeBmp24(picture));
+    WriteBytes(folder.File("picture.ppm"), Encode(ToImage(picture), "PPM"));
+    WriteBytes(folder.File("photo.jpg"), Encode(ToImage(picture), "JPEG"));
+    for (const char* name : {"png-inside.bmp", "bmp-inside.png", "picture.ppm"}) {
+        const LoadedPicture loaded = LoadPictureFile(folder.File(name));
+        ASSERT_EQ(loaded.status, LoadedPicture::Status::Ok) << name << ": " << loaded.reason;
+        EXPECT_EQ(loaded.picture, picture) << name;
+    }
+    const LoadedPicture jpeg = LoadPictureFile(folder.File("photo.jpg"));
+    ASSERT_EQ(jpeg.status, LoadedPicture::Status::Ok) << jpeg.reason;
+    EXPECT_EQ(jpeg.picture.Width(), 13);
+    EXPECT_EQ(jpeg.picture.Height(), 9);
+}
+
+// A two-page uncompressed 8-bit gray TIFF of 2 x 1 pixels: page one holds 10
+// and 200, page two 99 and 99.
+std::vector<std::uint8_t> TwoPageTiff()
+{
+    std::vector<std::uint8_t> out{'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto put16 = [&out](std::uint32_t value) {
+        out.push_back(static_cast<std::uint8_t>(value));
+        out.push_back(static_cast<std::uint8_t>(value >> 8));
+    };
+    auto put32 = [&](std::uint32_t value) {
+        put16(value & 0xFFFF);
+        put16(value >> 16);
+    };
+    constexpr std::uint32_t IfdBytes = 2 + 9 * 12 + 4;
+    auto page = [&](std::uint32_t ifdAt, std::uint32_t next, std::uint8_t left, std::uint8_t right) {
+        const std::uint32_t pixelsAt = ifdAt + IfdBytes;
+        put16(9);
+        const std::uint32_t entries[][3] = {{256, 3, 2},        {257, 3, 1}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
+                                            {273, 4, pixelsAt}, {277, 3, 1}, {278, 3, 1}, {279, 4, 2}};
+        for (const auto& entry : entries) {
+            put16(entry[0]);
+            put16(entry[1]);
+            put32(1);
+            if (entry[1] == 3) {
+                put16(entry[2]);
+                put16(0);
+            } else {
+                put32(entry[2]);
+            }
+        }
+        put32(next);
+        out.push_back(left);
+        out.push_back(right);
+    };
+    page(8, 8 + IfdBytes + 2, 10, 200);
+    page(8 + IfdBytes + 2, 0, 99, 99);
+    return out;
+}
+
+TEST(PictureLoader, ReadsTiffAndWebp)
+{
+    TemporaryFolder folder;
+    const Bitmap picture = PatternPicture(7, 5);
+    WriteBytes(folder.File("rgb.tif"), Encode(ToImage(picture).convertToFormat(QImage::Format_RGB888), "TIFF"));
+    QImage gray(3, 1, QImage::Format_Grayscale16);
+    const quint16 levels[] = {0, 0x8080, 0xFFFF};
+    for (int x = 0; x < 3; ++x)
+        reinterpret_cast<quint16*>(gray.scanLine(0))[x] = levels[x];
+    WriteBytes(folder.File("gray16.tif"), Encode(gray, "TIFF"));
+    WriteBytes(folder.File("pages.tif"), TwoPageTiff());
+    QByteArray webp;
+    QBuffer buffer(&webp);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ToImage(picture).save(&buffer, "WEBP", 100)); // quality 100 is lossless
+    WriteBytes(folder.File("lossless.webp"), std::vector<std::uint8_t>(webp.begin(), webp.end()));
+
+    for (const char* name : {"rgb.tif", "lossless.webp"}) {
+        const LoadedPicture loaded = LoadPictureFile(folder.File(name));
+        ASSERT_EQ(loaded.status, LoadedPicture::Status::Ok) << name << ": " << loaded.reason;
+        EXPECT_EQ(loaded.picture, picture) << name;
+    }
+    const LoadedPicture sixteen = LoadPictureFile(folder.File("gray16.tif"));
+    ASSERT_EQ(sixteen.status, LoadedPicture::Status::Ok) << sixteen.reason;
+    ASSERT_EQ(sixteen.picture.Width(), 3);
+    EXPECT_EQ(sixteen.picture.Pixel(0, 0), Bitmap::Rgb(0, 0, 0));
+    EXPECT_EQ(sixteen.picture.Pixel(1, 0), Bitmap::Rgb(128, 128, 128));
+    EXPECT_EQ(sixteen.picture.Pixel(2, 0), Bitmap::Rgb(255, 255, 255));
+    const LoadedPicture pages = LoadPictureFile(folder.File("pages.tif"));
+    ASSERT_EQ(pages.status, LoadedPicture::Status::Ok) << pages.reason;
+    ASSERT_EQ(pages.picture.Width(), 2);
+    ASSERT_EQ(pages.picture.Height(), 1);
+    EXPECT_EQ(pages.picture.Pixel(0, 0), Bitmap::Rgb(10, 10, 10)) << "the first page";
+    EXPECT_EQ(pages.picture.Pixel(1, 0), Bitmap::Rgb(200, 200, 200));
+}
+
+TEST(PictureLoader, AlphaIsNotApplied)
+{
+    // Half-transparent (200, 100, 50): over white it would be (227, 177, 152),
+    // over black (100, 50, 25); the store keeps the colour channels as they are.
+    TemporaryFolder folder;
+    QImage png(1, 1, QImage::Format_ARGB32);
+    png.setPixel(0, 0, qRgba(200, 100, 50, 128));
+    WriteBytes(folder.File("alpha.png"), Encode(png, "PNG"));
+    std::vector<std::uint8_t> bmp{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 70, 0, 0, 0};
+    auto put32 = [&bmp](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bmp.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    // BITMAPV3INFOHEADER (56 bytes): bit fields with an alpha mask.
+    for (std::uint32_t field :
+         {56u, 1u, 1u, 32u << 16 | 1u, 3u, 4u, 0u, 0u, 0u, 0u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+        put32(field);
+    put32(0x80C86432); // alpha 128, red 200, green 100, blue 50
+    WriteBytes(folder.File("alpha.bmp"), bmp);
+
+    for (const char* name : {"alpha.png", "alpha.bmp"}) {
+        const LoadedPicture loaded = LoadPictureFile(folder.File(name));
+        ASSERT_EQ(loaded.status, LoadedPicture::Status::Ok) << name << ": " << loaded.reason;
+        EXPECT_EQ(loaded.picture.Pixel(0, 0), Bitmap::Rgb(200, 100, 50)) << name;
+    }
+}
+
+TEST(PictureLoader, RefusesTooLargeDamagedAndUnknownFiles)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder.File("wide.png"), Encode(QImage(1025, 1, QImage::Format_RGB32), "PNG"));
+    WriteBytes(folder.File("tall.jpg"), Encode(QImage(1, 1025, QImage::Format_RGB32), "JPEG"));
+    std::vector<std::uint8_t> cut = Encode(ToImage(PatternPicture(64, 64)), "PNG");
+    cut.resize(cut.size() / 2);
+    WriteBytes(folder.File("cut.png"), cut);
+    WriteBytes(folder.File("notes.txt"), {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't'});
+
+    EXPECT_EQ(LoadPictureFile(folder.File("wide.png")).status, LoadedPicture::Status::TooLarge);
+    EXPECT_EQ(LoadPictureFile(folder.File("tall.jpg")).status, LoadedPicture::Status::TooLarge);
+    const LoadedPicture damaged = LoadPictureFile(folder.File("cut.png"));
+    EXPECT_EQ(damaged.status, LoadedPicture::Status::Failed);
+    EXPECT_EQ(damaged.reason.Text().rfind("the png picture cannot be decoded", 0), 0u) << damaged.reason;
+    const LoadedPicture text = LoadPictureFile(folder.File("notes.txt"));
+    EXPECT_EQ(text.status, LoadedPicture::Status::Failed);
+    EXPECT_EQ(text.reason.Text(), "it is not a picture file the workbench can read");
+}
+
+TEST(PictureLoader, LyingPngHeaderDoesNotAllocate)
+{
+    // A PNG header claiming 60000 x 60000 pixels with no data behind it.
+    std::vector<std::uint8_t> bytes = Encode(QImage(1, 1, QImage::Format_RGB32), "PNG");
+    bytes[16] = 0;
+    bytes[17] = 0;
+    bytes[18] = 0xEA;
+    bytes[19] = 0x60;
+    bytes[20] = 0;
+    bytes[21] = 0;
+    bytes[22] = 0xEA;
+    bytes[23] = 0x60;
+    // The chunk's CRC covers its type and data (bytes 12..28).
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 12; i < 29; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int k = 0; k < 4; ++k)
+        bytes[29 + k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
+    TemporaryFolder folder;
+    WriteBytes(folder.File("huge.png"), bytes);
+    EXPECT_EQ(LoadPictureFile(folder.File("huge.png")).status, LoadedPicture::Status::TooLarge);
+}
+
+} // namespace
