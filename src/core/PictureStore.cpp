@@ -1,5 +1,7 @@
 #include "core/PictureStore.h"
 
+#include "core/VectorClones.h"
+
 #include "core/BuiltinPictures.h"
 
 #include <algorithm>
@@ -58,10 +60,6 @@ void PictureStore::PublishResult()
 }
 
 namespace {
-
-// The row loops are built for AVX-512 and AVX2 as well, and the processor
-// picks the version it can run.
-#define DIPWB_VECTOR_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
 
 DIPWB_VECTOR_CLONES void DrawClamped(const std::int32_t* __restrict values, std::uint32_t* __restrict row, int width)
 {
