@@ -1,4 +1,5 @@
-# Fails when a source file includes a layer above its own. The layers, from
+# Fails when a source file includes a layer above its own, or chooses its
+# vector builds outside core/VectorClones.h. The layers, from
 # the bottom: core; the operations (transforms, frequency, point, histogram,
 # neighbourhood, viewers); io (picture files and listings); commands; then the
 # programs (app, batch). Windows and dialogs beside an operation (a file whose
@@ -43,6 +44,12 @@ foreach(source IN LISTS sources)
     message(SEND_ERROR "${source}: folder '${layer}' has no place among the layers")
     math(EXPR failures "${failures} + 1")
     continue()
+  endif()
+  # The vector builds are chosen in one header, which the sanitizer builds
+  # switch off; an attribute spelled out elsewhere would escape that.
+  if(text MATCHES "target_clones" AND NOT source STREQUAL "core/VectorClones.h")
+    message(SEND_ERROR "${source} spells out target_clones: use DIPWB_VECTOR_CLONES from core/VectorClones.h")
+    math(EXPR failures "${failures} + 1")
   endif()
   string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${text}")
   foreach(include IN LISTS includes)
