@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -21,7 +22,8 @@ const std::string& PictureFile()
         for (int y = 0; y < 1024; ++y)
             for (int x = 0; x < 1024; ++x)
                 picture.SetPixel(x, y, Bitmap::Rgb(x & 255, y & 255, (x ^ y) & 255));
-        WriteFileReplacing(file, EncodeBmp24(picture));
+        if (!WriteFileReplacing(file, EncodeBmp24(picture)).ok())
+            std::abort();
         return file;
     }();
     return path;
@@ -30,8 +32,8 @@ const std::string& PictureFile()
 void ReadFileReference(benchmark::State& state)
 {
     for (auto _ : state) {
-        FileReadResult file = ReadWholeFile(PictureFile(), MaxPictureFileBytes);
-        benchmark::DoNotOptimize(file.bytes.data());
+        Result<std::vector<std::uint8_t>> file = ReadWholeFile(PictureFile(), MaxPictureFileBytes);
+        benchmark::DoNotOptimize(file.value().data());
     }
 }
 BENCHMARK(ReadFileReference)->Unit(benchmark::kMillisecond);

@@ -27,13 +27,12 @@ void Require(bool condition, const char* what)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const BmpDecodeResult decoded = DecodeBmp(std::span<const std::uint8_t>(data, size), Unwritten);
-    if (decoded.status != BmpDecodeResult::Status::Ok) {
-        Require(decoded.picture.IsEmpty(), "a refusal with a picture");
-        Require(!decoded.reason.Text().empty(), "a refusal without a reason");
+    const Result<Bitmap> decoded = DecodeBmp(std::span<const std::uint8_t>(data, size), Unwritten);
+    if (!decoded.ok()) {
+        Require(!decoded.failure().reason.Text().empty(), "a refusal without a reason");
         return 0;
     }
-    const Bitmap& picture = decoded.picture;
+    const Bitmap& picture = decoded.value();
     Require(picture.Width() >= 1 && picture.Width() <= MaxSide, "width out of range");
     Require(picture.Height() >= 1 && picture.Height() <= MaxSide, "height out of range");
     const std::uint32_t* pixel = picture.Data();

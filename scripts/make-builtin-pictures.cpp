@@ -43,8 +43,8 @@ int main(int argc, char** argv)
     for (auto [name, lettering] : {std::pair{"source.bmp", QStringLiteral("待处理图像")},
                                    std::pair{"result.bmp", QStringLiteral("处理后图像")}}) {
         const std::string path = folder + "/" + name;
-        if (auto failure = SavePictureFile(path, Draw(lettering))) {
-            std::fprintf(stderr, "%s: %s\n", path.c_str(), failure->c_str());
+        if (const Result<void> saved = SavePictureFile(path, Draw(lettering)); !saved.ok()) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), saved.failure().reason.Text().c_str());
             return 1;
         }
     }

@@ -73,16 +73,16 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
             }
         }
     } else {
-        FileReadResult file = ReadWholeFile(scriptPath, MaxScriptBytes);
-        if (!file.ok && file.reason.kind == FileReason::Kind::FileTooLarge) {
-            ReportScriptTooLarge(err, scriptPath, static_cast<std::size_t>(file.reason.Number(0)));
+        const Result<std::vector<std::uint8_t>> file = ReadWholeFile(scriptPath, MaxScriptBytes);
+        if (!file.ok() && file.failure().reason.kind == FileReason::Kind::FileTooLarge) {
+            ReportScriptTooLarge(err, scriptPath, static_cast<std::size_t>(file.failure().reason.Number(0)));
             return BatchScriptError;
         }
-        if (!file.ok) {
-            err << Program << "cannot read script \"" << scriptPath << "\": " << file.reason.Text() << '\n';
+        if (!file.ok()) {
+            err << Program << "cannot read script \"" << scriptPath << "\": " << file.failure().reason.Text() << '\n';
             return BatchScriptError;
         }
-        text.assign(file.bytes.begin(), file.bytes.end());
+        text.assign(file.value().begin(), file.value().end());
     }
     const ScriptParseResult script = ParseScript(text);
     if (!script.ok) {

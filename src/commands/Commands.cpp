@@ -13,25 +13,27 @@ constexpr int Int32Max = std::numeric_limits<int>::max();
 
 CommandOutcome OpenPicture(PictureStore& store, const std::string& path, const PictureLoader& loader)
 {
-    LoadedPicture loaded = loader(path);
-    if (loaded.status == LoadedPicture::Status::Ok) {
-        store.AcceptOpenedPicture(std::move(loaded.picture));
+    Result<Bitmap> loaded = loader(path);
+    if (loaded.ok()) {
+        store.AcceptOpenedPicture(std::move(loaded).value());
         return CommandOutcome::Ok();
     }
-    return CommandOutcome::FileFailed({PictureFileError::Action::Open, path, std::move(loaded.reason)});
+    return CommandOutcome::FileFailed({PictureFileError::Action::Open, path, std::move(loaded).failure().reason});
 }
 
 CommandOutcome SavePicture(const PictureStore& store, const std::string& path)
 {
     const std::string target = WithDefaultExtension(path);
-    if (auto failure = SavePictureFile(target, store.ResultPicture()))
-        return CommandOutcome::FileFailed({PictureFileError::Action::Save, target, std::move(*failure)});
+    Result<void> saved = SavePictureFile(target, store.ResultPicture());
+    if (!saved.ok())
+        return CommandOutcome::FileFailed({PictureFileError::Action::Save, target, std::move(saved).failure().reason});
     return CommandOutcome::Ok();
 }
 
-CommandOutcome Written(const std::string& path, const std::optional<std::string>& failure)
+CommandOutcome Written(const std::string& path, const Result<void>& written)
 {
-    return failure ? CommandOutcome::Failed(SaveErrorMessage(path, *failure)) : CommandOutcome::Ok();
+    return written.ok() ? CommandOutcome::Ok()
+                        : CommandOutcome::Failed(SaveErrorMessage(path, written.failure().reason.Text()));
 }
 
 CommandOutcome WriteHistogram(const std::string& path, const std::optional<HistogramFractions>& fractions,

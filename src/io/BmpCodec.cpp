@@ -74,10 +74,10 @@ class Decoder {
 public:
     Decoder(Bytes file, std::uint32_t unwritten) : file_(file), unwritten_(unwritten) {}
 
-    BmpDecodeResult Run()
+    Result<Bitmap> Run()
     {
-        if (auto refusal = ReadHeader())
-            return *refusal;
+        if (auto reason = ReadHeader())
+            return Invalid(*reason);
         if (auto reason = CheckLayout())
             return Invalid(*reason);
         if (auto reason = ReadMasks())
@@ -86,8 +86,8 @@ public:
             return Invalid(*reason);
         const bool rle = header_.compression == BiRle8 || header_.compression == BiRle4;
         // Pixels that an RLE stream skips are black, never left undefined.
-        result_.picture = Bitmap(static_cast<int>(header_.width), static_cast<int>(header_.height),
-                                 rle ? Bitmap::Rgb(0, 0, 0) : unwritten_);
+        picture_ = Bitmap(static_cast<int>(header_.width), static_cast<int>(header_.height),
+                          rle ? Bitmap::Rgb(0, 0, 0) : unwritten_);
         std::optional<FileReason> reason;
         if (rle)
             reason = DecodeRle();
@@ -95,25 +95,18 @@ public:
             reason = DecodeRows();
         if (reason)
             return Invalid(*reason);
-        result_.status = BmpDecodeResult::Status::Ok;
-        return std::move(result_);
+        return std::move(picture_);
     }
 
 private:
-    BmpDecodeResult Invalid(FileReason reason)
-    {
-        BmpDecodeResult refused;
-        refused.status = BmpDecodeResult::Status::Invalid;
-        refused.reason = std::move(reason);
-        return refused;
-    }
+    static Result<Bitmap> Invalid(FileReason reason) { return Failure{std::move(reason)}; }
 
-    std::optional<BmpDecodeResult> ReadHeader()
+    std::optional<FileReason> ReadHeader()
     {
         if (file_.size() < FileHeaderSize + 4)
-            return Invalid(Why(file_.empty() ? Kind::Empty : Kind::TooShortForHeader));
+            return Why(file_.empty() ? Kind::Empty : Kind::TooShortForHeader);
         if (!LooksLikeBmp(file_))
-            return Invalid(Why(Kind::NoSignature));
+            return Why(Kind::NoSignature);
         Header& h = header_;
         h.pixelOffset = U32(file_, 10);
         h.headerSize = U32(file_, 14);
@@ -126,10 +119,10 @@ private:
         case 56:
         case 108:
         case 124: break;
-        default: return Invalid(Why(Kind::HeaderSize, {h.headerSize}));
+        default: return Why(Kind::HeaderSize, {h.headerSize});
         }
         if (file_.size() < FileHeaderSize + h.headerSize)
-            return Invalid(Why(Kind::TruncatedHeader));
+            return Why(Kind::TruncatedHeader);
         const std::size_t at = FileHeaderSize;
         if (h.core) {
             h.width = U16(file_, at + 4);
@@ -151,17 +144,13 @@ private:
             h.coloursUsed = field(32);
         }
         if (h.planes != 1)
-            return Invalid(Why(Kind::Planes, {h.planes}));
+            return Why(Kind::Planes, {h.planes});
         if (h.width <= 0)
-            return Invalid(Why(Kind::Width, {h.width}));
+            return Why(Kind::Width, {h.width});
         if (h.height == 0)
-            return Invalid(Why(Kind::HeightZero));
-        if (h.width > MaxSide || h.height > MaxSide) {
-            BmpDecodeResult tooLarge;
-            tooLarge.status = BmpDecodeResult::Status::TooLarge;
-            tooLarge.reason = Why(Kind::TooLarge, {h.width, h.height});
-            return tooLarge;
-        }
+            return Why(Kind::HeightZero);
+        if (h.width > MaxSide || h.height > MaxSide)
+            return Why(Kind::TooLarge, {h.width, h.height});
         return std::nullopt;
     }
 
@@ -306,7 +295,7 @@ private:
         const std::size_t available = file_.size() - h.pixelOffset;
         if (needed > available)
             return Why(Kind::TruncatedPixels, {Size(needed), Size(available)});
-        Bitmap& picture = result_.picture;
+        Bitmap& picture = picture_;
         const bool defaultRgb32 = h.bitsPerPixel == 32 && channels_[0].mask == 0xFF0000 &&
                                   channels_[1].mask == 0xFF00 && channels_[2].mask == 0xFF;
         for (int r = 0; r < height; ++r) {
@@ -357,7 +346,7 @@ private:
         const bool rle4 = h.compression == BiRle4;
         const long long width = h.width;
         const long long height = h.height;
-        Bitmap& picture = result_.picture;
+        Bitmap& picture = picture_;
         std::size_t pos = h.pixelOffset;
         const std::size_t end = h.imageSize != 0 ? h.pixelOffset + h.imageSize : file_.size();
         long long x = 0;
@@ -429,7 +418,7 @@ private:
     std::size_t tableStart_ = 0;
     std::array<ChannelMask, 3> channels_{};
     std::vector<std::uint32_t> palette_;
-    BmpDecodeResult result_;
+    Bitmap picture_;
 };
 
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t value)
@@ -450,7 +439,7 @@ bool LooksLikeBmp(std::span<const std::uint8_t> file)
     return file.size() >= 2 && file[0] == 'B' && file[1] == 'M';
 }
 
-BmpDecodeResult DecodeBmp(std::span<const std::uint8_t> file, std::uint32_t unwritten)
+Result<Bitmap> DecodeBmp(std::span<const std::uint8_t> file, std::uint32_t unwritten)
 {
     return Decoder(file, unwritten).Run();
 }

@@ -2,23 +2,12 @@
 
 #include "core/Bitmap.h"
 #include "io/FileReason.h"
+#include "io/Result.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
-
-// Outcome of decoding a Windows bitmap file held in memory.
-struct BmpDecodeResult {
-    enum class Status {
-        Ok,       // picture holds the decoded pixels
-        TooLarge, // the header declares more than MaxSide in a direction
-        Invalid,  // refused; reason says why
-    };
-    Status status = Status::Invalid;
-    Bitmap picture;
-    FileReason reason; // for TooLarge, the declared width and height
-};
 
 // True when the bytes start with the "BM" signature of a Windows bitmap.
 bool LooksLikeBmp(std::span<const std::uint8_t> file);
@@ -32,9 +21,10 @@ bool LooksLikeBmp(std::span<const std::uint8_t> file);
 // are not trusted: the sizes come from width, height, bit depth and offset
 // (the image size bounds only an RLE stream). A bit-field channel of k bits
 // with value v becomes round(v * 255 / (2^k - 1)); an alpha channel is ignored.
-// The picture is allocated filled with `unwritten`, which the decoder
-// overwrites everywhere.
-BmpDecodeResult DecodeBmp(std::span<const std::uint8_t> file, std::uint32_t unwritten = Bitmap::White);
+// A header declaring more than MaxSide in a direction is a failure of kind
+// TooLarge with the declared width and height. The picture is allocated filled
+// with `unwritten`, which the decoder overwrites everywhere.
+Result<Bitmap> DecodeBmp(std::span<const std::uint8_t> file, std::uint32_t unwritten = Bitmap::White);
 
 // Writes a 24-bit bottom-up bitmap with a 54-byte header, rows padded to 4 bytes.
 std::vector<std::uint8_t> EncodeBmp24(const Bitmap& picture);

@@ -16,8 +16,7 @@ void AppendInteger(std::string& out, long long value)
 }
 } // namespace
 
-std::optional<std::string> ExportChannelCsv(const std::string& path, const ChannelArray& pixels, int width,
-                                            int height)
+Result<void> ExportChannelCsv(const std::string& path, const ChannelArray& pixels, int width, int height)
 {
     std::string text = "row,column,red,green,blue\n";
     text.reserve(text.size() + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 24);
@@ -36,7 +35,7 @@ std::optional<std::string> ExportChannelCsv(const std::string& path, const Chann
     return WriteTextReplacing(path, text);
 }
 
-std::optional<std::string> ExportSpectrumCsv(const std::string& path, const PictureStore& store)
+Result<void> ExportSpectrumCsv(const std::string& path, const PictureStore& store)
 {
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     std::string text = "u,v,red_re,red_im,green_re,green_im,blue_re,blue_im\n";
@@ -60,7 +59,7 @@ std::optional<std::string> ExportSpectrumCsv(const std::string& path, const Pict
     return WriteTextReplacing(path, text);
 }
 
-std::optional<std::string> ExportHistogramCsv(const std::string& path, const HistogramFractions& fractions)
+Result<void> ExportHistogramCsv(const std::string& path, const HistogramFractions& fractions)
 {
     std::string text = "value,red,green,blue\n";
     char number[32];

@@ -2,20 +2,19 @@
 
 #include "core/PictureStore.h"
 #include "histogram/Histogram.h"
+#include "io/Result.h"
 
-#include <optional>
 #include <string>
 
 // "row,column,red,green,blue" and one line per pixel of the width x height
-// area, rows outer, columns inner. Returns the reason of a failed write.
-std::optional<std::string> ExportChannelCsv(const std::string& path, const ChannelArray& pixels, int width,
-                                            int height);
+// area, rows outer, columns inner.
+Result<void> ExportChannelCsv(const std::string& path, const ChannelArray& pixels, int width, int height);
 
 // "u,v,red_re,red_im,green_re,green_im,blue_re,blue_im" and one line per
 // entry of the w x h transform block, u outer, v inner; every number printed
 // so that it reads back to the same double.
-std::optional<std::string> ExportSpectrumCsv(const std::string& path, const PictureStore& store);
+Result<void> ExportSpectrumCsv(const std::string& path, const PictureStore& store);
 
 // "value,red,green,blue" and the fractions for values 0..255, each printed so
 // that it reads back to the same single-precision value.
-std::optional<std::string> ExportHistogramCsv(const std::string& path, const HistogramFractions& fractions);
+Result<void> ExportHistogramCsv(const std::string& path, const HistogramFractions& fractions);

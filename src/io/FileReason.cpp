@@ -1,4 +1,5 @@
 #include "io/FileReason.h"
+#include "io/Result.h"
 
 #include "core/PictureStore.h"
 
@@ -90,3 +91,5 @@ std::string EnglishMessage(const PictureFileError& error)
 }
 
 std::ostream& operator<<(std::ostream& out, const FileReason& reason) { return out << reason.Text(); }
+
+std::ostream& operator<<(std::ostream& out, const Failure& failure) { return out << failure.reason; }

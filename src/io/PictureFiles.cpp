@@ -64,64 +64,52 @@ mode_t CurrentUmask()
 
 } // namespace
 
-FileReadResult ReadWholeFile(const std::string& path, std::size_t limit)
+Result<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t limit)
 {
-    FileReadResult result;
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.Get() < 0) {
-        result.reason = ErrnoText(errno);
-        return result;
-    }
+    if (fd.Get() < 0)
+        return Failure{ErrnoText(errno)};
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) {
-        result.reason = ErrnoText(errno);
-        return result;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        result.reason = KindOfNonRegular(info.st_mode);
-        return result;
-    }
-    if (static_cast<unsigned long long>(info.st_size) > limit) {
-        result.reason = {FileReason::Kind::FileTooLarge, {static_cast<long long>(info.st_size)}, {}};
-        return result;
-    }
-    result.bytes.resize(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd.Get(), &info) != 0)
+        return Failure{ErrnoText(errno)};
+    if (!S_ISREG(info.st_mode))
+        return Failure{KindOfNonRegular(info.st_mode)};
+    if (static_cast<unsigned long long>(info.st_size) > limit)
+        return Failure{{FileReason::Kind::FileTooLarge, {static_cast<long long>(info.st_size)}, {}}};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
     while (true) {
-        if (filled == result.bytes.size()) {
+        if (filled == bytes.size()) {
             // The file may have grown since fstat; read whatever follows, within the limit.
-            if (result.bytes.size() >= limit)
+            if (bytes.size() >= limit)
                 break;
-            result.bytes.resize(std::min(limit, result.bytes.size() + 65536));
+            bytes.resize(std::min(limit, bytes.size() + 65536));
         }
-        const ssize_t got = ::read(fd.Get(), result.bytes.data() + filled, result.bytes.size() - filled);
+        const ssize_t got = ::read(fd.Get(), bytes.data() + filled, bytes.size() - filled);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            result.reason = ErrnoText(errno);
-            result.bytes.clear();
-            return result;
+            return Failure{ErrnoText(errno)};
         }
         if (got == 0)
             break;
         filled += static_cast<std::size_t>(got);
     }
-    result.bytes.resize(filled);
-    result.ok = true;
-    return result;
+    bytes.resize(filled);
+    return bytes;
 }
 
-std::optional<FileReason> WriteFileReplacing(const std::string& requestedPath, std::span<const std::uint8_t> bytes)
+Result<void> WriteFileReplacing(const std::string& requestedPath, std::span<const std::uint8_t> bytes)
 {
     std::string path = requestedPath;
     mode_t mode = 0666 & ~CurrentUmask();
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode))
-            return KindOfNonRegular(info.st_mode);
+            return Failure{KindOfNonRegular(info.st_mode)};
         if (::access(path.c_str(), W_OK) != 0)
-            return ErrnoText(errno);
+            return Failure{ErrnoText(errno)};
         // Replace what a symbolic link points to, not the link itself.
         if (char* resolved = ::realpath(path.c_str(), nullptr)) {
             path = resolved;
@@ -132,11 +120,11 @@ std::optional<FileReason> WriteFileReplacing(const std::string& requestedPath, s
     std::string temporary = ParentFolder(path) + "/." + BaseName(path) + ".XXXXXX";
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.Get() < 0)
-        return ErrnoText(errno);
-    auto fail = [&](int error) -> std::optional<FileReason> {
+        return Failure{ErrnoText(errno)};
+    auto fail = [&](int error) -> Result<void> {
         ::close(fd.Release());
         ::unlink(temporary.c_str());
-        return ErrnoText(error);
+        return Failure{ErrnoText(error)};
     };
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -153,23 +141,20 @@ std::optional<FileReason> WriteFileReplacing(const std::string& requestedPath, s
     if (::close(fd.Release()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        return ErrnoText(error);
+        return Failure{ErrnoText(error)};
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        return ErrnoText(error);
+        return Failure{ErrnoText(error)};
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> WriteTextReplacing(const std::string& path, std::string_view text)
+Result<void> WriteTextReplacing(const std::string& path, std::string_view text)
 {
-    const auto failure = WriteFileReplacing(
+    return WriteFileReplacing(
         path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    if (failure)
-        return failure->Text();
-    return std::nullopt;
 }
 
 std::string WithDefaultExtension(const std::string& path)
@@ -191,41 +176,25 @@ std::string SaveErrorMessage(const std::string& path, const std::string& reason)
     return "Cannot save \"" + path + "\": " + reason;
 }
 
-LoadedPicture DecodeBmpBytes(std::span<const std::uint8_t> bytes)
+Result<Bitmap> DecodeBmpBytes(std::span<const std::uint8_t> bytes)
 {
-    LoadedPicture loaded;
-    if (bytes.empty()) {
-        loaded.reason = {FileReason::Kind::Empty, {}, {}};
-        return loaded;
-    }
-    BmpDecodeResult decoded = DecodeBmp(bytes);
-    switch (decoded.status) {
-    case BmpDecodeResult::Status::Ok:
-        loaded.status = LoadedPicture::Status::Ok;
-        loaded.picture = std::move(decoded.picture);
-        break;
-    case BmpDecodeResult::Status::TooLarge: loaded.status = LoadedPicture::Status::TooLarge; break;
-    case BmpDecodeResult::Status::Invalid: loaded.status = LoadedPicture::Status::Failed; break;
-    }
-    loaded.reason = std::move(decoded.reason);
-    return loaded;
+    if (bytes.empty())
+        return Failure{{FileReason::Kind::Empty, {}, {}}};
+    return DecodeBmp(bytes);
 }
 
-LoadedPicture LoadBmpFile(const std::string& path)
+Result<Bitmap> LoadBmpFile(const std::string& path)
 {
-    FileReadResult file = ReadWholeFile(path, MaxPictureFileBytes);
-    if (!file.ok) {
-        LoadedPicture failed;
-        failed.reason = std::move(file.reason);
-        return failed;
-    }
-    return DecodeBmpBytes(file.bytes);
+    Result<std::vector<std::uint8_t>> file = ReadWholeFile(path, MaxPictureFileBytes);
+    if (!file.ok())
+        return std::move(file).failure();
+    return DecodeBmpBytes(file.value());
 }
 
-std::optional<FileReason> SavePictureFile(const std::string& path, const Bitmap& picture)
+Result<void> SavePictureFile(const std::string& path, const Bitmap& picture)
 {
     if (picture.IsEmpty())
-        return FileReason{FileReason::Kind::NothingToSave, {picture.Width(), picture.Height()}, {}};
+        return Failure{{FileReason::Kind::NothingToSave, {picture.Width(), picture.Height()}, {}}};
     const std::vector<std::uint8_t> bytes = EncodeBmp24(picture);
     return WriteFileReplacing(path, bytes);
 }

@@ -16,24 +16,13 @@ namespace {
 // far below what a lying header could ask for.
 constexpr int ReaderAllocationLimitMegabytes = 64;
 
-LoadedPicture TooLarge(QSize size)
-{
-    LoadedPicture loaded;
-    loaded.status = LoadedPicture::Status::TooLarge;
-    loaded.reason = {FileReason::Kind::TooLarge, {size.width(), size.height()}, {}};
-    return loaded;
-}
+Failure TooLarge(QSize size) { return {{FileReason::Kind::TooLarge, {size.width(), size.height()}, {}}}; }
 
-LoadedPicture Failed(FileReason reason)
-{
-    LoadedPicture loaded;
-    loaded.reason = std::move(reason);
-    return loaded;
-}
+Failure Failed(FileReason reason) { return {std::move(reason)}; }
 
 bool Fits(QSize size) { return size.width() <= MaxSide && size.height() <= MaxSide; }
 
-LoadedPicture DecodeWithQt(const std::vector<std::uint8_t>& bytes)
+Result<Bitmap> DecodeWithQt(const std::vector<std::uint8_t>& bytes)
 {
     QImageReader::setAllocationLimit(ReaderAllocationLimitMegabytes);
     const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
@@ -57,23 +46,22 @@ LoadedPicture DecodeWithQt(const std::vector<std::uint8_t>& bytes)
     if (image.isNull() || image.width() == 0 || image.height() == 0)
         return Failed({FileReason::Kind::PictureEmpty, {}, {}});
     image = image.convertToFormat(QImage::Format_RGB32);
-    LoadedPicture loaded;
-    loaded.status = LoadedPicture::Status::Ok;
-    loaded.picture = Bitmap(image.width(), image.height());
+    Bitmap picture(image.width(), image.height());
     // Qt's RGB32 rows are laid out as our bitmap's rows: copy whole scanlines.
     for (int y = 0; y < image.height(); ++y)
-        std::memcpy(loaded.picture.Row(y), image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
-    return loaded;
+        std::memcpy(picture.Row(y), image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
+    return picture;
 }
 
 } // namespace
 
-LoadedPicture LoadPictureFile(const std::string& path)
+Result<Bitmap> LoadPictureFile(const std::string& path)
 {
-    FileReadResult file = ReadWholeFile(path, MaxPictureFileBytes);
-    if (!file.ok)
-        return Failed(std::move(file.reason));
-    if (file.bytes.empty() || LooksLikeBmp(file.bytes))
-        return DecodeBmpBytes(file.bytes);
-    return DecodeWithQt(file.bytes);
+    Result<std::vector<std::uint8_t>> file = ReadWholeFile(path, MaxPictureFileBytes);
+    if (!file.ok())
+        return std::move(file).failure();
+    const std::vector<std::uint8_t>& bytes = file.value();
+    if (bytes.empty() || LooksLikeBmp(bytes))
+        return DecodeBmpBytes(bytes);
+    return DecodeWithQt(bytes);
 }

@@ -5,4 +5,4 @@
 // Opens any picture file the workbench reads: Windows bitmaps through our own
 // decoder, every other kind Qt's image reader knows (PNG, JPEG, GIF, ...).
 // The kind is decided by the file's content, not by its name.
-LoadedPicture LoadPictureFile(const std::string& path);
+Result<Bitmap> LoadPictureFile(const std::string& path);

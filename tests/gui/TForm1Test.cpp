@@ -259,7 +259,7 @@ TEST_F(MainWindow, SaveButtonAndMenuWriteTheLowerBox)
     savePath = QString::fromStdString(folder.File("by-menu.bmp"));
     form.SAVEBMP->trigger();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_EQ(DecodeBmp(ReadBytes(folder.File("by-button.bmp"))).picture, BuiltinResultPicture());
+    EXPECT_EQ(DecodeBmp(ReadBytes(folder.File("by-button.bmp"))).value(), BuiltinResultPicture());
     EXPECT_EQ(ReadBytes(folder.File("by-menu.bmp")), ReadBytes(folder.File("by-button.bmp")));
 
     savePath = QString::fromStdString(folder.File("missing/x.bmp"));

@@ -63,7 +63,7 @@ constexpr std::uint32_t Green = Bitmap::Rgb(0, 255, 0);
 constexpr std::uint32_t Blue = Bitmap::Rgb(0, 0, 255);
 constexpr std::uint32_t Black = Bitmap::Rgb(0, 0, 0);
 
-BmpDecodeResult Decode(const Bytes& file) { return DecodeBmp(file); }
+Result<Bitmap> Decode(const Bytes& file) { return DecodeBmp(file); }
 
 TEST(BmpCodec, EncodedPicturesDecodeIdentically)
 {
@@ -72,9 +72,9 @@ TEST(BmpCodec, EncodedPicturesDecodeIdentically)
         const Bytes file = EncodeBmp24(picture);
         const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
         EXPECT_EQ(file.size(), 54 + rowBytes * height);
-        const BmpDecodeResult decoded = Decode(file);
-        ASSERT_EQ(decoded.status, BmpDecodeResult::Status::Ok) << decoded.reason;
-        EXPECT_EQ(decoded.picture, picture) << width << " x " << height;
+        const Result<Bitmap> decoded = Decode(file);
+        ASSERT_TRUE(decoded.ok()) << decoded.failure();
+        EXPECT_EQ(decoded.value(), picture) << width << " x " << height;
     }
 }
 
@@ -102,17 +102,16 @@ TEST(BmpCodec, SizeLimitComesFromTheHeader)
         const std::size_t rowBytes = (static_cast<std::size_t>(test.width) * 3 + 3) / 4 * 4;
         // A refused size must not need its pixel data: give too-large headers none.
         const Bytes pixels(test.accepted ? rowBytes * rows : 0);
-        const BmpDecodeResult decoded = Decode(MakeBmp(test.width, test.height, 24, 0, {}, pixels));
+        const Result<Bitmap> decoded = Decode(MakeBmp(test.width, test.height, 24, 0, {}, pixels));
         if (test.accepted) {
-            ASSERT_EQ(decoded.status, BmpDecodeResult::Status::Ok) << decoded.reason;
-            EXPECT_EQ(decoded.picture.Width(), test.width);
-            EXPECT_EQ(decoded.picture.Height(), rows);
+            ASSERT_TRUE(decoded.ok()) << decoded.failure();
+            EXPECT_EQ(decoded.value().Width(), test.width);
+            EXPECT_EQ(decoded.value().Height(), rows);
         } else {
-            EXPECT_EQ(decoded.status, BmpDecodeResult::Status::TooLarge) << test.width << " x " << test.height;
-            EXPECT_EQ(decoded.reason.kind, FileReason::Kind::TooLarge);
-            EXPECT_EQ(decoded.reason.Number(0), test.width);
-            EXPECT_EQ(decoded.reason.Number(1), rows);
-            EXPECT_TRUE(decoded.picture.IsEmpty());
+            ASSERT_FALSE(decoded.ok()) << test.width << " x " << test.height;
+            EXPECT_EQ(decoded.failure().reason.kind, FileReason::Kind::TooLarge);
+            EXPECT_EQ(decoded.failure().reason.Number(0), test.width);
+            EXPECT_EQ(decoded.failure().reason.Number(1), rows);
         }
     }
 }
@@ -121,10 +120,10 @@ TEST(BmpCodec, SixteenBitChannelsReachFullWhite)
 {
     // 5-5-5 pixels: 0x7FFF is white, 0x7C00 full red; 31 must become 255, not 248.
     const Bytes pixels{0xFF, 0x7F, 0x00, 0x7C};
-    const BmpDecodeResult decoded = Decode(MakeBmp(2, 1, 16, 0, {}, pixels));
-    ASSERT_EQ(decoded.status, BmpDecodeResult::Status::Ok) << decoded.reason;
-    EXPECT_EQ(decoded.picture.Pixel(0, 0), Bitmap::Rgb(255, 255, 255));
-    EXPECT_EQ(decoded.picture.Pixel(1, 0), Red);
+    const Result<Bitmap> decoded = Decode(MakeBmp(2, 1, 16, 0, {}, pixels));
+    ASSERT_TRUE(decoded.ok()) << decoded.failure();
+    EXPECT_EQ(decoded.value().Pixel(0, 0), Bitmap::Rgb(255, 255, 255));
+    EXPECT_EQ(decoded.value().Pixel(1, 0), Red);
 }
 
 TEST(BmpCodec, SizeFieldsThatOnlyDescribeTheFileAreNotTrusted)
@@ -149,17 +148,18 @@ TEST(BmpCodec, SizeFieldsThatOnlyDescribeTheFileAreNotTrusted)
         {"biSizeImage 0xFFFFFFF0", withField(ImageSizeField, 0xFFFFFFF0)},
     };
     for (const auto& [name, file] : cases) {
-        const BmpDecodeResult decoded = Decode(file);
-        ASSERT_EQ(decoded.status, BmpDecodeResult::Status::Ok) << name << ": " << decoded.reason;
-        EXPECT_EQ(decoded.picture, picture) << name;
+        const Result<Bitmap> decoded = Decode(file);
+        ASSERT_TRUE(decoded.ok()) << name << ": " << decoded.failure();
+        EXPECT_EQ(decoded.value(), picture) << name;
     }
 
     // Pixel data that is really missing is still refused, whatever the fields say.
     Bytes cut = withField(ImageSizeField, 0);
     cut.resize(cut.size() - 13);
-    const BmpDecodeResult decoded = Decode(cut);
-    EXPECT_EQ(decoded.status, BmpDecodeResult::Status::Invalid);
-    EXPECT_EQ(decoded.reason.Text(), "truncated pixel data (the rows need 48 bytes, the file holds 35)");
+    const Result<Bitmap> decoded = Decode(cut);
+    ASSERT_FALSE(decoded.ok());
+    EXPECT_NE(decoded.failure().reason.kind, FileReason::Kind::TooLarge);
+    EXPECT_EQ(decoded.failure().reason.Text(), "truncated pixel data (the rows need 48 bytes, the file holds 35)");
 }
 
 TEST(BmpCodec, BitFieldChannelsOfAnyWidthRoundToTheNearestLevel)
@@ -187,9 +187,9 @@ TEST(BmpCodec, BitFieldChannelsOfAnyWidthRoundToTheNearestLevel)
             Put32(masks, mask);
         Bytes pixel;
         Put32(pixel, test.value | (test.bits == 32 ? 0 : 0xF0000000u));
-        const BmpDecodeResult decoded = Decode(MakeBmp(1, 1, 32, 3, masks, pixel));
-        ASSERT_EQ(decoded.status, BmpDecodeResult::Status::Ok) << test.bits << ": " << decoded.reason;
-        const std::uint32_t got = decoded.picture.Pixel(0, 0);
+        const Result<Bitmap> decoded = Decode(MakeBmp(1, 1, 32, 3, masks, pixel));
+        ASSERT_TRUE(decoded.ok()) << test.bits << ": " << decoded.failure();
+        const std::uint32_t got = decoded.value().Pixel(0, 0);
         EXPECT_EQ(Bitmap::Red(got), test.expected) << test.bits << " bits, value " << test.value;
         EXPECT_EQ(Bitmap::Green(got), test.bits == 32 ? test.expected : 0) << test.bits;
         EXPECT_EQ(Bitmap::Blue(got), test.bits == 32 ? test.expected : 255) << test.bits;
@@ -199,20 +199,20 @@ TEST(BmpCodec, BitFieldChannelsOfAnyWidthRoundToTheNearestLevel)
 TEST(BmpCodec, PalettedRowsReadMostSignificantBitsFirst)
 {
     // 4 bits per pixel, 3 pixels: indices 0, 1, 2 in the bytes 0x01 0x20, padded to 4 bytes.
-    const BmpDecodeResult decoded = Decode(MakeBmp(3, 1, 4, 0, Palette({Red, Green, Blue}), {0x01, 0x20, 0, 0}, 3));
-    ASSERT_EQ(decoded.status, BmpDecodeResult::Status::Ok) << decoded.reason;
-    EXPECT_EQ(decoded.picture.Pixel(0, 0), Red);
-    EXPECT_EQ(decoded.picture.Pixel(1, 0), Green);
-    EXPECT_EQ(decoded.picture.Pixel(2, 0), Blue);
+    const Result<Bitmap> decoded = Decode(MakeBmp(3, 1, 4, 0, Palette({Red, Green, Blue}), {0x01, 0x20, 0, 0}, 3));
+    ASSERT_TRUE(decoded.ok()) << decoded.failure();
+    EXPECT_EQ(decoded.value().Pixel(0, 0), Red);
+    EXPECT_EQ(decoded.value().Pixel(1, 0), Green);
+    EXPECT_EQ(decoded.value().Pixel(2, 0), Blue);
 }
 
 TEST(BmpCodec, RleDeltaAndEndOfLineLeaveSkippedPixelsBlack)
 {
     // RLE8, 4 x 2: bottom row "2 x index 1", end of line; top row delta (+2, 0), one pixel of index 2, end.
     const Bytes stream{2, 1, 0, 0, 0, 2, 2, 0, 1, 2, 0, 1};
-    const BmpDecodeResult decoded = Decode(MakeBmp(4, 2, 8, 1, Palette({Red, Green, Blue}), stream, 3));
-    ASSERT_EQ(decoded.status, BmpDecodeResult::Status::Ok) << decoded.reason;
-    const Bitmap& p = decoded.picture;
+    const Result<Bitmap> decoded = Decode(MakeBmp(4, 2, 8, 1, Palette({Red, Green, Blue}), stream, 3));
+    ASSERT_TRUE(decoded.ok()) << decoded.failure();
+    const Bitmap& p = decoded.value();
     EXPECT_EQ(p.Pixel(0, 1), Green);
     EXPECT_EQ(p.Pixel(1, 1), Green);
     EXPECT_EQ(p.Pixel(2, 1), Black);
@@ -227,11 +227,11 @@ TEST(BmpCodec, Rle4AlternatesNibblesInRunsAndAbsoluteRuns)
 {
     // 6 x 1: a run of 3 alternating 1 and 2, then an absolute run of 3 (indices 0, 1, 2).
     const Bytes stream{3, 0x12, 0, 3, 0x01, 0x20, 0, 1};
-    const BmpDecodeResult decoded = Decode(MakeBmp(6, 1, 4, 2, Palette({Red, Green, Blue}), stream, 3));
-    ASSERT_EQ(decoded.status, BmpDecodeResult::Status::Ok) << decoded.reason;
+    const Result<Bitmap> decoded = Decode(MakeBmp(6, 1, 4, 2, Palette({Red, Green, Blue}), stream, 3));
+    ASSERT_TRUE(decoded.ok()) << decoded.failure();
     const std::uint32_t expected[] = {Green, Blue, Green, Red, Green, Blue};
     for (int x = 0; x < 6; ++x)
-        EXPECT_EQ(decoded.picture.Pixel(x, 0), expected[x]) << x;
+        EXPECT_EQ(decoded.value().Pixel(x, 0), expected[x]) << x;
 }
 
 TEST(BmpCodec, RefusesDamagedFilesWithTheExactReason)
@@ -277,10 +277,11 @@ TEST(BmpCodec, RefusesDamagedFilesWithTheExactReason)
          "the red bit-field mask 0x00007C01 is not contiguous"},
     };
     for (const Case& test : cases) {
-        const BmpDecodeResult decoded = Decode(test.file);
-        EXPECT_EQ(decoded.status, BmpDecodeResult::Status::Invalid) << test.name;
-        EXPECT_EQ(decoded.reason.Text().rfind(test.reason, 0), 0u) << test.name << ": " << decoded.reason;
-        EXPECT_TRUE(decoded.picture.IsEmpty()) << test.name;
+        const Result<Bitmap> decoded = Decode(test.file);
+        ASSERT_FALSE(decoded.ok()) << test.name;
+        EXPECT_NE(decoded.failure().reason.kind, FileReason::Kind::TooLarge) << test.name;
+        EXPECT_EQ(decoded.failure().reason.Text().rfind(test.reason, 0), 0u)
+            << test.name << ": " << decoded.failure().reason;
     }
 }
 
@@ -294,9 +295,10 @@ TEST(BmpCodec, EveryPrefixOfAFileIsRefusedCleanly)
     for (const auto& [file, needed] : {std::pair{rows, rows.size() - 3}, std::pair{rle, rle.size()}}) {
         for (std::size_t length = 0; length < needed; ++length) {
             Bytes prefix(file.begin(), file.begin() + static_cast<long>(length));
-            const BmpDecodeResult decoded = Decode(prefix);
-            EXPECT_EQ(decoded.status, BmpDecodeResult::Status::Invalid) << length;
-            EXPECT_FALSE(decoded.reason.Text().empty());
+            const Result<Bitmap> decoded = Decode(prefix);
+            ASSERT_FALSE(decoded.ok()) << length;
+            EXPECT_NE(decoded.failure().reason.kind, FileReason::Kind::TooLarge) << length;
+            EXPECT_FALSE(decoded.failure().reason.Text().empty());
         }
     }
 }

@@ -107,19 +107,18 @@ TEST_P(BmpSuite, DecodesAsTheReferenceOrRefusesWithAReason)
     const SuiteFile& entry = GetParam();
     const std::string path = SuitePath(entry.file);
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
-    const BmpDecodeResult decoded = DecodeBmp(ReadBytes(path));
+    const Result<Bitmap> decoded = DecodeBmp(ReadBytes(path));
     const char kind = entry.file[0];
 
-    if (decoded.status != BmpDecodeResult::Status::Ok) {
-        EXPECT_TRUE(kind == 'q' || !entry.reference) << entry.file << " must decode: " << decoded.reason;
-        EXPECT_FALSE(decoded.reason.Text().empty()) << entry.file;
-        EXPECT_TRUE(decoded.picture.IsEmpty());
+    if (!decoded.ok()) {
+        EXPECT_TRUE(kind == 'q' || !entry.reference) << entry.file << " must decode: " << decoded.failure();
+        EXPECT_FALSE(decoded.failure().reason.Text().empty()) << entry.file;
         return;
     }
     ASSERT_NE(entry.reference, nullptr) << entry.file << " must be refused";
     const QImage reference(QString::fromStdString(SuitePath(std::string("html/") + entry.reference)));
     ASSERT_FALSE(reference.isNull()) << entry.reference;
-    const int difference = LargestDifference(decoded.picture, reference, entry);
+    const int difference = LargestDifference(decoded.value(), reference, entry);
     EXPECT_GE(difference, 0) << entry.file << ": size differs from " << entry.reference;
     EXPECT_EQ(difference, 0) << entry.file << " against " << entry.reference;
 }

@@ -28,9 +28,10 @@ TEST(PictureFiles, UnreadableFilesGiveTheReason)
                              Case{folder.Path(), "it is a folder, not a file"},
                              Case{fifo, "it is not a regular file"}, // and no wait for a writer
                              Case{folder.File("empty.bmp"), "the file is empty"}}) {
-        const LoadedPicture loaded = LoadBmpFile(test.path);
-        EXPECT_EQ(loaded.status, LoadedPicture::Status::Failed) << test.path;
-        EXPECT_EQ(loaded.reason.Text(), test.reason) << test.path;
+        const Result<Bitmap> loaded = LoadBmpFile(test.path);
+        ASSERT_FALSE(loaded.ok()) << test.path;
+        EXPECT_NE(loaded.failure().reason.kind, FileReason::Kind::TooLarge) << test.path;
+        EXPECT_EQ(loaded.failure().reason.Text(), test.reason) << test.path;
     }
 }
 
@@ -42,7 +43,7 @@ TEST(PictureFiles, FileWithoutReadPermissionIsRefused)
     const std::string path = folder.File("secret.bmp");
     WriteBytes(path, EncodeBmp24(PatternPicture(2, 2)));
     ::chmod(path.c_str(), 0);
-    EXPECT_EQ(LoadBmpFile(path).reason.Text(), "Permission denied");
+    EXPECT_EQ(LoadBmpFile(path).failure().reason.Text(), "Permission denied");
 }
 
 TEST(PictureFiles, DefaultExtensionIsAddedOnlyWhenThereIsNone)
@@ -65,9 +66,9 @@ TEST(PictureFiles, SaveWritesTheLowerBoxAndReadsBackIdentically)
     store.PublishResult();
 
     ASSERT_TRUE(Execute(store, commands::Save()({folder.File("result")}), {}).IsOk());
-    const LoadedPicture saved = LoadBmpFile(folder.File("result.bmp"));
-    ASSERT_EQ(saved.status, LoadedPicture::Status::Ok) << saved.reason;
-    EXPECT_EQ(saved.picture, store.ResultPicture());
+    const Result<Bitmap> saved = LoadBmpFile(folder.File("result.bmp"));
+    ASSERT_TRUE(saved.ok()) << saved.failure();
+    EXPECT_EQ(saved.value(), store.ResultPicture());
 
     // Another extension still gets a Windows bitmap under exactly that name.
     ASSERT_TRUE(Execute(store, commands::Save()({folder.File("result.png")}), {}).IsOk());
@@ -80,7 +81,7 @@ TEST(PictureFiles, SaveBeforeAnyOperationWritesTheBuiltInResultPicture)
     TemporaryFolder folder;
     PictureStore store;
     ASSERT_TRUE(Execute(store, commands::Save()({folder.File("start.bmp")}), {}).IsOk());
-    EXPECT_EQ(LoadBmpFile(folder.File("start.bmp")).picture, store.ResultPicture());
+    EXPECT_EQ(LoadBmpFile(folder.File("start.bmp")).value(), store.ResultPicture());
 }
 
 TEST(PictureFiles, SaveIntoAMissingFolderNamesTheFileAndTheReason)
@@ -117,8 +118,8 @@ TEST(PictureFiles, FailedWriteLeavesTheExistingFileIntact)
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1024, 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        const auto failure = SavePictureFile(path, PatternPicture(32, 32));
-        ::_exit(failure && failure->Text() == "File too large" ? 0 : 1);
+        const Result<void> saved = SavePictureFile(path, PatternPicture(32, 32));
+        ::_exit(!saved.ok() && saved.failure().reason.Text() == "File too large" ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -135,7 +136,7 @@ TEST(PictureFiles, SaveKeepsTheModeOfAReplacedFile)
     const std::string path = folder.File("shared.bmp");
     WriteBytes(path, {1});
     ::chmod(path.c_str(), 0640);
-    ASSERT_FALSE(SavePictureFile(path, PatternPicture(2, 2)).has_value());
+    ASSERT_TRUE(SavePictureFile(path, PatternPicture(2, 2)).ok());
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);

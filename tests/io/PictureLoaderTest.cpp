@@ -7,7 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
+
+// The kind of a refusal; a picture that opened has none.
+std::optional<FileReason::Kind> RefusalKind(const Result<Bitmap>& loaded)
+{
+    if (loaded.ok())
+        return std::nullopt;
+    return loaded.failure().reason.kind;
+}
 
 std::vector<std::uint8_t> Encode(const QImage& image, const char* format)
 {
@@ -37,14 +47,14 @@ TEST(PictureLoader, ReadsOtherKindsByTheirContent)
     WriteBytes(folder.File("picture.ppm"), Encode(ToImage(picture), "PPM"));
     WriteBytes(folder.File("photo.jpg"), Encode(ToImage(picture), "JPEG"));
     for (const char* name : {"png-inside.bmp", "bmp-inside.png", "picture.ppm"}) {
-        const LoadedPicture loaded = LoadPictureFile(folder.File(name));
-        ASSERT_EQ(loaded.status, LoadedPicture::Status::Ok) << name << ": " << loaded.reason;
-        EXPECT_EQ(loaded.picture, picture) << name;
+        const Result<Bitmap> loaded = LoadPictureFile(folder.File(name));
+        ASSERT_TRUE(loaded.ok()) << name << ": " << loaded.failure();
+        EXPECT_EQ(loaded.value(), picture) << name;
     }
-    const LoadedPicture jpeg = LoadPictureFile(folder.File("photo.jpg"));
-    ASSERT_EQ(jpeg.status, LoadedPicture::Status::Ok) << jpeg.reason;
-    EXPECT_EQ(jpeg.picture.Width(), 13);
-    EXPECT_EQ(jpeg.picture.Height(), 9);
+    const Result<Bitmap> jpeg = LoadPictureFile(folder.File("photo.jpg"));
+    ASSERT_TRUE(jpeg.ok()) << jpeg.failure();
+    EXPECT_EQ(jpeg.value().Width(), 13);
+    EXPECT_EQ(jpeg.value().Height(), 9);
 }
 
 // A two-page uncompressed 8-bit gray TIFF of 2 x 1 pixels: page one holds 10
@@ -104,22 +114,22 @@ TEST(PictureLoader, ReadsTiffAndWebp)
     WriteBytes(folder.File("lossless.webp"), std::vector<std::uint8_t>(webp.begin(), webp.end()));
 
     for (const char* name : {"rgb.tif", "lossless.webp"}) {
-        const LoadedPicture loaded = LoadPictureFile(folder.File(name));
-        ASSERT_EQ(loaded.status, LoadedPicture::Status::Ok) << name << ": " << loaded.reason;
-        EXPECT_EQ(loaded.picture, picture) << name;
+        const Result<Bitmap> loaded = LoadPictureFile(folder.File(name));
+        ASSERT_TRUE(loaded.ok()) << name << ": " << loaded.failure();
+        EXPECT_EQ(loaded.value(), picture) << name;
     }
-    const LoadedPicture sixteen = LoadPictureFile(folder.File("gray16.tif"));
-    ASSERT_EQ(sixteen.status, LoadedPicture::Status::Ok) << sixteen.reason;
-    ASSERT_EQ(sixteen.picture.Width(), 3);
-    EXPECT_EQ(sixteen.picture.Pixel(0, 0), Bitmap::Rgb(0, 0, 0));
-    EXPECT_EQ(sixteen.picture.Pixel(1, 0), Bitmap::Rgb(128, 128, 128));
-    EXPECT_EQ(sixteen.picture.Pixel(2, 0), Bitmap::Rgb(255, 255, 255));
-    const LoadedPicture pages = LoadPictureFile(folder.File("pages.tif"));
-    ASSERT_EQ(pages.status, LoadedPicture::Status::Ok) << pages.reason;
-    ASSERT_EQ(pages.picture.Width(), 2);
-    ASSERT_EQ(pages.picture.Height(), 1);
-    EXPECT_EQ(pages.picture.Pixel(0, 0), Bitmap::Rgb(10, 10, 10)) << "the first page";
-    EXPECT_EQ(pages.picture.Pixel(1, 0), Bitmap::Rgb(200, 200, 200));
+    const Result<Bitmap> sixteen = LoadPictureFile(folder.File("gray16.tif"));
+    ASSERT_TRUE(sixteen.ok()) << sixteen.failure();
+    ASSERT_EQ(sixteen.value().Width(), 3);
+    EXPECT_EQ(sixteen.value().Pixel(0, 0), Bitmap::Rgb(0, 0, 0));
+    EXPECT_EQ(sixteen.value().Pixel(1, 0), Bitmap::Rgb(128, 128, 128));
+    EXPECT_EQ(sixteen.value().Pixel(2, 0), Bitmap::Rgb(255, 255, 255));
+    const Result<Bitmap> pages = LoadPictureFile(folder.File("pages.tif"));
+    ASSERT_TRUE(pages.ok()) << pages.failure();
+    ASSERT_EQ(pages.value().Width(), 2);
+    ASSERT_EQ(pages.value().Height(), 1);
+    EXPECT_EQ(pages.value().Pixel(0, 0), Bitmap::Rgb(10, 10, 10)) << "the first page";
+    EXPECT_EQ(pages.value().Pixel(1, 0), Bitmap::Rgb(200, 200, 200));
 }
 
 TEST(PictureLoader, AlphaIsNotApplied)
@@ -143,9 +153,9 @@ TEST(PictureLoader, AlphaIsNotApplied)
     WriteBytes(folder.File("alpha.bmp"), bmp);
 
     for (const char* name : {"alpha.png", "alpha.bmp"}) {
-        const LoadedPicture loaded = LoadPictureFile(folder.File(name));
-        ASSERT_EQ(loaded.status, LoadedPicture::Status::Ok) << name << ": " << loaded.reason;
-        EXPECT_EQ(loaded.picture.Pixel(0, 0), Bitmap::Rgb(200, 100, 50)) << name;
+        const Result<Bitmap> loaded = LoadPictureFile(folder.File(name));
+        ASSERT_TRUE(loaded.ok()) << name << ": " << loaded.failure();
+        EXPECT_EQ(loaded.value().Pixel(0, 0), Bitmap::Rgb(200, 100, 50)) << name;
     }
 }
 
@@ -159,14 +169,16 @@ TEST(PictureLoader, RefusesTooLargeDamagedAndUnknownFiles)
     WriteBytes(folder.File("cut.png"), cut);
     WriteBytes(folder.File("notes.txt"), {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't'});
 
-    EXPECT_EQ(LoadPictureFile(folder.File("wide.png")).status, LoadedPicture::Status::TooLarge);
-    EXPECT_EQ(LoadPictureFile(folder.File("tall.jpg")).status, LoadedPicture::Status::TooLarge);
-    const LoadedPicture damaged = LoadPictureFile(folder.File("cut.png"));
-    EXPECT_EQ(damaged.status, LoadedPicture::Status::Failed);
-    EXPECT_EQ(damaged.reason.Text().rfind("the png picture cannot be decoded", 0), 0u) << damaged.reason;
-    const LoadedPicture text = LoadPictureFile(folder.File("notes.txt"));
-    EXPECT_EQ(text.status, LoadedPicture::Status::Failed);
-    EXPECT_EQ(text.reason.Text(), "it is not a picture file the workbench can read");
+    EXPECT_EQ(RefusalKind(LoadPictureFile(folder.File("wide.png"))), FileReason::Kind::TooLarge);
+    EXPECT_EQ(RefusalKind(LoadPictureFile(folder.File("tall.jpg"))), FileReason::Kind::TooLarge);
+    const Result<Bitmap> damaged = LoadPictureFile(folder.File("cut.png"));
+    ASSERT_FALSE(damaged.ok());
+    EXPECT_NE(damaged.failure().reason.kind, FileReason::Kind::TooLarge);
+    EXPECT_EQ(damaged.failure().reason.Text().rfind("the png picture cannot be decoded", 0), 0u) << damaged.failure();
+    const Result<Bitmap> text = LoadPictureFile(folder.File("notes.txt"));
+    ASSERT_FALSE(text.ok());
+    EXPECT_NE(text.failure().reason.kind, FileReason::Kind::TooLarge);
+    EXPECT_EQ(text.failure().reason.Text(), "it is not a picture file the workbench can read");
 }
 
 TEST(PictureLoader, LyingPngHeaderDoesNotAllocate)
@@ -193,7 +205,7 @@ TEST(PictureLoader, LyingPngHeaderDoesNotAllocate)
         bytes[29 + k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
     TemporaryFolder folder;
     WriteBytes(folder.File("huge.png"), bytes);
-    EXPECT_EQ(LoadPictureFile(folder.File("huge.png")).status, LoadedPicture::Status::TooLarge);
+    EXPECT_EQ(RefusalKind(LoadPictureFile(folder.File("huge.png"))), FileReason::Kind::TooLarge);
 }
 
 } // namespace

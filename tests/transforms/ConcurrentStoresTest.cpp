@@ -129,12 +129,7 @@ std::vector<Snapshot> RunSteps(const Bitmap& picture, const std::string& folder)
     std::jthread([&] {
         PictureStore store;
         CommandContext context;
-        context.loadPicture = [&](const std::string&) {
-            LoadedPicture loaded;
-            loaded.status = LoadedPicture::Status::Ok;
-            loaded.picture = picture;
-            return loaded;
-        };
+        context.loadPicture = [&](const std::string&) { return Result<Bitmap>(picture); };
         for (const Invocation& step : Steps(folder)) {
             const CommandOutcome outcome = Execute(store, step, context);
             Snapshot s;
