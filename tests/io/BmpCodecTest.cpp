@@ -155,7 +155,7 @@ TEST(BmpCodec, SizeFieldsThatOnlyDescribeTheFileAreNotTrusted)
 
     // Pixel data that is really missing is still refused, whatever the fields say.
     Bytes cut = withField(ImageSizeField, 0);
-    cut.resize(cut.size() - 13);
+    cut.erase(cut.end() - 13, cut.end());
     const Result<Bitmap> decoded = Decode(cut);
     ASSERT_FALSE(decoded.ok());
     EXPECT_NE(decoded.failure().reason.kind, FileReason::Kind::TooLarge);
