@@ -34,6 +34,14 @@ SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent)
     connect(down_, &QToolButton::clicked, this, &SpinEdit::StepDown);
 }
 
+SpinEdit::~SpinEdit()
+{
+    editor_->removeEventFilter(this);
+    disconnect(editor_, nullptr, this, nullptr);
+    disconnect(up_, nullptr, this, nullptr);
+    disconnect(down_, nullptr, this, nullptr);
+}
+
 int SpinEdit::Value() const
 {
     const QByteArray text = editor_->text().trimmed().toLatin1();
@@ -83,8 +91,8 @@ void SpinEdit::StepDown() { Step(-1); }
 
 void SpinEdit::Step(long long delta)
 {
-    const long long stepped = std::clamp<long long>(Value() + delta, std::numeric_limits<int>::min(),
-                                                    std::numeric_limits<int>::max());
+    const long long stepped =
+        std::clamp<long long>(Value() + delta, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     SetValue(static_cast<int>(stepped));
     // A step that leaves the typed text as it was still commits it.
     Commit();

@@ -22,6 +22,9 @@ class SpinEdit : public QWidget {
     Q_OBJECT
 public:
     explicit SpinEdit(QWidget* parent = nullptr);
+    // The edit loses its focus while its children are destroyed, after this
+    // object is no SpinEdit any more: it must reach none of our handlers then.
+    ~SpinEdit() override;
 
     int Value() const;
     void SetValue(int value);
