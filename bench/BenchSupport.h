@@ -1,8 +1,8 @@
 #pragma once
 
 // What the benchmarks share: a timer that keeps the best of several runs, the
-// 1024 x 1024 test picture, and the memory-bound floor passes the point and
-// histogram operations are measured against.
+// 1024 x 1024 test picture, and the memory-bound floor passes the pixel
+// passes are measured against.
 #include "core/PictureStore.h"
 #include "transforms/StripPasses.h"
 
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -83,44 +84,78 @@ inline std::int64_t ReadFloorPass(const PictureStore& store, Threads threads)
     return total;
 }
 
-// Copies the source into the result and draws it: the least any point
-// operation must do.
-inline void CopyFloorPass(PictureStore& store, Threads threads)
+// Walks a buffer far larger than the last-level cache with ordinary reads and
+// writes, so the next pass finds none of the picture in cache (memset would
+// use streaming stores and leave the picture where it was).
+inline void EvictCaches()
 {
-    ForRows(threads, store.Height(), [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            const std::int32_t* in = store.SrcPixels.Row(i);
-            std::int32_t* out = store.DstPixels.Row(i);
-            std::copy_n(in, store.Width() * ChannelCount, out);
-            std::uint32_t* row = store.WorkBitmap.Row(i);
-            for (int j = 0; j < store.Width(); ++j, in += ChannelCount)
-                row[j] = Bitmap::Rgb(in[0], in[1], in[2]);
-        }
-    });
-    store.PublishResult();
+    static std::vector<char> buffer(std::size_t{256} << 20, 1);
+    volatile char* bytes = buffer.data();
+    for (std::size_t i = 0; i < buffer.size(); i += 64)
+        bytes[i] = static_cast<char>(bytes[i] + 1);
 }
 
-// Runs `operation` as the benchmark, then the best of 20 runs of the floor
-// pass and of the operation, both in this run: the counters "<name>_ms" (the
-// floor), "vs_<name>" (ours / floor) and "threads" (of both).
+// The median of several runs, each started with nothing of the picture in
+// cache, in seconds.
+inline double ColdMedianTime(const std::function<void()>& work, int runs = 9)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        EvictCaches();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The memory floor of a pixel pass: reads the int32 source channels, writes
+// the int32 result channels and the 32-bit bitmap (28 MiB at 1024 x 1024),
+// with one multiply-add and a clamp per value. The least a point or
+// neighbourhood operation must do.
+inline void FloorPass(PictureStore& store, Threads threads)
+{
+    const int width = store.Width();
+    ForRows(threads, store.Height(), [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const std::int32_t* __restrict in = store.SrcPixels.Row(i);
+            std::int32_t* __restrict out = store.DstPixels.Row(i);
+            std::uint32_t* __restrict row = store.WorkBitmap.Row(i);
+            for (int j = 0; j < width; ++j) {
+                std::uint32_t pixel = 0xFF000000u;
+                for (int c = 0; c < ChannelCount; ++c) {
+                    const std::int32_t v = ClampChannel(in[j * ChannelCount + c] * 2 + 7);
+                    out[j * ChannelCount + c] = v;
+                    pixel |= static_cast<std::uint32_t>(v) << (16 - 8 * c);
+                }
+                row[j] = pixel;
+            }
+        }
+    });
+}
+
+// Runs `operation` as the benchmark, then the floor pass and the operation,
+// both in this run and both over data not in cache (median of 9): the counters
+// "<name>_ms" (the floor), "vs_<name>" (ours / floor) and "threads" (of both).
 inline void CompareWithFloor(benchmark::State& state, const std::function<void()>& operation,
                              const std::function<void()>& floorPass, const std::string& name, Threads threads)
 {
     operation();
     for (auto _ : state)
         operation();
-    const double floor = BestTime(floorPass, 20);
-    const double ours = BestTime(operation, 20);
+    const double floor = ColdMedianTime(floorPass);
+    const double ours = ColdMedianTime(operation);
     state.counters[name + "_ms"] = floor * 1e3;
     state.counters["vs_" + name] = ours / floor;
     state.counters["threads"] = ThreadCount(threads);
 }
 
-// The same against the copying pass over the 1024 x 1024 test picture.
-inline void CompareWithCopyFloor(benchmark::State& state, Threads threads, const std::function<void()>& operation)
+// The same against the floor pass over the 1024 x 1024 test picture.
+inline void CompareWithFloorPass(benchmark::State& state, Threads threads, const std::function<void()>& operation)
 {
     CompareWithFloor(
-        state, operation, [threads] { CopyFloorPass(Store1024(), threads); }, "floor", threads);
+        state, operation, [threads] { FloorPass(Store1024(), threads); }, "floor", threads);
 }
 
 } // namespace bench

@@ -12,7 +12,7 @@ namespace {
 // Every operation here splits its rows between the workers.
 void Compare(benchmark::State& state, const std::function<void()>& operation)
 {
-    bench::CompareWithCopyFloor(state, bench::Threads::Workers, operation);
+    bench::CompareWithFloorPass(state, bench::Threads::Workers, operation);
 }
 
 void BM_Smooth(benchmark::State& state)

@@ -14,7 +14,7 @@ PictureStore& Store() { return bench::Store1024(); }
 // The point operations split their rows between the workers.
 void Compare(benchmark::State& state, const std::function<void()>& operation)
 {
-    bench::CompareWithCopyFloor(state, bench::Threads::Workers, operation);
+    bench::CompareWithFloorPass(state, bench::Threads::Workers, operation);
 }
 
 // Argument 0: on this thread, 1: on the workers.
@@ -22,7 +22,7 @@ void BM_Floor(benchmark::State& state)
 {
     const auto threads = state.range(0) ? bench::Threads::Workers : bench::Threads::One;
     for (auto _ : state)
-        bench::CopyFloorPass(Store(), threads);
+        bench::FloorPass(Store(), threads);
     state.counters["threads"] = bench::ThreadCount(threads);
 }
 BENCHMARK(BM_Floor)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

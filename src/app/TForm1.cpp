@@ -106,6 +106,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     KeepOnScreenWhenShown(*this);
+    // The big arrays are backed while the window appears, not on the first press.
+    StartWarmUp(*store_);
 }
 
 TForm1::~TForm1()

@@ -95,5 +95,6 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
         return BatchSucceeded;
     }
     PictureStore store;
+    StartWarmUp(store);
     return RunScriptCommands(script.commands, store, context, err, timings);
 }

@@ -238,5 +238,10 @@ private:
 
 bool GateOpen(const PictureStore& store, const Command& command);
 
-// Checks the gate, runs the command and sets its flag after it has run.
+// Starts the store's warm-up (see PictureStore::StartWarmUp) with the
+// transforms' tables of every length: the program does it at start-up.
+void StartWarmUp(PictureStore& store);
+
+// Waits for the store's warm-up, checks the gate, runs the command and sets
+// its flag after it has run.
 CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const CommandContext& context);

@@ -2,6 +2,8 @@
 
 #include "io/CsvExport.h"
 #include "histogram/Histogram.h"
+#include "transforms/DctWeights.h"
+#include "transforms/FftPlan.h"
 #include "transforms/Transforms2D.h"
 
 #include <limits>
@@ -407,8 +409,19 @@ bool GateOpen(const PictureStore& store, const Command& command)
     return true;
 }
 
+void StartWarmUp(PictureStore& store)
+{
+    store.StartWarmUp([] {
+        for (int power = 0; power <= MaxFftPower; ++power) {
+            PlanFor(power);
+            DctWeightsFor(power);
+        }
+    });
+}
+
 CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const CommandContext& context)
 {
+    store.FinishWarmUp();
     if (!GateOpen(store, invocation.command()))
         return {CommandOutcome::Kind::GateClosed, std::string(GateWarningText), {}};
     CommandOutcome outcome = invocation.RunRoutine(store, context);

@@ -19,3 +19,10 @@ void Bitmap::Resize(int width, int height)
         std::copy_n(Row(y), sharedWidth, resized.Row(y));
     *this = std::move(resized);
 }
+
+void Bitmap::Reset(int width, int height)
+{
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), White);
+}

@@ -21,6 +21,9 @@ public:
     // Changes the size; the area that the old and the new size share keeps its
     // pixels, the rest is white.
     void Resize(int width, int height);
+    // Makes it a white bitmap of the given size, in the memory it already has
+    // where that is enough.
+    void Reset(int width, int height);
 
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     std::uint32_t Pixel(int x, int y) const { return pixels_[Index(x, y)]; }

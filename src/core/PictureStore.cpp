@@ -7,12 +7,33 @@
 #include <algorithm>
 #include <cstring>
 
-PictureStore::PictureStore()
-    : sourcePicture_(BuiltinSourcePicture()), resultPicture_(BuiltinResultPicture())
+PictureStore::PictureStore() : sourcePicture_(BuiltinSourcePicture()), resultPicture_(BuiltinResultPicture())
 {
     // The arrays start all 0, so only the built-in picture's area is written.
     ReadSourcePixels();
     WorkBitmap = Bitmap(Width(), Height());
+    Scratch.ReserveMatrices(SpectrumCapacity);
+}
+
+PictureStore::~PictureStore() { FinishWarmUp(); }
+
+void PictureStore::StartWarmUp(std::function<void()> tables)
+{
+    FinishWarmUp();
+    warmUp_ = std::thread([this, tables = std::move(tables)] {
+        DstPixels.Populate();
+        for (const SpectrumBuffer& buffer : SpectrumBuf)
+            buffer.Populate();
+        Scratch.PopulateMatrices();
+        if (tables)
+            tables();
+    });
+}
+
+void PictureStore::FinishWarmUp()
+{
+    if (warmUp_.joinable())
+        warmUp_.join();
 }
 
 void PictureStore::AcceptOpenedPicture(Bitmap picture)
@@ -22,7 +43,8 @@ void PictureStore::AcceptOpenedPicture(Bitmap picture)
     sourcePicture_ = std::move(picture);
     std::memset(SrcPixels.Data(), 0, ChannelArray::Count * sizeof(std::int32_t));
     ReadSourcePixels();
-    WorkBitmap = Bitmap(Width(), Height());
+    // The same bitmap is refilled, so an open writes to pages already mapped.
+    WorkBitmap.Reset(Width(), Height());
     if (OnSourceChanged)
         OnSourceChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BigArray.h"
 #include "core/Bitmap.h"
 #include "core/Workspace.h"
 #include "core/Complex.h"
@@ -11,38 +12,11 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <thread>
 
 // Largest accepted picture width and height.
 inline constexpr int MaxSide = 1024;
 inline constexpr int ChannelCount = 3;
-
-namespace detail {
-struct FreeDeleter {
-    void operator()(void* memory) const { std::free(memory); }
-};
-} // namespace detail
-
-// A fixed, zero-filled heap array. calloc hands out untouched zero pages, so a
-// store costs nothing until its cells are written.
-template <typename T>
-class ZeroedArray {
-public:
-    explicit ZeroedArray(std::size_t count)
-        : data_(static_cast<T*>(std::calloc(count, sizeof(T)))), count_(count)
-    {
-        if (!data_)
-            throw std::bad_alloc();
-    }
-    T* Data() { return data_.get(); }
-    const T* Data() const { return data_.get(); }
-    std::size_t Size() const { return count_; }
-    T& operator[](std::size_t index) { return data_.get()[index]; }
-    const T& operator[](std::size_t index) const { return data_.get()[index]; }
-
-private:
-    std::unique_ptr<T[], detail::FreeDeleter> data_;
-    std::size_t count_;
-};
 
 // 1024 x 1024 x 3 signed 32-bit channel values, [row][column][channel],
 // channel 0 red, 1 green, 2 blue, one contiguous row-major block.
@@ -59,6 +33,7 @@ public:
     const std::int32_t* Row(int row) const { return values_.Data() + Index(row, 0, 0); }
     std::int32_t* Data() { return values_.Data(); }
     const std::int32_t* Data() const { return values_.Data(); }
+    void Populate() const { values_.Populate(); }
 
 private:
     static std::size_t Index(int row, int column, int channel)
@@ -86,6 +61,14 @@ public:
     PictureStore(); // starts from the built-in pictures
     PictureStore(const PictureStore&) = delete;
     PictureStore& operator=(const PictureStore&) = delete;
+    ~PictureStore();
+
+    // Has the kernel back the big arrays on a thread of its own, then runs
+    // `tables` there (building the shared tables of the transforms), so that
+    // none of it lands on the first press. Nothing in the store changes value.
+    void StartWarmUp(std::function<void()> tables = {});
+    // Waits until the warm-up has finished; every command starts with it.
+    void FinishWarmUp();
 
     std::int32_t FftDone = 0;
     std::int32_t DctDone = 0;
@@ -93,9 +76,8 @@ public:
     ChannelArray SrcPixels;
     ChannelArray DstPixels;
     Bitmap WorkBitmap;
-    std::array<SpectrumBuffer, ChannelCount> SpectrumBuf{SpectrumBuffer(SpectrumCapacity),
-                                                         SpectrumBuffer(SpectrumCapacity),
-                                                         SpectrumBuffer(SpectrumCapacity)};
+    std::array<SpectrumBuffer, ChannelCount> SpectrumBuf{
+        SpectrumBuffer(SpectrumCapacity), SpectrumBuffer(SpectrumCapacity), SpectrumBuffer(SpectrumCapacity)};
     // Scratch memory of the operations on this store.
     Workspace Scratch;
 
@@ -145,6 +127,7 @@ private:
 
     Bitmap sourcePicture_;
     Bitmap resultPicture_;
+    std::thread warmUp_;
 };
 
 constexpr int ClampChannel(std::int32_t value)

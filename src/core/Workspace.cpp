@@ -1,9 +1,28 @@
 #include "core/Workspace.h"
 
+#include <cstring>
+
 double* Workspace::Matrix(int which, std::size_t size)
 {
-    auto& matrix = matrices_[static_cast<std::size_t>(which)];
-    if (matrix.size() < size)
-        matrix.resize(size);
-    return matrix.data();
+    BigBlock& matrix = matrices_[static_cast<std::size_t>(which)];
+    if (matrix.Bytes() < size * sizeof(double)) {
+        // Grown as a vector would be: the values so far kept, the rest 0.
+        BigBlock grown(size * sizeof(double));
+        if (matrix.Data())
+            std::memcpy(grown.Data(), matrix.Data(), matrix.Bytes());
+        matrix = std::move(grown);
+    }
+    return static_cast<double*>(matrix.Data());
+}
+
+void Workspace::ReserveMatrices(std::size_t size)
+{
+    for (int which = 0; which < static_cast<int>(matrices_.size()); ++which)
+        Matrix(which, size);
+}
+
+void Workspace::PopulateMatrices() const
+{
+    for (const BigBlock& matrix : matrices_)
+        matrix.Populate();
 }

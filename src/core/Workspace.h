@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BigArray.h"
 #include "core/Parallel.h"
 
 #include <array>
@@ -28,6 +29,10 @@ public:
     }
     // One of six picture-sized matrices of doubles, at least `size` long.
     double* Matrix(int which, std::size_t size);
+    // Makes every matrix at least `size` long, without touching its pages,
+    // and has the kernel back them (see BigBlock::Populate).
+    void ReserveMatrices(std::size_t size);
+    void PopulateMatrices() const;
 
     // The frequency filter's factor of every entry, and of every squared
     // distance that occurs (with its marks).
@@ -39,5 +44,5 @@ public:
 
 private:
     std::map<std::type_index, std::array<std::shared_ptr<void>, MaxWorkers>> perWorker_;
-    std::array<std::vector<double>, 6> matrices_;
+    std::array<BigBlock, 6> matrices_;
 };
