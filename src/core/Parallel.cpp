@@ -3,29 +3,127 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
+
 std::atomic<int>& Workers()
 {
     static std::atomic<int> workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MaxWorkers);
     return workers;
 }
+
+// Helper threads that live as long as the process and wait for work, so that
+// an operation of a millisecond does not pay for starting and joining a thread
+// (about a tenth of a millisecond here) every time it splits its rows. One
+// caller at a time has the helpers; a call made while they are taken (from a
+// worker, or from a second store on another thread) starts threads of its own.
+class HelperPool {
+public:
+    static HelperPool& Instance()
+    {
+        // Never destroyed: the helpers wait on it until the process ends.
+        static HelperPool* pool = new HelperPool;
+        return *pool;
+    }
+
+    bool TryTake()
+    {
+        bool expected = false;
+        return taken_.compare_exchange_strong(expected, true, std::memory_order_acquire);
+    }
+
+    // Runs job(1) .. job(workers - 1) on the helpers and waits for them; the
+    // caller runs job(0) itself in between, through `own`.
+    void Run(int workers, const std::function<void(int)>& job, const std::function<void()>& own)
+    {
+        {
+            std::unique_lock lock(mutex_);
+            while (static_cast<int>(helpers_.size()) < workers - 1) {
+                const int number = static_cast<int>(helpers_.size()) + 1;
+                helpers_.emplace_back([this, number] { Serve(number); });
+                helpers_.back().detach();
+            }
+            job_ = &job;
+            workers_ = workers;
+            pending_ = workers - 1;
+            ++generation_;
+        }
+        wake_.notify_all();
+        own();
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+        job_ = nullptr;
+        lock.unlock();
+        taken_.store(false, std::memory_order_release);
+    }
+
+private:
+    void Serve(int number)
+    {
+        std::uint64_t seen = 0;
+        {
+            std::lock_guard lock(mutex_);
+            seen = generation_;
+            // A helper started for the current run takes part in it.
+            if (job_ != nullptr && number < workers_)
+                --seen;
+        }
+        for (;;) {
+            const std::function<void(int)>* job = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return generation_ != seen; });
+                seen = generation_;
+                if (number >= workers_)
+                    continue;
+                job = job_;
+            }
+            (*job)(number);
+            bool last = false;
+            {
+                std::lock_guard lock(mutex_);
+                last = --pending_ == 0;
+            }
+            if (last)
+                done_.notify_one();
+        }
+    }
+
+    std::atomic<bool> taken_ = false;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::vector<std::thread> helpers_;
+    const std::function<void(int)>* job_ = nullptr;
+    int workers_ = 0;
+    int pending_ = 0;
+    std::uint64_t generation_ = 0;
+};
+
 } // namespace
 
 void RunWorkers(int workers, const std::function<void(int)>& run)
 {
     std::array<std::exception_ptr, MaxWorkers> failures;
-    auto guarded = [&](int worker) {
+    const std::function<void(int)> guarded = [&](int worker) {
         try {
             run(worker);
         } catch (...) {
             failures[static_cast<std::size_t>(worker)] = std::current_exception();
         }
     };
-    {
+    workers = std::clamp(workers, 1, MaxWorkers);
+    if (workers == 1) {
+        guarded(0);
+    } else if (HelperPool& pool = HelperPool::Instance(); pool.TryTake()) {
+        pool.Run(workers, guarded, [&] { guarded(0); });
+    } else {
         std::vector<std::jthread> helpers;
         helpers.reserve(static_cast<std::size_t>(workers));
         for (int w = 1; w < workers; ++w)
@@ -36,7 +134,6 @@ void RunWorkers(int workers, const std::function<void(int)>& run)
         if (failure)
             std::rethrow_exception(failure);
 }
-
 int TransformWorkers() { return Workers(); }
 void SetTransformWorkers(int workers) { Workers() = std::clamp(workers, 1, MaxWorkers); }
 

@@ -289,6 +289,29 @@ struct DiffuseFormula {
     }
 };
 
+void DiffuseInterior(const DiffuseFormula& formula, const Rows& rows, std::int32_t* __restrict out, int r, int begin,
+                     int end)
+{
+    constexpr auto Down = static_cast<std::ptrdiff_t>(ChannelArray::RowStride);
+    if (rows.below != rows.here + Down || rows.twoBelow != rows.below + Down) {
+        // The last two rows: the rows below them are the zero row.
+        for (int c = begin; c < end; ++c)
+            std::copy_n(formula.Source(rows, c * ChannelCount, r, c), ChannelCount, out + c * ChannelCount);
+        return;
+    }
+    // The three rows lie one stride apart in the source: one base pointer
+    // and the drawn offsets.
+    const std::int32_t* __restrict here = rows.here;
+    const std::uint8_t* __restrict d = formula.draws + 2 * static_cast<std::size_t>(r) * formula.width;
+    for (int c = begin; c < end; ++c) {
+        const std::int32_t* from = here + c * ChannelCount + d[2 * c] * Down + d[2 * c + 1] * Right;
+        std::int32_t* to = out + c * ChannelCount;
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+    }
+}
+
 DIPWB_VECTOR_CLONES void SmoothInterior(const Rows& rows, std::int32_t* out, int begin, int end)
 {
     FlatLoop(SmoothFormula{}, rows, out, begin, end);
@@ -431,10 +454,7 @@ void Diffuse(PictureStore& store)
     const DiffuseFormula formula{draws.data(), static_cast<std::size_t>(width)};
     ForEachPixel<Store::DstPixels>(store, {0, 2}, formula,
                                    [&](const Rows& rows, std::int32_t* out, int r, int begin, int end) {
-                                       for (int c = begin; c < end; ++c) {
-                                           const std::int32_t* from = formula.Source(rows, c * ChannelCount, r, c);
-                                           std::copy_n(from, ChannelCount, out + c * ChannelCount);
-                                       }
+                                       DiffuseInterior(formula, rows, out, r, begin, end);
                                    });
 }
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -64,6 +66,28 @@ TEST(Workers, AnExceptionInAWorkerReachesTheCaller)
                 EXPECT_EQ(std::string_view(error.what()).substr(0, std::string_view(c.name).size()), c.name);
             }
             EXPECT_EQ(failures, 1) << c.name << (onCaller ? " on the calling thread" : " on a helper");
+        }
+    }
+}
+
+// Each call runs every worker number exactly once and returns after all of
+// them, whatever the number of workers was on the call before, and also when
+// a worker splits its own part again (the helpers are taken then).
+TEST(Workers, EveryWorkerRunsOnceAndTheCallWaitsForAll)
+{
+    for (const int workers : {3, 2, 5, 1, 8, 2}) {
+        std::array<std::atomic<int>, MaxWorkers> runs{};
+        std::array<std::atomic<int>, MaxWorkers * MaxWorkers> nested{};
+        RunWorkers(workers, [&](int worker) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(worker == 0 ? 0 : 2));
+            ++runs[static_cast<std::size_t>(worker)];
+            RunWorkers(workers, [&](int inner) { ++nested[static_cast<std::size_t>(worker * MaxWorkers + inner)]; });
+        });
+        for (int w = 0; w < MaxWorkers; ++w) {
+            EXPECT_EQ(runs[static_cast<std::size_t>(w)], w < workers ? 1 : 0) << workers << " workers, worker " << w;
+            for (int inner = 0; inner < MaxWorkers; ++inner)
+                EXPECT_EQ(nested[static_cast<std::size_t>(w * MaxWorkers + inner)], w < workers && inner < workers ? 1 : 0)
+                    << workers << " workers, worker " << w << " inner " << inner;
         }
     }
 }
