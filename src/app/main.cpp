@@ -1,4 +1,5 @@
 #include "app/TForm1.h"
+#include "core/BigArray.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
 {
     // A save beyond a file-size limit must fail with a message, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    PrepareHeapForPictures();
     WorkbenchApplication application(argc, argv);
     TForm1 Form1;
     if (const QScreen* screen = Form1.screen())

@@ -1,5 +1,6 @@
 #include "io/PictureLoader.h"
 #include "batch/BatchRunner.h"
+#include "core/BigArray.h"
 
 #include <csignal>
 #include <iostream>
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 {
     // A write beyond a file-size limit must fail with an error, not kill us.
     std::signal(SIGXFSZ, SIG_IGN);
+    PrepareHeapForPictures();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     CommandContext context;
     context.loadPicture = LoadPictureFile;

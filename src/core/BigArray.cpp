@@ -1,8 +1,15 @@
 #include "core/BigArray.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 constexpr std::size_t HugePage = std::size_t{2} << 20;
@@ -46,5 +53,39 @@ void BigBlock::Populate() const
 #ifdef MADV_POPULATE_WRITE
     // Kernels before 5.14 refuse it; the first write then pays as before.
     madvise(data_, bytes_, MADV_POPULATE_WRITE);
+#endif
+}
+
+void PrepareHeapForPictures()
+{
+#if defined(__GLIBC__)
+    constexpr std::size_t Pad = std::size_t{64} << 20;
+    // Buffers up to 64 MiB come from the heap, and the heap keeps up to
+    // 512 MiB of freed memory instead of handing it back.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(Pad));
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    // The heap grows 64 MiB beyond each request, so the buffers of the first
+    // opens find room at its top; that room is marked for huge pages.
+    mallopt(M_TOP_PAD, static_cast<int>(Pad));
+    void* probe = std::malloc(HugePage);
+    const auto top = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const auto at = reinterpret_cast<std::uintptr_t>(probe);
+    // Only when the probe came from the break-grown heap just below the top:
+    // elsewhere (a heap that could not grow) the range could span other
+    // mappings.
+    if (probe != nullptr && at < top && top - at <= Pad + 2 * HugePage) {
+        const std::uintptr_t low = (at + HugePage - 1) / HugePage * HugePage;
+        const std::uintptr_t high = top / HugePage * HugePage;
+        if (high > low) {
+            madvise(reinterpret_cast<void*>(low), high - low, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+            // Room for the file and the picture of a first 1024 x 1024 open,
+            // backed now: a handful of huge pages, about a millisecond.
+            constexpr std::size_t FirstOpen = std::size_t{16} << 20;
+            madvise(reinterpret_cast<void*>(low), std::min(FirstOpen, high - low), MADV_POPULATE_WRITE);
+#endif
+        }
+    }
+    std::free(probe);
 #endif
 }

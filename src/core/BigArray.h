@@ -52,3 +52,9 @@ private:
     BigBlock block_;
     std::size_t count_;
 };
+
+// Keeps the program's large heap buffers (file bytes, decoded pictures, copies
+// of bitmaps) on heap memory backed by huge pages that stays with the process
+// once freed, instead of a fresh mapping, paid page by page, for every
+// allocation. Called once at the start of main, before the buffers exist.
+void PrepareHeapForPictures();

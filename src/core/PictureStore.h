@@ -67,7 +67,8 @@ public:
     // `tables` there (building the shared tables of the transforms), so that
     // none of it lands on the first press. Nothing in the store changes value.
     void StartWarmUp(std::function<void()> tables = {});
-    // Waits until the warm-up has finished; every command starts with it.
+    // Waits until the warm-up has finished; every command but an open starts
+    // with it.
     void FinishWarmUp();
 
     std::int32_t FftDone = 0;
