@@ -242,6 +242,5 @@ bool GateOpen(const PictureStore& store, const Command& command);
 // transforms' tables of every length: the program does it at start-up.
 void StartWarmUp(PictureStore& store);
 
-// Waits for the store's warm-up (not for an open), checks the gate, runs the command and sets
-// its flag after it has run.
+// Checks the gate, runs the command and sets its flag after it has run.
 CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const CommandContext& context);

@@ -421,10 +421,6 @@ void StartWarmUp(PictureStore& store)
 
 CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const CommandContext& context)
 {
-    // An open writes only the source arrays and the drawing bitmap, which the
-    // warm-up never touches, so the first open of a run need not wait for it.
-    if (&invocation.command() != &commands::Open())
-        store.FinishWarmUp();
     if (!GateOpen(store, invocation.command()))
         return {CommandOutcome::Kind::GateClosed, std::string(GateWarningText), {}};
     CommandOutcome outcome = invocation.RunRoutine(store, context);

@@ -65,10 +65,12 @@ public:
 
     // Has the kernel back the big arrays on a thread of its own, then runs
     // `tables` there (building the shared tables of the transforms), so that
-    // none of it lands on the first press. Nothing in the store changes value.
+    // none of it lands on the first press. Nothing in the store changes value
+    // (the pages are backed without being written, and the tables are built
+    // once under their own locks), so commands run beside it without waiting:
+    // a command that comes first backs or builds what it needs itself.
     void StartWarmUp(std::function<void()> tables = {});
-    // Waits until the warm-up has finished; every command but an open starts
-    // with it.
+    // Waits until the warm-up has finished.
     void FinishWarmUp();
 
     std::int32_t FftDone = 0;
