@@ -4,6 +4,7 @@
 #include "transforms/FftPlan.h"
 #include "core/VectorClones.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -201,20 +202,26 @@ void StripBuffers::Idct(int r)
 {
     const int n = 1 << r;
     const DctWeights weights = DctWeightsFor(r);
+    // Ifft1D of the 2n weighted values, of which only the first n real parts
+    // are read: the conjugate goes straight in (-(v sin) is v sin negated,
+    // the padding -0), and only the real parts read are divided by 2n, each
+    // exactly as Ifft1D divides it.
     for (int k = 0; k < n; ++k) {
         for (int s = 0; s < S; ++s) {
             re[k * S + s] = real[k * S + s] * weights.cosine[k];
-            im[k * S + s] = real[k * S + s] * weights.sine[k];
+            im[k * S + s] = -(real[k * S + s] * weights.sine[k]);
         }
     }
-    std::memset(re + n * S, 0, sizeof(double) * n * S);
-    std::memset(im + n * S, 0, sizeof(double) * n * S);
-    const Result x = Ifft(r + 1);
+    std::fill_n(re + n * S, n * S, 0.0);
+    std::fill_n(im + n * S, n * S, -0.0);
+    const Result x = Fft(r + 1);
+    const double points = 2 * n;
     const double d = 1 / std::sqrt(n);
     for (int k = 0; k < n; ++k) {
         const std::size_t at = static_cast<std::size_t>(x.order[k]) * S;
         for (int s = 0; s < S; ++s)
-            realOut[k * S + s] = (1 - std::sqrt(2)) * d * real[s] + std::sqrt(2) * d * x.re[at + s] * n * 2;
+            realOut[k * S + s] =
+                (1 - std::sqrt(2)) * d * real[s] + std::sqrt(2) * d * (x.re[at + s] / points) * n * 2;
     }
 }
 
