@@ -1,7 +1,7 @@
 #include "core/PictureStore.h"
 
+#include "core/Parallel.h"
 #include "core/VectorClones.h"
-
 #include "core/BuiltinPictures.h"
 
 #include <algorithm>
@@ -110,9 +110,12 @@ void PictureStore::DrawResultRow(int i, const std::int32_t* values, DrawRule rul
         DrawLowBytes(values, row, end - begin);
 }
 
-void PictureStore::ClampedDisplayPass()
+void PictureStore::ClampedDisplayPass(int firstRow)
 {
-    for (int y = 0; y < DrawnHeight(); ++y)
-        DrawResultRow(y, DstPixels.Row(y));
+    firstRow = std::max(firstRow, 0);
+    ForEachRange(std::max(DrawnHeight() - firstRow, 0), [&](int begin, int end) {
+        for (int y = firstRow + begin; y < firstRow + end; ++y)
+            DrawResultRow(y, DstPixels.Row(y));
+    });
     PublishResult();
 }

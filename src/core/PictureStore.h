@@ -119,8 +119,9 @@ public:
                        int end = MaxSide);
     // Shows a copy of WorkBitmap in the lower box.
     void PublishResult();
-    // Draws DstPixels over W x H, each channel clamped to 0..255, then publishes.
-    void ClampedDisplayPass();
+    // Draws DstPixels over W x H from row `firstRow` on (the rows above are
+    // drawn already), each channel clamped to 0..255, then publishes.
+    void ClampedDisplayPass(int firstRow = 0);
 
     std::function<void()> OnResultPublished;
     std::function<void()> OnSourceChanged;

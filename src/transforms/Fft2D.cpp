@@ -97,9 +97,9 @@ void Fft2D(PictureStore& store)
             }
             ScaledMagnitudes(out.re, out.im, w * S, strip.integers[c]);
         }
-        WriteStripRows(store.DstPixels, v0, lanes, w, strip, order);
+        WriteStripRows(store, v0, lanes, w, strip, order);
     });
-    store.ClampedDisplayPass();
+    store.ClampedDisplayPass(h);
 }
 
 void Ifft2D(PictureStore& store)
@@ -139,7 +139,7 @@ void Ifft2D(PictureStore& store)
             order = out.order;
             ScaledModuli(out.re, out.im, w * S, w, strip.integers[c]);
         }
-        WriteStripRows(store.DstPixels, y0, std::min(S, h - y0), w, strip, order);
+        WriteStripRows(store, y0, std::min(S, h - y0), w, strip, order);
     });
-    store.ClampedDisplayPass();
+    store.ClampedDisplayPass(h);
 }

@@ -50,9 +50,9 @@ void RealTransform2D(PictureStore& store, const ChannelArray& input, StripKernel
             for (int k = 0; k < w * S; ++k)
                 strip.integers[c][k] = TruncateToInt32(strip.realOut[k]);
         }
-        WriteStripRows(store.DstPixels, v0, std::min(S, h - v0), w, strip, nullptr);
+        WriteStripRows(store, v0, std::min(S, h - v0), w, strip, nullptr);
     });
-    store.ClampedDisplayPass();
+    store.ClampedDisplayPass(h);
 }
 
 } // namespace

@@ -25,17 +25,20 @@ namespace {
 constexpr int S = LinesPerStrip;
 }
 
-void WriteStripRows(ChannelArray& pixels, int firstRow, int rows, int width, const StripBuffers& strip,
+void WriteStripRows(PictureStore& store, int firstRow, int rows, int width, const StripBuffers& strip,
                     const std::uint32_t* order)
 {
     for (int s = 0; s < rows; ++s) {
-        std::int32_t* row = pixels.Row(firstRow + s);
+        std::int32_t* row = store.DstPixels.Row(firstRow + s);
         for (int x = 0; x < width; ++x) {
             const std::size_t at = static_cast<std::size_t>(order ? order[x] : x) * S + s;
             row[x * ChannelCount] = strip.integers[0][at];
             row[x * ChannelCount + 1] = strip.integers[1][at];
             row[x * ChannelCount + 2] = strip.integers[2][at];
         }
+        // The whole drawn width: the columns beyond the block keep their
+        // values, drawn as the display pass would draw them.
+        store.DrawResultRow(firstRow + s, row);
     }
 }
 

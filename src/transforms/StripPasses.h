@@ -15,12 +15,15 @@
 void ForEachStrip(Workspace& workspace, int lines,
                   const std::function<void(StripBuffers& buffers, int firstLine)>& pass);
 
-class ChannelArray;
+class PictureStore;
 
 // Writes the three channels' integer results of a strip of picture rows into
-// `pixels`: value x of row s at strip.integers[c][order[x] * S + s], or at
-// [x * S + s] when `order` is nullptr.
-void WriteStripRows(ChannelArray& pixels, int firstRow, int rows, int width, const StripBuffers& strip,
+// the store's DstPixels (value x of row s at strip.integers[c][order[x] * S + s],
+// or at [x * S + s] when `order` is nullptr), then draws those rows, clamped,
+// while they are still in cache. A transform that has written every row of
+// its block this way finishes with store.ClampedDisplayPass(h): the rows below
+// the block are drawn and the result published.
+void WriteStripRows(PictureStore& store, int firstRow, int rows, int width, const StripBuffers& strip,
                     const std::uint32_t* order);
 
 // The matrix between a transform's two passes, in strip layout: the result of
