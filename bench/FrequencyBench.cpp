@@ -74,8 +74,7 @@ void BM_FrequencyFilter(benchmark::State& state)
     params.d1 = 160;
     params.n = 2;
     Compare(state, store, [&] {
-        FrequencyFilter(store, params);
-        Ifft2D(store);
+        FrequencyFilterAndInverse(store, params);
     });
 }
 BENCHMARK(BM_FrequencyFilter)
@@ -88,8 +87,7 @@ void BM_FrequencyPseudoColour(benchmark::State& state)
     PictureStore store;
     Prepare(store, 1024);
     Compare(state, store, [&] {
-        FrequencyPseudoColour(store, {});
-        Ifft2D(store);
+        FrequencyPseudoColourAndInverse(store, {});
     });
 }
 BENCHMARK(BM_FrequencyPseudoColour)->Unit(benchmark::kMillisecond);

@@ -172,8 +172,7 @@ const TypedCommand<FrequencyFilterParams>& FrequencyFilter()
                        NumberParameter("n", &P::n, Int32Min, Int32Max)},
         .run =
             [](PictureStore& store, const P& params, const CommandContext&) {
-                ::FrequencyFilter(store, params);
-                Ifft2D(store);
+                FrequencyFilterAndInverse(store, params);
                 return CommandOutcome::Ok();
             },
     });
@@ -198,8 +197,7 @@ const TypedCommand<FrequencyPseudoColourParams>& FrequencyPseudoColour()
         .parameters = {mask("red", 0), mask("green", 1), mask("blue", 2)},
         .run =
             [](PictureStore& store, const P& params, const CommandContext&) {
-                ::FrequencyPseudoColour(store, params);
-                Ifft2D(store);
+                FrequencyPseudoColourAndInverse(store, params);
                 return CommandOutcome::Ok();
             },
     });

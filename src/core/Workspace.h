@@ -35,8 +35,10 @@ public:
     void PopulateMatrices() const;
 
     // The frequency filter's factor of every entry, and of every squared
-    // distance that occurs (with its marks).
+    // distance that occurs (with its marks); the factors are kept with the
+    // parameters and block size they were made for (empty: none kept).
     std::vector<double> filterFactors;
+    std::vector<int> filterFactorsKey;
     std::vector<std::uint8_t> distanceOccurs;
     std::vector<double> factorOfDistance;
     // Diffuse's displacements, row then column for each pixel.

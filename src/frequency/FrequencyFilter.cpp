@@ -5,6 +5,7 @@
 #include "core/Parallel.h"
 #include "core/TransformBlock.h"
 #include "core/VectorClones.h"
+#include "transforms/Transforms2D.h"
 
 #include <cmath>
 #include <cstdint>
@@ -69,21 +70,27 @@ double TransferFactor(double distance, const FrequencyFilterParams& params)
     return 0.0;
 }
 
-void FrequencyFilter(PictureStore& store, const FrequencyFilterParams& params)
+namespace {
+
+// The factor of every entry u * h + v of the w x h block. Kept with the
+// parameters and block it was made for, so pressing the same filter again
+// only reads it. The factor depends on u^2 + v^2 alone; where it needs pow
+// and exp, each distance that occurs is worked out once.
+const double* FactorsFor(PictureStore& store, const FrequencyFilterParams& params, int w, int h)
 {
-    const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
-    const int w = block.w;
-    const int h = block.h;
-    // One factor per entry, worked out once for the three channels. The
-    // factor depends on u^2 + v^2 alone; where it needs pow and exp, each
-    // distance that occurs is worked out once.
-    std::vector<double>& factors = store.Scratch.filterFactors;
+    Workspace& scratch = store.Scratch;
+    const std::vector<int> key{static_cast<int>(params.kind), static_cast<int>(params.operation), params.d0, params.d1,
+                               params.n, w, h};
+    std::vector<double>& factors = scratch.filterFactors;
+    if (scratch.filterFactorsKey == key)
+        return factors.data();
+    scratch.filterFactorsKey.clear();
     factors.resize(static_cast<std::size_t>(w) * h);
     const bool costly = params.kind == FilterKind::Butterworth || params.kind == FilterKind::Exponential;
     if (costly) {
         const int largest = (w - 1) * (w - 1) + (h - 1) * (h - 1);
-        std::vector<std::uint8_t>& occurs = store.Scratch.distanceOccurs;
-        std::vector<double>& factorOf = store.Scratch.factorOfDistance;
+        std::vector<std::uint8_t>& occurs = scratch.distanceOccurs;
+        std::vector<double>& factorOf = scratch.factorOfDistance;
         occurs.assign(static_cast<std::size_t>(largest) + 1, 0);
         factorOf.resize(static_cast<std::size_t>(largest) + 1);
         for (int u = 0; u < w; ++u)
@@ -106,10 +113,32 @@ void FrequencyFilter(PictureStore& store, const FrequencyFilterParams& params)
                     factors[static_cast<std::size_t>(u) * h + v] = TransferFactor(std::sqrt(u * u + v * v), params);
         });
     }
-    ForEachRange(w, [&](int begin, int end) {
+    scratch.filterFactorsKey = key;
+    return factors.data();
+}
+
+} // namespace
+
+void FrequencyFilter(PictureStore& store, const FrequencyFilterParams& params)
+{
+    const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
+    const int h = block.h;
+    const double* factors = FactorsFor(store, params, block.w, h);
+    ForEachRange(block.w, [&](int begin, int end) {
         const std::size_t first = static_cast<std::size_t>(begin) * h;
         const std::size_t last = static_cast<std::size_t>(end) * h;
         for (int c = 0; c < ChannelCount; ++c)
-            ScaleParts(store.SpectrumBuf[static_cast<std::size_t>(c)].Data(), factors.data(), first, last);
+            ScaleParts(store.SpectrumBuf[static_cast<std::size_t>(c)].Data(), factors, first, last);
+    });
+}
+
+void FrequencyFilterAndInverse(PictureStore& store, const FrequencyFilterParams& params)
+{
+    const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
+    const std::size_t h = static_cast<std::size_t>(block.h);
+    const double* factors = FactorsFor(store, params, block.w, block.h);
+    Ifft2D(store, [&](Complex* lines, int, int firstLine, int count) {
+        const std::size_t first = static_cast<std::size_t>(firstLine) * h;
+        ScaleParts(lines, factors, first, first + static_cast<std::size_t>(count) * h);
     });
 }

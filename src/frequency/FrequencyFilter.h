@@ -27,3 +27,7 @@ double TransferFactor(double distance, const FrequencyFilterParams& params);
 // toward zero to a 32-bit integer (saturated at its bounds) and stored back
 // as a double. The distance is measured from entry (0, 0), without wrap-around.
 void FrequencyFilter(PictureStore& store, const FrequencyFilterParams& params);
+
+// FrequencyFilter, then Ifft2D, in one sweep over the spectrum: each line is
+// filtered just before the inverse reads it. The same spectrum and result.
+void FrequencyFilterAndInverse(PictureStore& store, const FrequencyFilterParams& params);

@@ -19,3 +19,7 @@ struct FrequencyPseudoColourParams {
 // exact; every entry under a factor is truncated toward zero to a 32-bit
 // integer (saturated at its bounds).
 void FrequencyPseudoColour(PictureStore& store, const FrequencyPseudoColourParams& params);
+
+// FrequencyPseudoColour, then Ifft2D, in one sweep over the spectrum: each
+// line is masked just before the inverse reads it. The same spectrum and result.
+void FrequencyPseudoColourAndInverse(PictureStore& store, const FrequencyPseudoColourParams& params);

@@ -102,7 +102,9 @@ void Fft2D(PictureStore& store)
     store.ClampedDisplayPass(h);
 }
 
-void Ifft2D(PictureStore& store)
+void Ifft2D(PictureStore& store) { Ifft2D(store, {}); }
+
+void Ifft2D(PictureStore& store, const SpectrumLineRewrite& rewrite)
 {
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     const int w = block.w;
@@ -117,7 +119,9 @@ void Ifft2D(PictureStore& store)
     ForEachStrip(store.Scratch, w, [&](StripBuffers& strip, int u0) {
         const int lanes = std::min(S, w - u0);
         for (int c = 0; c < ChannelCount; ++c) {
-            const Complex* spectrum = store.SpectrumBuf[static_cast<std::size_t>(c)].Data();
+            Complex* spectrum = store.SpectrumBuf[static_cast<std::size_t>(c)].Data();
+            if (rewrite)
+                rewrite(spectrum, c, u0, lanes);
             for (int s = 0; s < S; ++s) {
                 const Complex* line = s < lanes ? spectrum + static_cast<std::size_t>(u0 + s) * h : nullptr;
                 for (int v = 0; v < h; ++v) {

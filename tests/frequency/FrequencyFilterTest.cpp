@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -172,6 +174,61 @@ TEST(FrequencyFilter, IdealFiltersOnAPicture)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             ASSERT_NEAR(store.DstPixels(y, x, 0), store.SrcPixels(y, x, 0), 1);
+}
+
+// The command filters each spectrum line just before the inverse reads it,
+// with factors kept from one press to the next; that must give, bit for bit,
+// the spectrum and result of filtering everything and then inverting, also
+// when the parameters or the block size change between presses.
+TEST(FrequencyFilter, OneSweepWithKeptFactorsGivesWhatFilterThenInverseGives)
+{
+    struct Press {
+        Bitmap picture;
+        std::optional<FrequencyFilterParams> filter; // otherwise pseudo-colour
+    };
+    const Bitmap wide = MakePicture(70, 40, [](int x, int y) {
+        return Bitmap::Rgb((x * 37 + y * 11) % 256, (x * y * 5) % 256, (200 + x - 3 * y) % 256);
+    });
+    const Bitmap tall = MakePicture(20, 33, [](int x, int y) { return Bitmap::Rgb(x * 12, y * 7, (x ^ y) * 9); });
+    const std::vector<Press> presses{
+        {wide, Filter(FilterKind::Butterworth, Smooth, 9, 20, 2)},
+        {wide, Filter(FilterKind::Butterworth, Smooth, 9, 20, 2)}, // the kept factors
+        {wide, Filter(FilterKind::Butterworth, Smooth, 9, 20, 3)}, // n changed
+        {wide, Filter(FilterKind::Exponential, Sharpen, 5, 20, 1)},
+        {wide, Filter(FilterKind::Trapezoid, Smooth, 6, 15, 0)},
+        {wide, Filter(FilterKind::Ideal, Sharpen, 4, 15, 0)},
+        {wide, std::nullopt},
+        {tall, Filter(FilterKind::Ideal, Sharpen, 4, 15, 0)}, // same parameters, another block
+        {tall, std::nullopt},
+    };
+    PictureStore fused;
+    PictureStore twoSteps;
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        const Press& press = presses[i];
+        for (PictureStore* store : {&fused, &twoSteps}) {
+            if (i == 0 || press.picture.Width() != presses[i - 1].picture.Width())
+                store->AcceptOpenedPicture(press.picture);
+            Fft2D(*store);
+        }
+        // The two-step store works its factors out afresh every time.
+        twoSteps.Scratch.filterFactorsKey.clear();
+        if (press.filter) {
+            FrequencyFilterAndInverse(fused, *press.filter);
+            FrequencyFilter(twoSteps, *press.filter);
+        } else {
+            const FrequencyPseudoColourParams masks;
+            FrequencyPseudoColourAndInverse(fused, masks);
+            FrequencyPseudoColour(twoSteps, masks);
+        }
+        Ifft2D(twoSteps);
+        for (int c = 0; c < ChannelCount; ++c)
+            ASSERT_EQ(std::memcmp(fused.SpectrumBuf[c].Data(), twoSteps.SpectrumBuf[c].Data(), 64 * 64 * sizeof(Complex)),
+                      0)
+                << "press " << i << ", channel " << c;
+        ASSERT_EQ(std::memcmp(fused.DstPixels.Data(), twoSteps.DstPixels.Data(), 64 * ChannelArray::RowStride * 4), 0)
+            << "press " << i;
+        ASSERT_TRUE(fused.ResultPicture() == twoSteps.ResultPicture()) << "press " << i;
+    }
 }
 
 TEST(FrequencyPseudoColour, ZoneFactorsOfA256Block)
