@@ -89,34 +89,52 @@ using Lane = double __attribute__((vector_size(S * sizeof(double))));
     }
 }
 
-// All stages of Walsh1D's butterflies on S lines, in place, two at a time.
-DIPWB_VECTOR_CLONES void WalshStages(double* values, int r)
+// All stages of Walsh1D's butterflies on S lines, two at a time, from `in`
+// into `values`, every result of the last stage divided by `divisor` as it is
+// stored. Each butterfly reads and writes only its own places, so the first
+// stage may read `in` and write `values` and the division comes out the same
+// as a pass of its own after the stages.
+DIPWB_VECTOR_CLONES void WalshStages(const double* in, double* values, int r, double divisor)
 {
     const int n = 1 << r;
+    if (r == 0) {
+        for (int s = 0; s < S; ++s)
+            values[s] = in[s] / divisor;
+        return;
+    }
+    const double* from = in;
     int k = 0;
     for (; k + 1 < r; k += 2) {
         const int q = n >> (k + 2);
+        const bool last = k + 2 == r;
         for (int p = 0; p < n; p += 4 * q) {
             for (int i = 0; i < q; ++i) {
-                double* a = values + (p + i) * S;
-                double* b = a + q * S;
-                double* c = b + q * S;
-                double* d = c + q * S;
-                const Lane a0 = Load(a), b0 = Load(b), c0 = Load(c), d0 = Load(d);
+                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(p + i) * S;
+                const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(q) * S;
+                const Lane a0 = Load(from + at), b0 = Load(from + at + step);
+                const Lane c0 = Load(from + at + 2 * step), d0 = Load(from + at + 3 * step);
                 const Lane a1 = a0 + c0, c1 = a0 - c0, b1 = b0 + d0, d1 = b0 - d0;
-                Store(a, a1 + b1);
-                Store(b, a1 - b1);
-                Store(c, c1 + d1);
-                Store(d, c1 - d1);
+                Lane a2 = a1 + b1, b2 = a1 - b1, c2 = c1 + d1, d2 = c1 - d1;
+                if (last) {
+                    a2 = a2 / divisor;
+                    b2 = b2 / divisor;
+                    c2 = c2 / divisor;
+                    d2 = d2 / divisor;
+                }
+                Store(values + at, a2);
+                Store(values + at + step, b2);
+                Store(values + at + 2 * step, c2);
+                Store(values + at + 3 * step, d2);
             }
         }
+        from = values;
     }
     if (k < r) {
         for (int p = 0; p < n; p += 2) {
-            double* a = values + p * S;
-            const Lane x = Load(a), y = Load(a + S);
-            Store(a, x + y);
-            Store(a + S, x - y);
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(p) * S;
+            const Lane x = Load(from + at), y = Load(from + at + S);
+            Store(values + at, (x + y) / divisor);
+            Store(values + at + S, (x - y) / divisor);
         }
     }
 }
@@ -227,12 +245,8 @@ void StripBuffers::Idct(int r)
 
 void StripBuffers::Walsh(int r)
 {
-    const int n = 1 << r;
-    // In place on a copy, so the input survives; the butterflies are Walsh1D's
-    // (each pair reads and writes only its own two places, so working in
-    // place changes nothing).
-    std::memcpy(re, real, sizeof(double) * n * S);
-    WalshStages(re, r);
-    for (int k = 0; k < n * S; ++k)
-        realOut[k] = re[k] / std::sqrt(n);
+    // The input survives: the butterflies are Walsh1D's (each pair reads and
+    // writes only its own two places), the first reading `real`, all writing
+    // `realOut`, and the last dividing by sqrt(n).
+    WalshStages(real, realOut, r, std::sqrt(1 << r));
 }

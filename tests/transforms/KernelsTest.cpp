@@ -218,7 +218,7 @@ TEST(LineKernels, AgreeBitForBitWithTheSingleLineKernels)
 {
     constexpr int S = LinesPerStrip;
     StripBuffers strip;
-    for (int r : {0, 1, 4, 10}) {
+    for (int r : {0, 1, 3, 4, 10}) {
         const int n = 1 << r;
         std::vector<Spectrum> complexLines;
         std::vector<Values> realLines;
