@@ -12,6 +12,8 @@ Bitmap::Bitmap(int width, int height, std::uint32_t fill)
 
 void Bitmap::Resize(int width, int height)
 {
+    if (width == width_ && height == height_)
+        return;
     Bitmap resized(width, height);
     const int sharedWidth = std::min(width_, resized.width_);
     const int sharedHeight = std::min(height_, resized.height_);

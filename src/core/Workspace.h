@@ -43,6 +43,8 @@ public:
     std::vector<double> factorOfDistance;
     // Diffuse's displacements, row then column for each pixel.
     std::vector<std::uint8_t> diffuseDraws;
+    // Resize's offset into a source row of each result column.
+    std::vector<std::int32_t> resizeOffsets;
 
 private:
     std::map<std::type_index, std::array<std::shared_ptr<void>, MaxWorkers>> perWorker_;

@@ -465,15 +465,19 @@ void ResizePicture(PictureStore& store, int width, int height)
     const long long sourceWidth = store.Width();
     const long long sourceHeight = store.Height();
     store.WorkBitmap.Resize(width, height);
+    // i H / B and j W / A are exact in double precision; their truncation is
+    // the integer quotient. The columns' quotients are the same for every row.
+    std::vector<std::int32_t>& offsets = store.Scratch.resizeOffsets;
+    offsets.resize(static_cast<std::size_t>(width));
+    for (int j = 0; j < width; ++j)
+        offsets[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(j * sourceWidth / width) * ChannelCount;
     ForEachRange(height, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
-            // i H / B and j W / A are exact in double precision; their
-            // truncation is the integer quotient.
             const std::int32_t* in = store.SrcPixels.Row(static_cast<int>(i * sourceHeight / height));
             std::int32_t* out = store.DstPixels.Row(i);
             std::uint32_t* row = store.WorkBitmap.Row(i);
             for (int j = 0; j < width; ++j, out += ChannelCount) {
-                const std::int32_t* pixel = in + (j * sourceWidth / width) * ChannelCount;
+                const std::int32_t* pixel = in + offsets[static_cast<std::size_t>(j)];
                 const std::int32_t r = ClampChannel(pixel[0]);
                 const std::int32_t g = ClampChannel(pixel[1]);
                 const std::int32_t b = ClampChannel(pixel[2]);
