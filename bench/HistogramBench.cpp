@@ -38,9 +38,15 @@ void BM_FillOriginalHistogram(benchmark::State& state)
 }
 BENCHMARK(BM_FillOriginalHistogram)->Unit(benchmark::kMillisecond);
 
+// Equalising writes the result and the bitmap as a point operation does, so
+// it is held to the same floor (vs_floor), beside the plain read (vs_read).
 void BM_EqualizeHistogram(benchmark::State& state)
 {
-    Compare(state, [] { EqualizeHistogram(bench::Store1024()); });
+    const auto equalize = [] { EqualizeHistogram(bench::Store1024()); };
+    Compare(state, equalize);
+    const double floor = bench::ColdMedianTime([] { bench::FloorPass(bench::Store1024(), bench::Threads::Workers); });
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["vs_floor"] = bench::ColdMedianTime(equalize) / floor;
 }
 BENCHMARK(BM_EqualizeHistogram)->Unit(benchmark::kMillisecond);
 
