@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 PictureStore::PictureStore() : sourcePicture_(BuiltinSourcePicture()), resultPicture_(BuiltinResultPicture())
 {
@@ -76,7 +77,16 @@ std::int32_t* PictureStore::FlagField(TransformFlag flag)
 
 void PictureStore::PublishResult()
 {
-    resultPicture_ = WorkBitmap;
+    const int width = WorkBitmap.Width();
+    if (resultPicture_.Width() == width && resultPicture_.Height() == WorkBitmap.Height()) {
+        // Into the memory the shown picture has, rows split between the workers.
+        ForEachRange(WorkBitmap.Height(), [&](int begin, int end) {
+            std::copy_n(std::as_const(WorkBitmap).Row(begin),
+                        static_cast<std::size_t>(end - begin) * static_cast<std::size_t>(width), resultPicture_.Row(begin));
+        });
+    } else {
+        resultPicture_ = WorkBitmap;
+    }
     if (OnResultPublished)
         OnResultPublished();
 }
