@@ -51,8 +51,13 @@ void BigBlock::Populate() const
     if (!data_)
         return;
 #ifdef MADV_POPULATE_WRITE
-    // Kernels before 5.14 refuse it; the first write then pays as before.
-    madvise(data_, bytes_, MADV_POPULATE_WRITE);
+    // Kernels before 5.14 refuse it; the first write then pays as before. A
+    // huge page at a time, so a command that faults pages of its own, or maps
+    // memory, never waits long behind it.
+    auto* bytes = static_cast<char*>(data_);
+    for (std::size_t at = 0; at < bytes_; at += HugePage)
+        if (madvise(bytes + at, std::min(HugePage, bytes_ - at), MADV_POPULATE_WRITE) != 0)
+            return;
 #endif
 }
 

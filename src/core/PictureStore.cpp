@@ -5,6 +5,8 @@
 #include "core/BuiltinPictures.h"
 
 #include <algorithm>
+#include <pthread.h>
+#include <sched.h>
 #include <cstring>
 #include <utility>
 
@@ -22,6 +24,10 @@ void PictureStore::StartWarmUp(std::function<void()> tables)
 {
     FinishWarmUp();
     warmUp_ = std::thread([this, tables = std::move(tables)] {
+        // Only on a core that nothing else wants: a command running beside the
+        // warm-up has both cores to itself.
+        const sched_param idle{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
         DstPixels.Populate();
         for (const SpectrumBuffer& buffer : SpectrumBuf)
             buffer.Populate();
