@@ -21,12 +21,14 @@ DIPWB_VECTOR_CLONES void ScaledMagnitudes(const double* re, const double* im, in
         out[k] = TruncateToInt32(0.02 * std::sqrt(re[k] * re[k] + im[k] * im[k]));
 }
 
-// trunc(|(re / n, -im / n)|) of `count` values: the modulus after Ifft1D's scaling.
-DIPWB_VECTOR_CLONES void ScaledModuli(const double* re, const double* im, int count, double n, std::int32_t* out)
+// trunc(|(re / n, -im / n)|) of `count` values, n = 2^r: the modulus after
+// Ifft1D's scaling (the division through the exact reciprocal).
+DIPWB_VECTOR_CLONES void ScaledModuli(const double* re, const double* im, int count, int r, std::int32_t* out)
 {
+    const double reciprocal = ReciprocalOfPowerOfTwo(r);
     for (int k = 0; k < count; ++k) {
-        const double fr = re[k] / n;
-        const double fi = im[k] / n;
+        const double fr = re[k] * reciprocal;
+        const double fi = im[k] * reciprocal;
         out[k] = TruncateToInt32(std::sqrt(fr * fr + fi * fi));
     }
 }
@@ -130,8 +132,8 @@ void Ifft2D(PictureStore& store, const SpectrumLineRewrite& rewrite)
                 }
             }
             const StripBuffers::Result out = strip.Fft(block.hp);
-            vertical.re[c].StoreStripDivided(u0, out.re, out.order, h);
-            vertical.im[c].StoreStripDivided(u0, out.im, out.order, h);
+            vertical.re[c].StoreStripDivided(u0, out.re, out.order, block.hp);
+            vertical.im[c].StoreStripDivided(u0, out.im, out.order, block.hp);
         }
     });
     ForEachStrip(store.Scratch, h, [&](StripBuffers& strip, int y0) {
@@ -141,7 +143,7 @@ void Ifft2D(PictureStore& store, const SpectrumLineRewrite& rewrite)
             vertical.im[c].LoadStrip(y0, strip.im);
             const StripBuffers::Result out = strip.Fft(block.wp);
             order = out.order;
-            ScaledModuli(out.re, out.im, w * S, w, strip.integers[c]);
+            ScaledModuli(out.re, out.im, w * S, block.wp, strip.integers[c]);
         }
         WriteStripRows(store, y0, std::min(S, h - y0), w, strip, order);
     });

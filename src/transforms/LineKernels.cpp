@@ -233,13 +233,13 @@ void StripBuffers::Idct(int r)
     std::fill_n(re + n * S, n * S, 0.0);
     std::fill_n(im + n * S, n * S, -0.0);
     const Result x = Fft(r + 1);
-    const double points = 2 * n;
+    const double perPoint = ReciprocalOfPowerOfTwo(r + 1); // x / 2n, exactly
     const double d = 1 / std::sqrt(n);
     for (int k = 0; k < n; ++k) {
         const std::size_t at = static_cast<std::size_t>(x.order[k]) * S;
         for (int s = 0; s < S; ++s)
             realOut[k * S + s] =
-                (1 - std::sqrt(2)) * d * real[s] + std::sqrt(2) * d * (x.re[at + s] / points) * n * 2;
+                (1 - std::sqrt(2)) * d * real[s] + std::sqrt(2) * d * (x.re[at + s] * perPoint) * n * 2;
     }
 }
 

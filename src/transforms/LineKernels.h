@@ -10,6 +10,18 @@
 // Dct1D, Walsh1D, ...), so the results are the same to the last bit.
 inline constexpr int LinesPerStrip = 8;
 
+// 1 / 2^r. A division by a power of two and a multiplication by its
+// reciprocal (exact in double precision) are both the correctly rounded value
+// of the same real number, so they give the same bits for every operand; the
+// multiplication is the faster of the two.
+constexpr double ReciprocalOfPowerOfTwo(int r)
+{
+    double value = 1.0;
+    for (int i = 0; i < r; ++i)
+        value /= 2;
+    return value;
+}
+
 class StripBuffers {
 public:
     StripBuffers();

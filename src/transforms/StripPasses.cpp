@@ -60,13 +60,14 @@ void StripMatrix::StoreStrip(int firstLine, const double* strip, const std::uint
 }
 
 namespace {
-DIPWB_VECTOR_CLONES void CopyDivided(double* out, const double* strip, const std::uint32_t* order, int points,
-                                     double divisor)
+// Divides by 2^r through the exact reciprocal (see ReciprocalOfPowerOfTwo).
+DIPWB_VECTOR_CLONES void CopyDivided(double* out, const double* strip, const std::uint32_t* order, int points, int r)
 {
+    const double reciprocal = ReciprocalOfPowerOfTwo(r);
     for (int k = 0; k < points; ++k) {
         const double* in = strip + static_cast<std::size_t>(order[k]) * S;
         for (int s = 0; s < S; ++s)
-            out[k * S + s] = in[s] / divisor;
+            out[k * S + s] = in[s] * reciprocal;
     }
 }
 
@@ -82,9 +83,9 @@ DIPWB_VECTOR_CLONES void TransposeBlocks(const double* values, int strips, int p
 }
 } // namespace
 
-void StripMatrix::StoreStripDivided(int firstLine, const double* strip, const std::uint32_t* order, double divisor)
+void StripMatrix::StoreStripDivided(int firstLine, const double* strip, const std::uint32_t* order, int r)
 {
-    CopyDivided(values + static_cast<std::size_t>(firstLine / S) * paddedPoints * S, strip, order, points, divisor);
+    CopyDivided(values + static_cast<std::size_t>(firstLine / S) * paddedPoints * S, strip, order, points, r);
 }
 
 void StripMatrix::LoadStrip(int k0, double* strip) const

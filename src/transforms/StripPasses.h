@@ -40,8 +40,8 @@ struct StripMatrix {
     // Stores a first-pass strip result; `order` maps point k to its place in
     // `strip` (nullptr: natural order).
     void StoreStrip(int firstLine, const double* strip, const std::uint32_t* order);
-    // The same, every value divided by `divisor` on the way.
-    void StoreStripDivided(int firstLine, const double* strip, const std::uint32_t* order, double divisor);
+    // The same, every value divided by 2^r on the way.
+    void StoreStripDivided(int firstLine, const double* strip, const std::uint32_t* order, int r);
     // Loads second-pass lines k0 .. k0 + S - 1 into `strip`, value l of line s
     // at [l * S + s] for every l < lines (rounded up to S).
     void LoadStrip(int k0, double* strip) const;

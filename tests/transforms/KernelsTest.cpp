@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -214,6 +215,30 @@ TEST(Walsh1D, NaturalOrderSelfInverseAndExactZeros)
 
 // The several-lines kernels do each line's arithmetic exactly as the
 // single-line kernels: the results agree to the last bit.
+// The strips divide by the transform length through its reciprocal: for a
+// power of two that must give the division's bits for every double, the
+// subnormal and the largest ones included.
+TEST(LineKernels, DividingByAPowerOfTwoIsMultiplyingByItsReciprocal)
+{
+    std::mt19937_64 random(7);
+    std::vector<double> values{0.0, -0.0, 1.0, -3.5, 5e-324, -4.9e-322, 2.2250738585072014e-308, 1.7976931348623157e308,
+                               std::numeric_limits<double>::infinity()};
+    for (int i = 0; i < 200000; ++i) {
+        const double value = std::bit_cast<double>(random());
+        if (!std::isnan(value))
+            values.push_back(value);
+    }
+    for (int r = 0; r <= 12; ++r) {
+        const double divisor = std::ldexp(1.0, r);
+        for (const double value : values) {
+            const double divided = value / divisor;
+            const double multiplied = value * ReciprocalOfPowerOfTwo(r);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(divided), std::bit_cast<std::uint64_t>(multiplied))
+                << value << " / 2^" << r;
+        }
+    }
+}
+
 TEST(LineKernels, AgreeBitForBitWithTheSingleLineKernels)
 {
     constexpr int S = LinesPerStrip;
