@@ -4,7 +4,6 @@
 #include "core/Saturate.h"
 #include "core/Parallel.h"
 #include "core/TransformBlock.h"
-#include "core/VectorClones.h"
 #include "transforms/Transforms2D.h"
 
 #include <cmath>
@@ -12,22 +11,28 @@
 namespace {
 
 // One part of an entry under the mask, with the order of operations of each
-// formula; `keep` leaves the part exact, zero sets it to 0. Every formula is
-// worked out and the zone picks one, so the loops hold no branch.
+// formula; `keep` leaves the part exact, zero sets it to 0.
 template <PseudoColourMask Mask>
 [[gnu::always_inline]] inline double Masked(double part, double d, double m, int zone)
 {
     if constexpr (Mask == PseudoColourMask::LowPass) {
-        const double middle = TruncateToInt32((1 - ((d - m * 0.25) * 2) / m) * part);
-        return zone == 0 ? part : (zone == 1 ? middle : 0.0);
+        if (zone == 0)
+            return part;
+        if (zone == 1)
+            return TruncateToInt32((1 - ((d - m * 0.25) * 2) / m) * part);
+        return 0.0;
     } else if constexpr (Mask == PseudoColourMask::BandPass) {
-        const double nearPart = TruncateToInt32(((part * d) * 3) / m);
-        const double middle = TruncateToInt32((part * 3) * 0.25);
-        const double farPart = TruncateToInt32((((m - d) * part) * 3) / m);
-        return zone == 0 ? nearPart : (zone == 1 ? middle : farPart);
+        if (zone == 0)
+            return TruncateToInt32(((part * d) * 3) / m);
+        if (zone == 1)
+            return TruncateToInt32((part * 3) * 0.25);
+        return TruncateToInt32((((m - d) * part) * 3) / m);
     } else {
-        const double middle = TruncateToInt32(((d / m) * part) * 2);
-        return zone == 0 ? 0.0 : (zone == 1 ? middle : part);
+        if (zone == 0)
+            return 0.0;
+        if (zone == 1)
+            return TruncateToInt32(((d / m) * part) * 2);
+        return part;
     }
 }
 
@@ -46,7 +51,7 @@ struct Zones {
 // Masks the lines [firstLine, endLine) of one channel, line u the h entries
 // from u * h on. One loop per mask, so the loop holds no switch.
 template <PseudoColourMask Mask>
-DIPWB_VECTOR_CLONES void MaskLinesWith(Complex* entries, const Zones& zones, int h, int firstLine, int endLine)
+void MaskLinesWith(Complex* entries, const Zones& zones, int h, int firstLine, int endLine)
 {
     for (int u = firstLine; u < endLine; ++u) {
         Complex* line = entries + static_cast<std::size_t>(u) * h;
