@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "commands/Commands.h"
+#include "core/Saturate.h"
 #include "frequency/FrequencyFilter.h"
 #include "frequency/FrequencyPseudoColour.h"
 #include "transforms/Transforms2D.h"
@@ -11,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -264,6 +266,58 @@ TEST(FrequencyPseudoColour, ZoneFactorsOfA256Block)
                 EXPECT_EQ(got.im, -got.re) << e.u << "," << e.v;
             }
         }
+    }
+}
+
+// Every entry of a block, with parts that saturate, signed zeros and
+// fractions, against each mask's formulas written out one entry at a time;
+// a block one row tall takes the path for parts left over after whole groups.
+TEST(FrequencyPseudoColour, EveryEntryGetsItsZonesFormulaToTheBit)
+{
+    auto reference = [](PseudoColourMask mask, double part, double d, double m) -> double {
+        const int zone = d < m * 0.25 ? 0 : (d <= m * 3 * 0.25 ? 1 : 2);
+        switch (mask) {
+        case PseudoColourMask::LowPass:
+            return zone == 0 ? part : zone == 1 ? TruncateToInt32((1 - ((d - m * 0.25) * 2) / m) * part) : 0.0;
+        case PseudoColourMask::BandPass:
+            return zone == 0   ? TruncateToInt32(((part * d) * 3) / m)
+                   : zone == 1 ? TruncateToInt32((part * 3) * 0.25)
+                               : TruncateToInt32((((m - d) * part) * 3) / m);
+        case PseudoColourMask::HighPass:
+            return zone == 0 ? 0.0 : zone == 1 ? TruncateToInt32(((d / m) * part) * 2) : part;
+        }
+        return part;
+    };
+    const double parts[] = {-0.0, 0.0, 0.75, -0.75, 1e12, -1e12, 2147483647.5, -2147483649.0, 123.456, -98765.4321, 3.0};
+    for (const auto& [width, height] : {std::pair{16, 8}, std::pair{8, 1}}) {
+        PictureStore store;
+        store.AcceptOpenedPicture(Bitmap(width, height));
+        std::size_t next = 0;
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < width * height; ++i, ++next)
+                store.SpectrumBuf[c][i] = {parts[next % std::size(parts)], parts[(next * 7 + 3) % std::size(parts)]};
+        std::vector<Complex> before[3];
+        for (int c = 0; c < 3; ++c)
+            before[c].assign(store.SpectrumBuf[c].Data(), store.SpectrumBuf[c].Data() + width * height);
+        const FrequencyPseudoColourParams params{
+            {PseudoColourMask::LowPass, PseudoColourMask::BandPass, PseudoColourMask::HighPass}};
+        FrequencyPseudoColour(store, params);
+        const double m = std::sqrt(static_cast<double>(width * width + height * height));
+        for (int c = 0; c < 3; ++c)
+            for (int u = 0; u < width; ++u)
+                for (int v = 0; v < height; ++v) {
+                    const double d = std::sqrt(static_cast<double>(u * u + v * v));
+                    const Complex was = before[c][static_cast<std::size_t>(u * height + v)];
+                    const Complex got = store.SpectrumBuf[c][static_cast<std::size_t>(u * height + v)];
+                    const double re = reference(params.masks[c], was.re, d, m);
+                    const double im = reference(params.masks[c], was.im, d, m);
+                    ASSERT_EQ(std::memcmp(&got.re, &re, sizeof re), 0)
+                        << width << "x" << height << " channel " << c << " (" << u << ", " << v << "): " << got.re
+                        << " vs " << re;
+                    ASSERT_EQ(std::memcmp(&got.im, &im, sizeof im), 0)
+                        << width << "x" << height << " channel " << c << " (" << u << ", " << v << "): " << got.im
+                        << " vs " << im;
+                }
     }
 }
 
