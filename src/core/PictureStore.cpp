@@ -13,7 +13,7 @@
 PictureStore::PictureStore() : sourcePicture_(BuiltinSourcePicture()), resultPicture_(BuiltinResultPicture())
 {
     // The arrays start all 0, so only the built-in picture's area is written.
-    ReadSourcePixels();
+    ReadSourcePixels(false);
     WorkBitmap = Bitmap(Width(), Height());
     Scratch.ReserveMatrices(SpectrumCapacity);
 }
@@ -48,26 +48,36 @@ void PictureStore::AcceptOpenedPicture(Bitmap picture)
     if (picture.Width() > MaxSide || picture.Height() > MaxSide)
         return;
     sourcePicture_ = std::move(picture);
-    std::memset(SrcPixels.Data(), 0, ChannelArray::Count * sizeof(std::int32_t));
-    ReadSourcePixels();
+    ReadSourcePixels(true);
     // The same bitmap is refilled, so an open writes to pages already mapped.
     WorkBitmap.Reset(Width(), Height());
     if (OnSourceChanged)
         OnSourceChanged();
 }
 
-void PictureStore::ReadSourcePixels()
+void PictureStore::ReadSourcePixels(bool zeroTheRest)
 {
+    // Every value is written once: the picture's, then 0 for the rest of its
+    // rows and for the rows below it (unless the array is known to be 0 there).
     const int width = Width();
-    for (int i = 0; i < Height(); ++i) {
-        const std::uint32_t* in = sourcePicture_.Row(i);
-        std::int32_t* out = SrcPixels.Row(i);
-        for (int j = 0; j < width; ++j, out += ChannelCount) {
-            out[0] = Bitmap::Red(in[j]);
-            out[1] = Bitmap::Green(in[j]);
-            out[2] = Bitmap::Blue(in[j]);
+    const int height = Height();
+    ForEachRange(zeroTheRest ? MaxSide : height, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            std::int32_t* out = SrcPixels.Row(i);
+            int filled = 0;
+            if (i < height) {
+                const std::uint32_t* in = sourcePicture_.Row(i);
+                for (int j = 0; j < width; ++j, out += ChannelCount) {
+                    out[0] = Bitmap::Red(in[j]);
+                    out[1] = Bitmap::Green(in[j]);
+                    out[2] = Bitmap::Blue(in[j]);
+                }
+                filled = width * ChannelCount;
+            }
+            if (zeroTheRest)
+                std::memset(out, 0, (ChannelArray::RowStride - static_cast<std::size_t>(filled)) * sizeof(std::int32_t));
         }
-    }
+    });
 }
 
 std::int32_t* PictureStore::FlagField(TransformFlag flag)

@@ -127,7 +127,7 @@ public:
     std::function<void()> OnSourceChanged;
 
 private:
-    void ReadSourcePixels();
+    void ReadSourcePixels(bool zeroTheRest);
 
     Bitmap sourcePicture_;
     Bitmap resultPicture_;
