@@ -184,19 +184,6 @@ StripBuffers::Result StripBuffers::Fft(int r)
     return {re, im, plan.reverse.data()};
 }
 
-StripBuffers::Result StripBuffers::Ifft(int r)
-{
-    const int n = 1 << r;
-    for (int k = 0; k < n * S; ++k)
-        im[k] = -im[k];
-    const Result out = Fft(r);
-    for (int k = 0; k < n * S; ++k) {
-        out.re[k] = out.re[k] / n;
-        out.im[k] = -out.im[k] / n;
-    }
-    return out;
-}
-
 void StripBuffers::Dct(int r)
 {
     const int n = 1 << r;

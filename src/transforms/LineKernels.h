@@ -43,7 +43,6 @@ public:
         const std::uint32_t* order;
     };
     Result Fft(int r);  // input in re/im, transformed in place
-    Result Ifft(int r); // input in re/im; (re / N, -im / N) of the conjugate's FFT
     // Real kernels: input in `real`, output in `realOut`.
     void Dct(int r);
     void Idct(int r);

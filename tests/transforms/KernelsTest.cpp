@@ -278,8 +278,16 @@ TEST(LineKernels, AgreeBitForBitWithTheSingleLineKernels)
                 expectSame("Fft", s, k, out.im[out.order[k] * S + s], expected[k].im);
             }
         }
+        // The inverse as the 2-D inverse builds it from the strip FFT:
+        // conjugate, transform, then (re / N, -im / N).
         loadComplex();
-        out = strip.Ifft(r);
+        for (int k = 0; k < n * S; ++k)
+            strip.im[k] = -strip.im[k];
+        out = strip.Fft(r);
+        for (int k = 0; k < n * S; ++k) {
+            out.re[k] = out.re[k] / n;
+            out.im[k] = -out.im[k] / n;
+        }
         for (int s = 0; s < S; ++s) {
             Spectrum expected(n);
             Ifft1D(complexLines[s].data(), expected.data(), r);
