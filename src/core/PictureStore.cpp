@@ -51,6 +51,9 @@ void PictureStore::AcceptOpenedPicture(Bitmap picture)
     ReadSourcePixels(true);
     // The same bitmap is refilled, so an open writes to pages already mapped.
     WorkBitmap.Reset(Width(), Height());
+    // A fresh white surface: nothing in it is meant to follow the shown picture.
+    behind_ = {};
+    drawing_ = {};
     if (OnSourceChanged)
         OnSourceChanged();
 }
@@ -91,10 +94,43 @@ std::int32_t* PictureStore::FlagField(TransformFlag flag)
     return nullptr;
 }
 
+void PictureStore::CatchUp(PixelRect area)
+{
+    area.x1 = std::min({area.x1, WorkBitmap.Width(), resultPicture_.Width()});
+    area.y1 = std::min({area.y1, WorkBitmap.Height(), resultPicture_.Height()});
+    if (area.Empty())
+        return;
+    ForEachRange(area.y1 - area.y0, [&](int begin, int end) {
+        for (int y = area.y0 + begin; y < area.y0 + end; ++y)
+            std::copy(std::as_const(resultPicture_).Row(y) + area.x0, std::as_const(resultPicture_).Row(y) + area.x1,
+                      WorkBitmap.Row(y) + area.x0);
+    });
+}
+
+void PictureStore::BeginResult(PixelRect drawnInFull)
+{
+    drawnInFull.x1 = std::min(drawnInFull.x1, WorkBitmap.Width());
+    drawnInFull.y1 = std::min(drawnInFull.y1, WorkBitmap.Height());
+    // Where the operation draws everything, what lags behind is drawn over.
+    if (!behind_.Within(drawnInFull)) {
+        CatchUp(behind_);
+        behind_ = {};
+    }
+    drawing_ = drawnInFull;
+    begun_ = true;
+}
+
 void PictureStore::PublishResult()
 {
+    // An operation that publishes without drawing shows WorkBitmap as it is.
+    if (!begun_)
+        BeginResult();
     const int width = WorkBitmap.Width();
-    if (resultPicture_.Width() == width && resultPicture_.Height() == WorkBitmap.Height()) {
+    const bool sameSize = resultPicture_.Width() == width && resultPicture_.Height() == WorkBitmap.Height();
+    const bool trade = sameSize && TradeOnPublish && !drawing_.Empty();
+    if (trade) {
+        std::swap(WorkBitmap, resultPicture_);
+    } else if (sameSize) {
         // Into the memory the shown picture has, rows split between the workers.
         ForEachRange(WorkBitmap.Height(), [&](int begin, int end) {
             std::copy_n(std::as_const(WorkBitmap).Row(begin),
@@ -103,6 +139,11 @@ void PictureStore::PublishResult()
     } else {
         resultPicture_ = WorkBitmap;
     }
+    // After a copy both hold the same picture; after a trade WorkBitmap holds
+    // the one shown before, which differs only where the operation drew.
+    behind_ = trade ? drawing_ : PixelRect{};
+    drawing_ = {};
+    begun_ = false;
     if (OnResultPublished)
         OnResultPublished();
 }
@@ -139,6 +180,8 @@ void PictureStore::DrawResultRow(int i, const std::int32_t* values, DrawRule rul
 void PictureStore::ClampedDisplayPass(int firstRow)
 {
     firstRow = std::max(firstRow, 0);
+    if (!begun_)
+        BeginResult(DrawnArea());
     ForEachRange(std::max(DrawnHeight() - firstRow, 0), [&](int begin, int end) {
         for (int y = firstRow + begin; y < firstRow + end; ++y)
             DrawResultRow(y, DstPixels.Row(y));

@@ -51,6 +51,19 @@ inline constexpr std::size_t SpectrumCapacity = static_cast<std::size_t>(MaxSide
 
 enum class TransformFlag { None, Fft, Dct, Walsh };
 
+// Columns [x0, x1) of rows [y0, y1); empty when either range is.
+struct PixelRect {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    bool Within(const PixelRect& other) const
+    {
+        return Empty() || (x0 >= other.x0 && y0 >= other.y0 && x1 <= other.x1 && y1 <= other.y1);
+    }
+};
+
 // The working memory every operation shares: the opened picture's channel
 // values, the last result's channel values, the drawing surface of results,
 // the pictures of the two boxes, the transform flags and the kept spectrum.
@@ -117,17 +130,38 @@ public:
     // from column 0 on, as in DstPixels) where WorkBitmap covers them.
     void DrawResultRow(int i, const std::int32_t* values, DrawRule rule = DrawRule::Clamped, int begin = 0,
                        int end = MaxSide);
-    // Shows a copy of WorkBitmap in the lower box.
+    // Every operation that draws into WorkBitmap calls this first, with the
+    // part of it that it will draw in full (nothing, if it draws only here and
+    // there): WorkBitmap then holds, everywhere else, what the lower box shows.
+    void BeginResult(PixelRect drawnInFull = {});
+    // The part of W x H that WorkBitmap covers.
+    PixelRect DrawnArea() const { return {0, 0, DrawnWidth(), DrawnHeight()}; }
+    // Shows WorkBitmap in the lower box. When the operation drew a part in
+    // full and the size stayed, the two bitmaps trade their memory instead of
+    // copying: WorkBitmap then holds the picture shown before, which lags
+    // behind the shown one only in that part, and the next BeginResult brings
+    // it up to date where the next operation does not draw over it.
     void PublishResult();
     // Draws DstPixels over W x H from row `firstRow` on (the rows above are
-    // drawn already), each channel clamped to 0..255, then publishes.
+    // drawn already, after BeginResult(DrawnArea())), each channel clamped to
+    // 0..255, then publishes.
     void ClampedDisplayPass(int firstRow = 0);
+    // Off: every publish copies WorkBitmap, as a reference for tests.
+    bool TradeOnPublish = true;
 
     std::function<void()> OnResultPublished;
     std::function<void()> OnSourceChanged;
 
 private:
     void ReadSourcePixels(bool zeroTheRest);
+    // Copies `area` of the shown picture into WorkBitmap, where both have it.
+    void CatchUp(PixelRect area);
+
+    // Where WorkBitmap lags behind the shown picture after a trade.
+    PixelRect behind_;
+    // The part the running operation draws in full, from BeginResult to the publish.
+    PixelRect drawing_;
+    bool begun_ = false;
 
     Bitmap sourcePicture_;
     Bitmap resultPicture_;

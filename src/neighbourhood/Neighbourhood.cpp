@@ -73,6 +73,7 @@ void ForEachPixel(PictureStore& store, Reach reach, const Formula& formula, cons
     const int height = store.Height();
     const int firstInner = std::min(reach.left, width);
     const int endInner = std::max(firstInner, width - reach.right);
+    store.BeginResult(store.DrawnArea());
     ForEachRange(height, [&](int begin, int end) {
         std::vector<std::int32_t> scratch(Target == Store::BitmapOnly ? ChannelArray::RowStride : 0);
         for (int r = begin; r < end; ++r) {
@@ -414,6 +415,7 @@ void LaplacianSharpen(PictureStore& store, LaplacianResult result)
     const bool sharpened = result == LaplacianResult::Sharpened;
     // Only the inner pixels: every neighbour of rows 1..H-2 and columns
     // 1..W-2 lies inside the picture, and the frame keeps what was drawn.
+    store.BeginResult(height >= 3 && width >= 3 ? PixelRect{1, 1, width - 1, height - 1} : PixelRect{});
     if (height >= 3 && width >= 3) {
         ForEachRange(height - 2, [&](int begin, int end) {
             for (int r = begin + 1; r < end + 1; ++r) {
@@ -464,6 +466,7 @@ void ResizePicture(PictureStore& store, int width, int height)
     height = std::clamp(height, 0, MaxSide);
     const long long sourceWidth = store.Width();
     const long long sourceHeight = store.Height();
+    store.BeginResult({0, 0, width, height});
     store.WorkBitmap.Resize(width, height);
     // i H / B and j W / A are exact in double precision; their truncation is
     // the integer quotient. The columns' quotients are the same for every row.

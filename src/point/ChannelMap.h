@@ -13,6 +13,7 @@
 template <typename RowMap> void MapRows(PictureStore& store, PictureStore::DrawRule rule, const RowMap& map)
 {
     const int width = store.Width();
+    store.BeginResult(store.DrawnArea());
     ForEachRange(store.Height(), [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
             std::int32_t* out = store.DstPixels.Row(i);

@@ -61,6 +61,7 @@ void Fft2D(PictureStore& store)
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     const int w = block.w;
     const int h = block.h;
+    store.BeginResult(store.DrawnArea());
     // Column results over (x, v), for the row pass.
     ChannelMatrices columns = MakeMatrices(store.Scratch, w, h);
 
@@ -111,6 +112,7 @@ void Ifft2D(PictureStore& store, const SpectrumLineRewrite& rewrite)
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     const int w = block.w;
     const int h = block.h;
+    store.BeginResult(store.DrawnArea());
     // Results of the vertical pass over (u, y), for the horizontal pass. Each
     // pass is Ifft1D: conjugate, Fft1D, then (re / N, -im / N). The vertical
     // pass keeps (re / N, im / N), the conjugate of its result, which is

@@ -23,6 +23,7 @@ void RealTransform2D(PictureStore& store, const ChannelArray& input, StripKernel
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     const int w = block.w;
     const int h = block.h;
+    store.BeginResult(store.DrawnArea());
     // Column results over (x, v), for the row pass.
     std::array<StripMatrix, ChannelCount> columns;
     for (int c = 0; c < ChannelCount; ++c)

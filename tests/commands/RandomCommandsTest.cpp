@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "commands/Commands.h"
 #include "core/TransformBlock.h"
+#include "neighbourhood/Neighbourhood.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ public:
     explicit RandomRun(unsigned long seed) : random_(seed)
     {
         store_.OnResultPublished = [this] { published_ = true; };
+        copying_.TradeOnPublish = false;
     }
 
     // One sequence: a picture opened, then up to eight commands, each
@@ -69,6 +71,7 @@ private:
         const CommandContext context{[&](const std::string&) { return Result<Bitmap>(picture); }};
         const CommandOutcome outcome = Execute(store_, commands::Open()({"random.bmp"}), context);
         ASSERT_EQ(outcome.kind, CommandOutcome::Kind::Ok) << where;
+        ASSERT_TRUE(Execute(copying_, commands::Open()({"random.bmp"}), context).IsOk()) << where;
         ASSERT_EQ(store_.SourcePicture(), picture) << where;
         ASSERT_EQ(store_.WorkBitmap.Width(), width) << where;
         CheckSourcePixels(where + " after open");
@@ -108,7 +111,15 @@ private:
         const std::string step = where + " command " + std::string(command.Name());
         const bool gateOpen = GateOpen(store_, command);
         published_ = false;
+        // The same command on a store whose publishes copy, drawing the same
+        // random numbers: the shown pictures must agree after every step.
+        const std::minstd_rand random = SharedRandom();
         const CommandOutcome outcome = Execute(store_, invocation, CommandContext{});
+        const std::minstd_rand afterwards = SharedRandom();
+        SharedRandom() = random;
+        Execute(copying_, invocation, CommandContext{});
+        SharedRandom() = afterwards;
+        ASSERT_EQ(store_.ResultPicture(), copying_.ResultPicture()) << step << ": the lower box differs from a copy's";
         if (!gateOpen) {
             ASSERT_EQ(outcome.kind, CommandOutcome::Kind::GateClosed) << step;
             ASSERT_FALSE(published_) << step << ": a gated command changed the result";
@@ -153,6 +164,7 @@ private:
 
     std::mt19937 random_;
     PictureStore store_;
+    PictureStore copying_;
     TemporaryFolder folder_;
     bool published_ = false;
     std::size_t reach_ = 0;

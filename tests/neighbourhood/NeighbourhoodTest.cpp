@@ -151,9 +151,12 @@ TEST_F(Neighbourhood, EveryOperationMatchesItsFormulaOnSmallSizes)
                 for (int c = 0; c < width; ++c)
                     for (int k = 0; k < 3; ++k)
                         store.DstPixels(r, c, k) = Untouched;
+            // A previous result, drawn and shown, that only the frame may keep.
+            store.BeginResult();
             for (int r = 0; r < height; ++r)
                 for (int c = 0; c < width; ++c)
                     store.WorkBitmap.SetPixel(c, r, Bitmap::Rgb(1, 2, 3));
+            store.PublishResult();
             test.run();
             for (int r = 0; r < height; ++r)
                 for (int c = 0; c < width; ++c) {
