@@ -14,6 +14,8 @@
 namespace {
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 constexpr std::size_t SmallPage = 4096;
+// The room PrepareHeapForPictures keeps, reachable so that it is kept, not leaked.
+void* keptRoom = nullptr;
 } // namespace
 
 BigBlock::BigBlock(std::size_t bytes)
@@ -89,6 +91,15 @@ void PrepareHeapForPictures()
             constexpr std::size_t FirstOpen = std::size_t{16} << 20;
             madvise(reinterpret_cast<void*>(low), std::min(FirstOpen, high - low), MADV_POPULATE_WRITE);
 #endif
+            // The probe keeps the room below the first huge page, so that
+            // the buffers of the first open start at it, in what was just
+            // backed, and not below it on small pages backed one by one. It
+            // is never touched beyond its first page and never freed.
+            if (low - at >= 64) {
+                void* shrunk = std::realloc(probe, low - at);
+                keptRoom = shrunk != nullptr ? shrunk : probe;
+                return;
+            }
         }
     }
     std::free(probe);

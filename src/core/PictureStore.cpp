@@ -28,6 +28,8 @@ void PictureStore::StartWarmUp(std::function<void()> tables)
         // warm-up has both cores to itself.
         const sched_param idle{};
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+        // What an open writes first, then what the operations write.
+        SrcPixels.Populate();
         DstPixels.Populate();
         for (const SpectrumBuffer& buffer : SpectrumBuf)
             buffer.Populate();
