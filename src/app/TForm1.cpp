@@ -55,6 +55,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
     setObjectName("Form1");
     setWindowTitle(tr("Form1"));
     context_.loadPicture = LoadPictureFile;
+    context_.writePng = SavePngFile;
     ShowMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
     ChooseOpenPath = [this] {
         return QFileDialog::getOpenFileName(this, tr("打开bmp图像"), QString(), OpenFilters().join(";;"));

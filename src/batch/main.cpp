@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     std::vector<std::string> arguments(argv + 1, argv + argc);
     CommandContext context;
     context.loadPicture = LoadPictureFile;
+    context.writePng = SavePngFile;
     try {
         return RunBatch(arguments, std::cin, std::cout, std::cerr, context);
     } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include "io/FileReason.h"
 #include "io/PictureFiles.h"
+#include "core/ByteImage.h"
 #include "core/PictureStore.h"
 
 #include <any>
@@ -37,9 +38,13 @@ struct CommandOutcome {
     bool IsOk() const { return kind == Kind::Ok || kind == Kind::Notice; }
 };
 
+// Writes an 8-bit picture as a PNG file (the programs give Qt's writer).
+using PngWriter = std::function<Result<void>(const std::string& path, const ByteImage& picture)>;
+
 // What a command may need beyond the store.
 struct CommandContext {
     PictureLoader loadPicture = LoadBmpFile;
+    PngWriter writePng;
 };
 
 // The parameters of a command without any.

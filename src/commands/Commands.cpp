@@ -1,6 +1,7 @@
 #include "commands/Commands.h"
 
 #include "io/CsvExport.h"
+#include "frequency/TransferView.h"
 #include "histogram/Histogram.h"
 #include "transforms/DctWeights.h"
 #include "transforms/FftPlan.h"
@@ -71,6 +72,25 @@ FileCommand(std::string_view name,
             }};
 }
 
+// The frequency filter's parameters, with its dialog's limits, for the
+// filter itself and for its transfer picture.
+template <class P> std::vector<Parameter<P>> FilterParameters()
+{
+    return {ChoiceParameter<P, FilterKind>("filter", &P::kind, {"ideal", "butterworth", "exponential", "trapezoid"}),
+            ChoiceParameter<P, FilterOperation>("operation", &P::operation, {"smooth", "sharpen"}),
+            NumberParameter<P, int>("d0", &P::d0, Int32Min, Int32Max),
+            NumberParameter<P, int>("d1", &P::d1, Int32Min, Int32Max),
+            NumberParameter<P, int>("n", &P::n, Int32Min, Int32Max),
+            ChoiceParameter<P, FilterDistance>("distance", &P::distance, {"corner", "centred"})};
+}
+
+CommandOutcome WritePng(const CommandContext& context, const std::string& path, const ByteImage& picture)
+{
+    if (!context.writePng)
+        return CommandOutcome::Failed(SaveErrorMessage(path, "PNG files cannot be written here"));
+    return Written(path, context.writePng(path, picture));
+}
+
 } // namespace
 
 namespace commands {
@@ -121,6 +141,46 @@ const TypedCommand<PathParams>& ExportSpectrum()
     return command;
 }
 
+const TypedCommand<ExportViewParams>& ExportView()
+{
+    using P = ExportViewParams;
+    static const TypedCommand<P> command({
+        .name = "export view",
+        .parameters = {ChoiceParameter<P, ViewQuantity>("quantity", &P::quantity,
+                                                        {"logmag", "magnitude", "phase", "real", "imaginary"}),
+                       ChoiceParameter<P, int>("centre", &P::centre, {"yes", "no"}),
+                       ChoiceParameter<P, ViewChannel>("channel", &P::channel, {"red", "green", "blue", "rgb"}),
+                       ChoiceParameter<P, ViewSource>("of", &P::of, {"spectrum", "coefficients"})},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext& context) {
+                // The spectrum needs an fft, the coefficients a dct or walsh
+                // whose values DstPixels still holds.
+                const bool ready = params.of == ViewSource::Spectrum ? store.FftDone != 0
+                                                                     : store.CoefficientsHeld != TransformFlag::None;
+                if (!ready)
+                    return CommandOutcome{CommandOutcome::Kind::GateClosed, std::string(GateWarningText), {}};
+                const ViewOptions options{params.quantity, params.centre == 0, params.channel, params.of};
+                return WritePng(context, params.path, BuildSpectrumView(store, options).image);
+            },
+    });
+    return command;
+}
+
+const TypedCommand<ExportTransferParams>& ExportTransfer()
+{
+    using P = ExportTransferParams;
+    static const TypedCommand<P> command({
+        .name = "export transfer",
+        .parameters = FilterParameters<P>(),
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext& context) {
+                const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
+                return WritePng(context, params.path, TransferPicture(params, block.w, block.h));
+            },
+    });
+    return command;
+}
+
 const TypedCommand<NoParams>& Fft()
 {
     static const TypedCommand<NoParams> command(Operation<Fft2D>("fft", TransformFlag::None, TransformFlag::Fft));
@@ -165,11 +225,7 @@ const TypedCommand<FrequencyFilterParams>& FrequencyFilter()
     static const TypedCommand<P> command({
         .name = "frequency-filter",
         .gate = TransformFlag::Fft,
-        .parameters = {ChoiceParameter("filter", &P::kind, {"ideal", "butterworth", "exponential", "trapezoid"}),
-                       ChoiceParameter("operation", &P::operation, {"smooth", "sharpen"}),
-                       NumberParameter("d0", &P::d0, Int32Min, Int32Max),
-                       NumberParameter("d1", &P::d1, Int32Min, Int32Max),
-                       NumberParameter("n", &P::n, Int32Min, Int32Max)},
+        .parameters = FilterParameters<P>(),
         .run =
             [](PictureStore& store, const P& params, const CommandContext&) {
                 FrequencyFilterAndInverse(store, params);
@@ -363,6 +419,8 @@ const std::vector<const Command*>& AllCommands()
                                                  &ExportSrc(),
                                                  &ExportDst(),
                                                  &ExportSpectrum(),
+                                                 &ExportView(),
+                                                 &ExportTransfer(),
                                                  &Fft(),
                                                  &Ifft(),
                                                  &Dct(),

@@ -5,9 +5,26 @@
 #include "frequency/FrequencyPseudoColour.h"
 #include "neighbourhood/Neighbourhood.h"
 #include "point/PointOperations.h"
+#include "viewers/SpectrumView.h"
 
 #include <string_view>
 #include <vector>
+
+// export view: the spectrum view of the current block as a PNG.
+struct ExportViewParams {
+    std::string path;
+    ViewQuantity quantity = ViewQuantity::LogMagnitude;
+    int centre = 0; // 0 yes, 1 no
+    ViewChannel channel = ViewChannel::Rgb;
+    ViewSource of = ViewSource::Spectrum;
+    bool operator==(const ExportViewParams&) const = default;
+};
+
+// export transfer: a filter's factors over the current block as a PNG.
+struct ExportTransferParams : FrequencyFilterParams {
+    std::string path;
+    bool operator==(const ExportTransferParams&) const = default;
+};
 
 // The typed handles of every command of the workbench; the buttons, the
 // script parser and the history all go through them.
@@ -17,6 +34,8 @@ const TypedCommand<PathParams>& Save();
 const TypedCommand<PathParams>& ExportSrc();
 const TypedCommand<PathParams>& ExportDst();
 const TypedCommand<PathParams>& ExportSpectrum();
+const TypedCommand<ExportViewParams>& ExportView();
+const TypedCommand<ExportTransferParams>& ExportTransfer();
 const TypedCommand<NoParams>& Fft();
 const TypedCommand<NoParams>& Ifft();
 const TypedCommand<NoParams>& Dct();

@@ -120,6 +120,7 @@ void PictureStore::BeginResult(PixelRect drawnInFull)
     }
     drawing_ = drawnInFull;
     begun_ = true;
+    CoefficientsHeld = TransformFlag::None;
 }
 
 void PictureStore::PublishResult()

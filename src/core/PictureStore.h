@@ -89,6 +89,9 @@ public:
     std::int32_t FftDone = 0;
     std::int32_t DctDone = 0;
     std::int32_t WalshDone = 0;
+    // Dct or Walsh while DstPixels holds the coefficients that transform
+    // left there; None once any operation has drawn a result since.
+    TransformFlag CoefficientsHeld = TransformFlag::None;
     ChannelArray SrcPixels;
     ChannelArray DstPixels;
     Bitmap WorkBitmap;

@@ -7,6 +7,7 @@
 #include "core/VectorClones.h"
 #include "transforms/Transforms2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -70,32 +71,33 @@ double TransferFactor(double distance, const FrequencyFilterParams& params)
     return 0.0;
 }
 
+long long SquaredDistance(int u, int v, int w, int h, FilterDistance distance)
+{
+    if (distance == FilterDistance::Centred) {
+        u = std::min(u, w - u);
+        v = std::min(v, h - v);
+    }
+    return static_cast<long long>(u) * u + static_cast<long long>(v) * v;
+}
+
 namespace {
 
-// The factor of every entry u * h + v of the w x h block. Kept with the
-// parameters and block it was made for, so pressing the same filter again
-// only reads it. The factor depends on u^2 + v^2 alone; where it needs pow
-// and exp, each distance that occurs is worked out once.
-const double* FactorsFor(PictureStore& store, const FrequencyFilterParams& params, int w, int h)
+// The factor of every entry u * h + v of the w x h block into `factors`. The
+// factor depends on the squared distance alone; where it needs pow and exp,
+// each distance that occurs is worked out once.
+void FillFactors(std::vector<double>& factors, const FrequencyFilterParams& params, int w, int h,
+                 std::vector<std::uint8_t>& occurs, std::vector<double>& factorOf)
 {
-    Workspace& scratch = store.Scratch;
-    const std::vector<int> key{static_cast<int>(params.kind), static_cast<int>(params.operation), params.d0, params.d1,
-                               params.n, w, h};
-    std::vector<double>& factors = scratch.filterFactors;
-    if (scratch.filterFactorsKey == key)
-        return factors.data();
-    scratch.filterFactorsKey.clear();
     factors.resize(static_cast<std::size_t>(w) * h);
+    const FilterDistance distance = params.distance;
     const bool costly = params.kind == FilterKind::Butterworth || params.kind == FilterKind::Exponential;
     if (costly) {
-        const int largest = (w - 1) * (w - 1) + (h - 1) * (h - 1);
-        std::vector<std::uint8_t>& occurs = scratch.distanceOccurs;
-        std::vector<double>& factorOf = scratch.factorOfDistance;
+        const int largest = static_cast<int>(SquaredDistance(w - 1, h - 1, w, h, FilterDistance::Corner));
         occurs.assign(static_cast<std::size_t>(largest) + 1, 0);
         factorOf.resize(static_cast<std::size_t>(largest) + 1);
         for (int u = 0; u < w; ++u)
             for (int v = 0; v < h; ++v)
-                occurs[static_cast<std::size_t>(u * u + v * v)] = 1;
+                occurs[static_cast<std::size_t>(SquaredDistance(u, v, w, h, distance))] = 1;
         ForEachRange(largest + 1, [&](int begin, int end) {
             for (int squared = begin; squared < end; ++squared)
                 if (occurs[static_cast<std::size_t>(squared)])
@@ -104,20 +106,44 @@ const double* FactorsFor(PictureStore& store, const FrequencyFilterParams& param
         ForEachRange(w, [&](int begin, int end) {
             for (int u = begin; u < end; ++u)
                 for (int v = 0; v < h; ++v)
-                    factors[static_cast<std::size_t>(u) * h + v] = factorOf[static_cast<std::size_t>(u * u + v * v)];
+                    factors[static_cast<std::size_t>(u) * h + v] =
+                        factorOf[static_cast<std::size_t>(SquaredDistance(u, v, w, h, distance))];
         });
     } else {
         ForEachRange(w, [&](int begin, int end) {
             for (int u = begin; u < end; ++u)
                 for (int v = 0; v < h; ++v)
-                    factors[static_cast<std::size_t>(u) * h + v] = TransferFactor(std::sqrt(u * u + v * v), params);
+                    factors[static_cast<std::size_t>(u) * h + v] =
+                        TransferFactor(std::sqrt(SquaredDistance(u, v, w, h, distance)), params);
         });
     }
+}
+
+// The factors of the block, kept with the parameters and block they were
+// made for, so pressing the same filter again only reads them.
+const double* FactorsFor(PictureStore& store, const FrequencyFilterParams& params, int w, int h)
+{
+    Workspace& scratch = store.Scratch;
+    const std::vector<int> key{static_cast<int>(params.kind), static_cast<int>(params.operation), params.d0, params.d1,
+                               params.n, static_cast<int>(params.distance), w, h};
+    if (scratch.filterFactorsKey == key)
+        return scratch.filterFactors.data();
+    scratch.filterFactorsKey.clear();
+    FillFactors(scratch.filterFactors, params, w, h, scratch.distanceOccurs, scratch.factorOfDistance);
     scratch.filterFactorsKey = key;
-    return factors.data();
+    return scratch.filterFactors.data();
 }
 
 } // namespace
+
+std::vector<double> TransferFactors(const FrequencyFilterParams& params, int w, int h)
+{
+    std::vector<double> factors;
+    std::vector<std::uint8_t> occurs;
+    std::vector<double> factorOf;
+    FillFactors(factors, params, w, h, occurs, factorOf);
+    return factors;
+}
 
 void FrequencyFilter(PictureStore& store, const FrequencyFilterParams& params)
 {

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <vector>
+
 class PictureStore;
 
 enum class FilterKind { Ideal, Butterworth, Exponential, Trapezoid };
 enum class FilterOperation { Smooth, Sharpen };
+// Where D is measured from: entry (0, 0) without wrap-around (the corner), or
+// the frequency an entry stands for, sqrt(min(u, w - u)^2 + min(v, h - v)^2)
+// (centred), which makes a true low- or high-pass.
+enum class FilterDistance { Corner, Centred };
 
 // The filter of one run: the kind keeps its low-pass name also when
 // sharpening, which applies the high-pass counterpart.
@@ -13,6 +19,7 @@ struct FrequencyFilterParams {
     int d0 = 0;
     int d1 = 1;
     int n = 0;
+    FilterDistance distance = FilterDistance::Corner;
     bool operator==(const FrequencyFilterParams&) const = default;
 };
 
@@ -22,10 +29,18 @@ struct FrequencyFilterParams {
 // largest finite double, so every factor is finite for all integer D0, D1, n.
 double TransferFactor(double distance, const FrequencyFilterParams& params);
 
+// u^2 + v^2 of entry (u, v) of a w x h block, with u and v measured as
+// `distance` says.
+long long SquaredDistance(int u, int v, int w, int h, FilterDistance distance);
+
+// The factor of every entry of a w x h block, at [u * h + v], as the filter
+// applies it.
+std::vector<double> TransferFactors(const FrequencyFilterParams& params, int w, int h);
+
 // Multiplies every entry (u, v) of the kept spectrum's w x h block, in all
-// three channels, by TransferFactor(sqrt(u^2 + v^2)), each part truncated
-// toward zero to a 32-bit integer (saturated at its bounds) and stored back
-// as a double. The distance is measured from entry (0, 0), without wrap-around.
+// three channels, by TransferFactor(sqrt(SquaredDistance(u, v))), each part
+// truncated toward zero to a 32-bit integer (saturated at its bounds) and
+// stored back as a double.
 void FrequencyFilter(PictureStore& store, const FrequencyFilterParams& params);
 
 // FrequencyFilter, then Ifft2D, in one sweep over the spectrum: each line is

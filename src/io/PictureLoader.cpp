@@ -65,3 +65,18 @@ Result<Bitmap> LoadPictureFile(const std::string& path)
         return DecodeBmpBytes(bytes);
     return DecodeWithQt(bytes);
 }
+
+Result<void> SavePngFile(const std::string& path, const ByteImage& picture)
+{
+    if (picture.width <= 0 || picture.height <= 0)
+        return Failure{{FileReason::Kind::NothingToSave, {picture.width, picture.height}, {}}};
+    const QImage::Format format = picture.channels == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8;
+    const QImage image(picture.bytes.data(), picture.width, picture.height, picture.width * picture.channels, format);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return Failure{{FileReason::Kind::NotAPicture, {}, {}}};
+    return WriteFileReplacing(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(encoded.constData()),
+                                                                  static_cast<std::size_t>(encoded.size())));
+}

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/ByteImage.h"
 #include "io/PictureFiles.h"
 
 // Opens any picture file the workbench reads: Windows bitmaps through our own
 // decoder, every other kind Qt's image reader knows (PNG, JPEG, GIF, ...).
 // The kind is decided by the file's content, not by its name.
 Result<Bitmap> LoadPictureFile(const std::string& path);
+
+// Writes an 8-bit gray or RGB picture as a PNG file, replacing the file as a
+// save does.
+Result<void> SavePngFile(const std::string& path, const ByteImage& picture);

@@ -58,7 +58,15 @@ void RealTransform2D(PictureStore& store, const ChannelArray& input, StripKernel
 
 } // namespace
 
-void Dct2D(PictureStore& store) { RealTransform2D(store, store.SrcPixels, &StripBuffers::Dct); }
+void Dct2D(PictureStore& store)
+{
+    RealTransform2D(store, store.SrcPixels, &StripBuffers::Dct);
+    store.CoefficientsHeld = TransformFlag::Dct;
+}
 void Idct2D(PictureStore& store) { RealTransform2D(store, store.DstPixels, &StripBuffers::Idct); }
-void Walsh2D(PictureStore& store) { RealTransform2D(store, store.SrcPixels, &StripBuffers::Walsh); }
+void Walsh2D(PictureStore& store)
+{
+    RealTransform2D(store, store.SrcPixels, &StripBuffers::Walsh);
+    store.CoefficientsHeld = TransformFlag::Walsh;
+}
 void Iwalsh2D(PictureStore& store) { RealTransform2D(store, store.DstPixels, &StripBuffers::Walsh); }

@@ -2,6 +2,14 @@
 #include "TestSupport.h"
 #include "batch/ProgramRun.h"
 
+#include "core/PictureStore.h"
+#include "frequency/TransferView.h"
+#include "io/PictureLoader.h"
+#include "transforms/Transforms2D.h"
+#include "viewers/SpectrumView.h"
+
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +53,52 @@ TEST(BatchProgram, EveryRunStartsTheGeneratorAfresh)
     EXPECT_EQ(ReadBytes(folder.File("a1.bmp")), ReadBytes(folder.File("b1.bmp")));
     EXPECT_EQ(ReadBytes(folder.File("a2.bmp")), ReadBytes(folder.File("b2.bmp")));
     EXPECT_NE(ReadBytes(folder.File("a1.bmp")), ReadBytes(folder.File("a2.bmp")));
+}
+
+// The PNG files of export view and export transfer hold, pixel for pixel,
+// the pictures the workbench builds: gray for one channel, RGB for all three.
+TEST(BatchProgram, ExportsTheViewAndTheTransferAsPng)
+{
+    TemporaryFolder folder;
+    const std::string picture = folder.File("p.bmp");
+    ASSERT_TRUE(SavePictureFile(picture, PatternPicture(20, 9)).ok());
+    const ProgramRun gated = RunProgram({"-"}, QString::fromStdString("export view " + folder.File("v.png") + "\n").toUtf8());
+    EXPECT_EQ(gated.status, 1);
+    EXPECT_FALSE(FileExists(folder.File("v.png")));
+
+    const std::string script = "open " + picture + "\nfft\nexport view " + folder.File("rgb.png") +
+                               "\nexport view " + folder.File("phase.png") +
+                               " quantity=phase centre=no channel=green\nexport transfer " + folder.File("h.png") +
+                               " filter=butterworth d0=5 n=2 distance=centred\n";
+    const ProgramRun run = RunProgram({"-"}, QString::fromStdString(script).toUtf8());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+    PictureStore store;
+    store.AcceptOpenedPicture(LoadPictureFile(picture).value());
+    Fft2D(store);
+    auto expectSame = [](const std::string& path, const ByteImage& expected) {
+        const QImage image(QString::fromStdString(path));
+        ASSERT_FALSE(image.isNull()) << path;
+        ASSERT_EQ(image.width(), expected.width);
+        ASSERT_EQ(image.height(), expected.height);
+        EXPECT_EQ(image.isGrayscale(), expected.channels == 1) << path;
+        for (int y = 0; y < expected.height; ++y)
+            for (int x = 0; x < expected.width; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                const std::uint8_t* want = expected.Pixel(x, y);
+                if (expected.channels == 1)
+                    ASSERT_EQ(qGray(pixel), want[0]) << path << " at " << x << "," << y;
+                else
+                    ASSERT_EQ((std::array<int, 3>{qRed(pixel), qGreen(pixel), qBlue(pixel)}),
+                              (std::array<int, 3>{want[0], want[1], want[2]}))
+                        << path << " at " << x << "," << y;
+            }
+    };
+    expectSame(folder.File("rgb.png"), BuildSpectrumView(store, ViewOptions{}).image);
+    expectSame(folder.File("phase.png"),
+               BuildSpectrumView(store, {ViewQuantity::Phase, false, ViewChannel::Green, ViewSource::Spectrum}).image);
+    expectSame(folder.File("h.png"),
+               TransferPicture({FilterKind::Butterworth, FilterOperation::Smooth, 5, 1, 2, FilterDistance::Centred}, 16, 8));
 }
 
 } // namespace

@@ -160,7 +160,7 @@ TEST_F(BatchRunner, CheckPrintsTheCanonicalLinesAndRunsNothing)
     const BatchRun checked = RunWith({"--check", folder.File("script.txt")});
     ASSERT_EQ(checked.status, BatchSucceeded) << checked.err;
     EXPECT_EQ(checked.err, "");
-    EXPECT_EQ(checked.out, "frequency-filter filter=butterworth operation=smooth d0=40 d1=1 n=2\n"
+    EXPECT_EQ(checked.out, "frequency-filter filter=butterworth operation=smooth d0=40 d1=1 n=2 distance=corner\n"
                            "save \"" + folder.File("a b") + "\"\n"
                            "export spectrum x.csv\n"
                            "linear a=0 b=200 c=0 d=0\n");

@@ -61,9 +61,11 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
                                   "laplacian",
                                   "emboss",
                                   "diffuse",
-                                  "resize"})
+                                  "resize",
+                                  "export view",
+                                  "export transfer"})
         EXPECT_NE(FindCommand(name), nullptr) << name;
-    EXPECT_EQ(AllCommands().size(), 27u);
+    EXPECT_EQ(AllCommands().size(), 29u);
     EXPECT_EQ(FindCommand("FFT"), nullptr);
     EXPECT_EQ(FindCommand("export"), nullptr);
 }

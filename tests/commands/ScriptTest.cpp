@@ -88,9 +88,9 @@ TEST(Script, ReportsTheFirstErrorWithItsLine)
         {"open \"a b.bmp", "line 1: unterminated quoted path"},
         {"open \"a b.bmp\\\"", "line 1: unterminated quoted path"},
         {"open a.bmp b.bmp", "line 1: open: unexpected argument 'b.bmp'"},
-        {"export", "line 1: export: missing target (src, dst or spectrum)"},
-        {"export source x.csv", "line 1: export: unknown target 'source' (src, dst or spectrum)"},
-        {"export \"src\" x.csv", "line 1: export: unknown target 'src' (src, dst or spectrum)"},
+        {"export", "line 1: export: missing target (src, dst, spectrum, view or transfer)"},
+        {"export source x.csv", "line 1: export: unknown target 'source' (src, dst, spectrum, view or transfer)"},
+        {"export \"src\" x.csv", "line 1: export: unknown target 'src' (src, dst, spectrum, view or transfer)"},
         {"histogram x.csv", "line 1: histogram: unknown target 'x.csv' (original or processed)"},
         {"export src", "line 1: export: missing path"},
         {"linear e=1", "line 1: linear: unknown parameter 'e'"},
@@ -141,7 +141,7 @@ TEST(Script, FormatsCanonicalLines)
 {
     using namespace commands;
     EXPECT_EQ(FormatCommandLine(FrequencyFilter()({FilterKind::Butterworth, FilterOperation::Sharpen, 40, 60, 2})),
-              "frequency-filter filter=butterworth operation=sharpen d0=40 d1=60 n=2");
+              "frequency-filter filter=butterworth operation=sharpen d0=40 d1=60 n=2 distance=corner");
     EXPECT_EQ(FormatCommandLine(FrequencyPseudoColour()({})), "frequency-pseudo-colour red=low green=high blue=band");
     EXPECT_EQ(FormatCommandLine(Laplacian()({})), "laplacian result=f-v2f");
     EXPECT_EQ(FormatCommandLine(Fft()({})), "fft");
