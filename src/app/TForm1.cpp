@@ -17,7 +17,10 @@
 #include "platform/WindowPlacement.h"
 #include "point/TForm3.h"
 #include "point/TForm4.h"
+#include "viewers/MagnifierWindow.h"
+#include "viewers/SpectrumViewWindow.h"
 #include "viewers/TForm9.h"
+#include "core/TransformBlock.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -86,7 +89,20 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
     Image1->SetPicture(store_->SourcePicture());
     Image2->SetPicture(store_->ResultPicture());
     store_->OnSourceChanged = [this] { Image1->SetPicture(store_->SourcePicture()); };
-    store_->OnResultPublished = [this] { Image2->SetPicture(store_->ResultPicture()); };
+    store_->OnResultPublished = [this] {
+        Image2->SetPicture(store_->ResultPicture());
+        resultIsSpectrum_ = fftRunning_;
+    };
+    Image1->ToolTipText = [this](QPoint pixel) { return UpperToolTip(pixel); };
+    Image2->ToolTipText = [this](QPoint pixel) { return LowerToolTip(pixel); };
+    connect(Image1, &PictureBox::PixelHovered, this, [this](QPoint pixel) {
+        if (magnifier_ && magnifier_->isVisible())
+            magnifier_->ShowAround(MagnifierPane::Box::Upper, pixel);
+    });
+    connect(Image2, &PictureBox::PixelHovered, this, [this](QPoint pixel) {
+        if (magnifier_ && magnifier_->isVisible())
+            magnifier_->ShowAround(MagnifierPane::Box::Lower, pixel);
+    });
 
     BuildButtons();
     BuildMenu();
@@ -182,6 +198,12 @@ void TForm1::BuildMenu()
     HELP->setObjectName("HELP");
     ABOUT = HELP->addAction(tr("关于本软件"), this, &TForm1::ABOUTClick);
     ABOUT->setObjectName("ABOUT");
+    VIEW = menuBar()->addMenu(tr("视图"));
+    VIEW->setObjectName("VIEW");
+    SPECTRUMVIEW = VIEW->addAction(tr("频谱视图"), this, &TForm1::ShowSpectrumView);
+    SPECTRUMVIEW->setObjectName("SPECTRUMVIEW");
+    MAGNIFIER = VIEW->addAction(tr("放大镜"), this, &TForm1::ShowMagnifier);
+    MAGNIFIER->setObjectName("MAGNIFIER");
 }
 
 QStringList TForm1::OpenFilters()
@@ -234,7 +256,96 @@ bool TForm1::PassGate(const Command& command)
     return false;
 }
 
-void TForm1::Perform(const Invocation& invocation) { Report(Execute(*store_, invocation, context_)); }
+void TForm1::Perform(const Invocation& invocation)
+{
+    fftRunning_ = &invocation.command() == &commands::Fft();
+    const CommandOutcome outcome = Execute(*store_, invocation, context_);
+    fftRunning_ = false;
+    FollowStore();
+    Report(outcome);
+}
+
+SpectrumViewWindow* TForm1::SpectrumView()
+{
+    if (!spectrumView_)
+        spectrumView_ = new SpectrumViewWindow(*store_, this);
+    return spectrumView_;
+}
+
+MagnifierWindow* TForm1::Magnifier()
+{
+    if (!magnifier_)
+        magnifier_ = new MagnifierWindow(*store_, this);
+    return magnifier_;
+}
+
+void TForm1::ShowSpectrumView()
+{
+    SpectrumViewWindow* window = SpectrumView();
+    window->Refresh();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TForm1::ShowMagnifier()
+{
+    MagnifierWindow* window = Magnifier();
+    window->Refresh();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TForm1::FollowStore()
+{
+    if (spectrumView_ && spectrumView_->isVisible())
+        spectrumView_->Refresh();
+    if (magnifier_ && magnifier_->isVisible())
+        magnifier_->Refresh();
+}
+
+QString TForm1::UpperToolTip(QPoint pixel) const
+{
+    const Bitmap& picture = store_->SourcePicture();
+    if (!picture.Contains(pixel.x(), pixel.y()))
+        return {};
+    const PictureStore& store = *store_;
+    return tr("(%1, %2)\n红 %3  绿 %4  蓝 %5")
+        .arg(pixel.x())
+        .arg(pixel.y())
+        .arg(store.SrcPixels(pixel.y(), pixel.x(), 0))
+        .arg(store.SrcPixels(pixel.y(), pixel.x(), 1))
+        .arg(store.SrcPixels(pixel.y(), pixel.x(), 2));
+}
+
+QString TForm1::LowerToolTip(QPoint pixel) const
+{
+    const Bitmap& picture = store_->ResultPicture();
+    if (!picture.Contains(pixel.x(), pixel.y()) || pixel.x() >= MaxSide || pixel.y() >= MaxSide)
+        return {};
+    const PictureStore& store = *store_;
+    const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
+    if (resultIsSpectrum_ && pixel.x() < block.w && pixel.y() < block.h) {
+        // The lower box shows trunc(0.02 |F|) of entry (u, v) = (x, y).
+        QStringList lines{tr("(%1, %2)  u = %1, v = %2").arg(pixel.x()).arg(pixel.y())};
+        const QStringList names{tr("红"), tr("绿"), tr("蓝")};
+        for (int k = 0; k < ChannelCount; ++k) {
+            const Complex entry =
+                store.SpectrumBuf[static_cast<std::size_t>(k)][static_cast<std::size_t>(pixel.x()) * block.h + pixel.y()];
+            lines << tr("%1 %2 %3 %4i")
+                         .arg(names[k], QString::number(entry.re, 'g', 8), entry.im < 0 ? QStringLiteral("-") : QStringLiteral("+"),
+                              QString::number(std::abs(entry.im), 'g', 8));
+        }
+        return lines.join('\n');
+    }
+    return tr("(%1, %2)\n红 %3  绿 %4  蓝 %5")
+        .arg(pixel.x())
+        .arg(pixel.y())
+        .arg(store.DstPixels(pixel.y(), pixel.x(), 0))
+        .arg(store.DstPixels(pixel.y(), pixel.x(), 1))
+        .arg(store.DstPixels(pixel.y(), pixel.x(), 2));
+}
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {

@@ -23,6 +23,8 @@ class TForm8;
 class TForm9;
 class Tchicunbianhuan;
 class TWarning;
+class SpectrumViewWindow;
+class MagnifierWindow;
 
 // The main window: the source picture in Image1, the last result in Image2,
 // 26 command buttons and the menu. It owns the picture store for the run.
@@ -45,6 +47,9 @@ public:
     QMenu* FILE;
     QMenu* HELP;
     QAction* ABOUT;
+    QMenu* VIEW;
+    QAction* SPECTRUMVIEW;
+    QAction* MAGNIFIER;
     QAction* OPENBMP;
     QAction* SAVEBMP;
     QAction* N5;
@@ -81,6 +86,13 @@ public:
     Tchicunbianhuan* chicunbianhuan;
     TForm11* Form11;
     TForm12* Form12;
+
+    // The windows of the View menu, made when first chosen.
+    SpectrumViewWindow* SpectrumView();
+    MagnifierWindow* Magnifier();
+    // The tooltip texts over the two boxes at a picture pixel.
+    QString UpperToolTip(QPoint pixel) const;
+    QString LowerToolTip(QPoint pixel) const;
 
     // Opens a picture file as the open command does after its dialog.
     void OpenPictureFile(const QString& path);
@@ -143,6 +155,16 @@ private:
     void BuildButtons();
     void BuildMenu();
 
+    void ShowSpectrumView();
+    void ShowMagnifier();
+    // Brings the windows of the View menu up to the store after a command.
+    void FollowStore();
+
     std::unique_ptr<PictureStore> store_;
     CommandContext context_;
+    SpectrumViewWindow* spectrumView_ = nullptr;
+    MagnifierWindow* magnifier_ = nullptr;
+    // The lower box shows the spectrum of the last fft (not another result).
+    bool resultIsSpectrum_ = false;
+    bool fftRunning_ = false;
 };
