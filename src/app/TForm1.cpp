@@ -417,12 +417,14 @@ void TForm1::BhuidufeixianClick()
 // is confirmed.
 void TForm1::BpinyuweiseClick()
 {
+    Form11->SetBlock(TransformBlockOf(store_->Width(), store_->Height()));
     if (PassGate(commands::FrequencyPseudoColour()) && Form11->Run())
         Perform(commands::FrequencyPseudoColour()(Form11->params()));
 }
 
 void TForm1::BpinlvrouhuaClick()
 {
+    Form12->SetBlock(TransformBlockOf(store_->Width(), store_->Height()));
     if (PassGate(commands::FrequencyFilter()) && Form12->Run())
         Perform(commands::FrequencyFilter()(Form12->params()));
 }

@@ -13,43 +13,42 @@
 
 namespace {
 
-// One part of an entry under the mask, with the order of operations of each
-// formula; `keep` leaves the part exact, zero sets it to 0.
+// The value of one part under the mask before any truncation, with the order
+// of operations of each formula. A part of 1 gives the mask's factor.
 template <PseudoColourMask Mask>
-[[gnu::always_inline]] inline double Masked(double part, double d, double m, int zone)
+[[gnu::always_inline]] inline double Unrounded(double part, double d, double m, int zone)
 {
     if constexpr (Mask == PseudoColourMask::LowPass) {
         if (zone == 0)
             return part;
         if (zone == 1)
-            return TruncateToInt32((1 - ((d - m * 0.25) * 2) / m) * part);
+            return (1 - ((d - m * 0.25) * 2) / m) * part;
         return 0.0;
     } else if constexpr (Mask == PseudoColourMask::BandPass) {
         if (zone == 0)
-            return TruncateToInt32(((part * d) * 3) / m);
+            return ((part * d) * 3) / m;
         if (zone == 1)
-            return TruncateToInt32((part * 3) * 0.25);
-        return TruncateToInt32((((m - d) * part) * 3) / m);
+            return (part * 3) * 0.25;
+        return (((m - d) * part) * 3) / m;
     } else {
         if (zone == 0)
             return 0.0;
         if (zone == 1)
-            return TruncateToInt32(((d / m) * part) * 2);
+            return ((d / m) * part) * 2;
         return part;
     }
 }
 
-// The zones' limits of a w x h block.
-struct Zones {
-    double m;
-    double nearLimit;
-    double farLimit;
-    explicit Zones(const TransformBlock& block)
-        : m(std::sqrt(static_cast<double>(block.w * block.w + block.h * block.h))), nearLimit(m * 0.25),
-          farLimit(m * 3 * 0.25)
-    {
-    }
-};
+// One part of an entry under the mask: a part the mask keeps stays exact,
+// every other is truncated.
+template <PseudoColourMask Mask>
+[[gnu::always_inline]] inline double Masked(double part, double d, double m, int zone)
+{
+    const bool kept =
+        (Mask == PseudoColourMask::LowPass && zone == 0) || (Mask == PseudoColourMask::HighPass && zone == 2);
+    const double value = Unrounded<Mask>(part, d, m, zone);
+    return kept ? value : TruncateToInt32(value);
+}
 
 // Four parts at once, each lane with exactly the scalar operations.
 using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
@@ -71,7 +70,7 @@ using IntLanes = std::int32_t __attribute__((vector_size(4 * sizeof(std::int32_t
 // Masked for four parts at the distances d: every formula is worked out and
 // the zone of each lane picks its own.
 template <PseudoColourMask Mask>
-[[gnu::always_inline]] inline Lanes MaskedLanes(Lanes part, Lanes d, const Zones& zones)
+[[gnu::always_inline]] inline Lanes MaskedLanes(Lanes part, Lanes d, const PseudoColourZones& zones)
 {
     const double m = zones.m;
     const auto nearZone = d < Broadcast(zones.nearLimit);
@@ -94,7 +93,7 @@ template <PseudoColourMask Mask>
 // from u * h on. A line's parts are masked as one run of 2h values, each
 // part beside the distance of its entry.
 template <PseudoColourMask Mask>
-[[gnu::always_inline]] inline void MaskLinesWith(Complex* entries, const Zones& zones, int h, int firstLine,
+[[gnu::always_inline]] inline void MaskLinesWith(Complex* entries, const PseudoColourZones& zones, int h, int firstLine,
                                                  int endLine)
 {
     constexpr int Width = 4;
@@ -115,26 +114,25 @@ template <PseudoColourMask Mask>
         }
         for (; i < count; ++i) {
             const double d = distances[i];
-            const int zone = d < zones.nearLimit ? 0 : (d <= zones.farLimit ? 1 : 2);
-            parts[i] = Masked<Mask>(parts[i], d, zones.m, zone);
+            parts[i] = Masked<Mask>(parts[i], d, zones.m, zones.ZoneOf(d));
         }
     }
 }
 
-DIPWB_VECTOR_CLONES void MaskLowPass(Complex* entries, const Zones& zones, int h, int firstLine, int endLine)
+DIPWB_VECTOR_CLONES void MaskLowPass(Complex* entries, const PseudoColourZones& zones, int h, int firstLine, int endLine)
 {
     MaskLinesWith<PseudoColourMask::LowPass>(entries, zones, h, firstLine, endLine);
 }
-DIPWB_VECTOR_CLONES void MaskBandPass(Complex* entries, const Zones& zones, int h, int firstLine, int endLine)
+DIPWB_VECTOR_CLONES void MaskBandPass(Complex* entries, const PseudoColourZones& zones, int h, int firstLine, int endLine)
 {
     MaskLinesWith<PseudoColourMask::BandPass>(entries, zones, h, firstLine, endLine);
 }
-DIPWB_VECTOR_CLONES void MaskHighPass(Complex* entries, const Zones& zones, int h, int firstLine, int endLine)
+DIPWB_VECTOR_CLONES void MaskHighPass(Complex* entries, const PseudoColourZones& zones, int h, int firstLine, int endLine)
 {
     MaskLinesWith<PseudoColourMask::HighPass>(entries, zones, h, firstLine, endLine);
 }
 
-void MaskLines(Complex* entries, PseudoColourMask mask, const Zones& zones, int h, int firstLine, int endLine)
+void MaskLines(Complex* entries, PseudoColourMask mask, const PseudoColourZones& zones, int h, int firstLine, int endLine)
 {
     switch (mask) {
     case PseudoColourMask::LowPass: MaskLowPass(entries, zones, h, firstLine, endLine); break;
@@ -145,10 +143,39 @@ void MaskLines(Complex* entries, PseudoColourMask mask, const Zones& zones, int 
 
 } // namespace
 
+PseudoColourZones::PseudoColourZones(int w, int h)
+    : m(std::sqrt(static_cast<double>(w * w + h * h))), nearLimit(m * 0.25), farLimit(m * 3 * 0.25)
+{
+}
+
+double PseudoColourFactor(PseudoColourMask mask, double d, const PseudoColourZones& zones)
+{
+    const int zone = zones.ZoneOf(d);
+    switch (mask) {
+    case PseudoColourMask::LowPass: return Unrounded<PseudoColourMask::LowPass>(1.0, d, zones.m, zone);
+    case PseudoColourMask::BandPass: return Unrounded<PseudoColourMask::BandPass>(1.0, d, zones.m, zone);
+    case PseudoColourMask::HighPass: return Unrounded<PseudoColourMask::HighPass>(1.0, d, zones.m, zone);
+    }
+    return 0.0;
+}
+
+std::vector<double> PseudoColourFactors(PseudoColourMask mask, int w, int h)
+{
+    const PseudoColourZones zones(w, h);
+    std::vector<double> factors(static_cast<std::size_t>(w) * h);
+    ForEachRange(w, [&](int begin, int end) {
+        for (int u = begin; u < end; ++u)
+            for (int v = 0; v < h; ++v)
+                factors[static_cast<std::size_t>(u) * h + v] =
+                    PseudoColourFactor(mask, std::sqrt(static_cast<double>(u * u + v * v)), zones);
+    });
+    return factors;
+}
+
 void FrequencyPseudoColour(PictureStore& store, const FrequencyPseudoColourParams& params)
 {
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
-    const Zones zones(block);
+    const PseudoColourZones zones(block.w, block.h);
     ForEachRange(block.w, [&](int begin, int end) {
         for (int c = 0; c < ChannelCount; ++c)
             MaskLines(store.SpectrumBuf[static_cast<std::size_t>(c)].Data(), params.masks[static_cast<std::size_t>(c)],
@@ -159,7 +186,7 @@ void FrequencyPseudoColour(PictureStore& store, const FrequencyPseudoColourParam
 void FrequencyPseudoColourAndInverse(PictureStore& store, const FrequencyPseudoColourParams& params)
 {
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
-    const Zones zones(block);
+    const PseudoColourZones zones(block.w, block.h);
     Ifft2D(store, [&](Complex* lines, int c, int firstLine, int count) {
         MaskLines(lines, params.masks[static_cast<std::size_t>(c)], zones, block.h, firstLine, firstLine + count);
     });

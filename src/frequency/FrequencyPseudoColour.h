@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 class PictureStore;
 
@@ -12,6 +13,25 @@ struct FrequencyPseudoColourParams {
                                           PseudoColourMask::BandPass};
     bool operator==(const FrequencyPseudoColourParams&) const = default;
 };
+
+// The three zones of the distance D from entry (0, 0) in a w x h block, with
+// M = sqrt(w^2 + h^2): near D < M/4 (zone 0), middle M/4 <= D <= 3M/4
+// (zone 1), far D > 3M/4 (zone 2).
+struct PseudoColourZones {
+    double m;
+    double nearLimit;
+    double farLimit;
+    PseudoColourZones(int w, int h);
+    int ZoneOf(double d) const { return d < nearLimit ? 0 : (d <= farLimit ? 1 : 2); }
+};
+
+// The real factor of the mask at distance D: what its zone's formula makes of
+// a part of 1 (the operation truncates each part under a factor).
+double PseudoColourFactor(PseudoColourMask mask, double d, const PseudoColourZones& zones);
+
+// The factor of every entry (u, v) of a w x h block, at [u * h + v], at
+// D = sqrt(u^2 + v^2).
+std::vector<double> PseudoColourFactors(PseudoColourMask mask, int w, int h);
 
 // Gives each channel of the kept spectrum's w x h block its own fixed mask
 // over three zones of the distance D from entry (0, 0), with M = sqrt(w^2 + h^2):

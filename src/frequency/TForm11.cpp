@@ -1,17 +1,25 @@
 #include "frequency/TForm11.h"
 
+#include "frequency/TransferPanel.h"
+#include "frequency/TransferView.h"
+
 #include "platform/DialogParts.h"
 #include "platform/FormSetup.h"
 #include "platform/RadioGroup.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 TForm11::TForm11(QWidget* parent) : ParameterDialog(parent)
 {
     SetUpForm(*this, "Form11", tr("Form11"), QPoint(175, 60));
-    setFixedSize(536, 344);
+    const QSize described(536, 344);
+    setFixedSize(described);
 
     const QStringList items{tr("低通"), tr("带通"), tr("高通")};
     auto group = [&](const char* name, const QString& caption, int left, int top, int start) {
@@ -23,11 +31,28 @@ TForm11::TForm11(QWidget* parent) : ParameterDialog(parent)
     Button1 = MakeButton(this, "Button1", tr("进行变换"), 176, 296);
     Button2 = MakeButton(this, "Button2", tr("取消"), 288, 296);
 
+    transfer = new TransferPanel(this, QSize(540, described.height()), 176,
+                                 {{QStringLiteral("red"), QColor(255, 0, 0)},
+                                  {QStringLiteral("green"), QColor(0, 160, 0)},
+                                  {QStringLiteral("blue"), QColor(0, 0, 255)}},
+                                 {QStringLiteral("M/4"), QStringLiteral("3M/4")});
+    const QRect below = transfer->ControlArea();
+    transfer->SetMarkerValuesShown(false);
+    transferNote = MakeDialogLabel(transfer, "TransferNote", QString(), below.left(), below.top());
+    transferNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    transferNote->resize(below.size());
+    transferButton = MakeTransferToggle(*this, transfer, described, QRect(400, 296, 113, 25));
+
     SetButtons(Button1, Button2);
     setTabOrder(RadioGroup1, RadioGroup2);
     setTabOrder(RadioGroup2, RadioGroup3);
     setTabOrder(RadioGroup3, Button1);
     setTabOrder(Button1, Button2);
+    setTabOrder(Button2, transferButton);
+
+    for (RadioGroup* group : {RadioGroup1, RadioGroup2, RadioGroup3})
+        connect(group, &RadioGroup::Clicked, this, &TForm11::ScheduleTransfer);
+    connect(transferButton, &QPushButton::toggled, this, &TForm11::ScheduleTransfer);
 }
 
 FrequencyPseudoColourParams TForm11::params() const
@@ -37,4 +62,43 @@ FrequencyPseudoColourParams TForm11::params() const
     for (std::size_t c = 0; c < params.masks.size(); ++c)
         params.masks[c] = static_cast<PseudoColourMask>(std::max(groups[c]->ItemIndex(), 0));
     return params;
+}
+
+void TForm11::SetBlock(const TransformBlock& block)
+{
+    block_ = block;
+    ScheduleTransfer();
+}
+
+void TForm11::ScheduleTransfer()
+{
+    if (transferPending_)
+        return;
+    transferPending_ = true;
+    QTimer::singleShot(0, this, &TForm11::ShowTransfer);
+}
+
+void TForm11::ShowTransfer()
+{
+    transferPending_ = false;
+    if (!transferButton->isChecked())
+        return;
+    const Shown now{params(), block_.w, block_.h};
+    if (shown_ == now)
+        return;
+    // The masks measure D from the corner, over the zones of the block.
+    const PseudoColourZones zones(now.w, now.h);
+    const double largest = LargestDistance(now.w, now.h, FilterDistance::Corner);
+    const QList<double> breaks{zones.nearLimit, zones.farLimit,
+                               std::nextafter(zones.farLimit, std::numeric_limits<double>::infinity())};
+    QList<QList<QPointF>> curves;
+    for (PseudoColourMask mask : now.params.masks)
+        curves.append(
+            SampledCurve(largest, breaks, [mask, &zones](double d) { return PseudoColourFactor(mask, d, zones); }));
+    transferNote->setText(tr("D 自角点量起，M = √(w² + h²)\nM/4 = %1\n3M/4 = %2")
+                              .arg(zones.nearLimit, 0, 'g', 6)
+                              .arg(zones.farLimit, 0, 'g', 6));
+    transfer->Show(curves, largest, {zones.nearLimit, zones.farLimit},
+                   PseudoColourPicture(now.params, now.w, now.h));
+    shown_ = now;
 }

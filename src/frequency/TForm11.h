@@ -1,18 +1,27 @@
 #pragma once
 
 #include "app/ParameterDialog.h"
+#include "core/TransformBlock.h"
 #include "frequency/FrequencyPseudoColour.h"
 
+#include <optional>
+
+class QLabel;
 class QPushButton;
 class RadioGroup;
+class TransferPanel;
 
 // The dialog of "频域伪色彩": a low-, band- or high-pass mask per channel.
+// Beside the controls, a panel the toggle "显示传递函数" opens shows the three
+// masks the controls choose, for the block SetBlock gives.
 class TForm11 : public ParameterDialog {
     Q_OBJECT
 public:
     explicit TForm11(QWidget* parent = nullptr);
 
     FrequencyPseudoColourParams params() const;
+    // The block the masks will apply to (256 x 256 until set).
+    void SetBlock(const TransformBlock& block);
 
 private:
     RadioGroup* RadioGroup1;
@@ -20,4 +29,19 @@ private:
     RadioGroup* RadioGroup3;
     QPushButton* Button1;
     QPushButton* Button2;
+    TransferPanel* transfer;
+    QLabel* transferNote;
+    QPushButton* transferButton;
+    TransformBlock block_ = TransformBlockOf(256, 256);
+    bool transferPending_ = false;
+    struct Shown {
+        FrequencyPseudoColourParams params;
+        int w, h;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> shown_;
+
+    // The panel follows the controls once the events of a change are done.
+    void ScheduleTransfer();
+    void ShowTransfer();
 };

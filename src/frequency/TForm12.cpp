@@ -1,5 +1,8 @@
 #include "frequency/TForm12.h"
 
+#include "frequency/TransferPanel.h"
+#include "frequency/TransferView.h"
+
 #include "platform/DialogParts.h"
 #include "platform/FormSetup.h"
 #include "platform/RadioGroup.h"
@@ -7,8 +10,10 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -35,7 +40,8 @@ SpinEdit* MakeUnlimitedSpinEdit(QWidget* parent, const char* name, int left, int
 TForm12::TForm12(QWidget* parent) : ParameterDialog(parent)
 {
     SetUpForm(*this, "Form12", tr("Form12"), QPoint(113, 330));
-    setFixedSize(485, 274);
+    const QSize described(485, 274);
+    setFixedSize(described);
 
     dd0 = MakeUnlimitedSpinEdit(this, "dd0", 352, 24);
     dd1 = MakeUnlimitedSpinEdit(this, "dd1", 352, 88);
@@ -49,6 +55,13 @@ TForm12::TForm12(QWidget* parent) : ParameterDialog(parent)
     caozuo = MakeRadioGroup(this, "caozuo", tr("操作"), {tr("平滑"), tr("锐化")}, QRect(24, 144, 185, 65), 0);
     Button2 = MakeButton(this, "Button2", tr("取消"), 344, 200);
 
+    transfer = new TransferPanel(this, QSize(520, described.height()), 176, {{QStringLiteral("H(D)"), Qt::black}},
+                                 {QStringLiteral("D0"), QStringLiteral("D1")});
+    const QRect controls = transfer->ControlArea();
+    distance = MakeRadioGroup(transfer, "distance", tr("距离"), {tr("自角点"), tr("自中心")},
+                              QRect(controls.topLeft(), QSize(controls.width(), 65)), 0);
+    transferButton = MakeTransferToggle(*this, transfer, described, QRect(24, 224, 185, 25));
+
     SetButtons(Button1, Button2);
     setTabOrder(dd0, dd1);
     setTabOrder(dd1, filter);
@@ -56,10 +69,18 @@ TForm12::TForm12(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(Button1, n);
     setTabOrder(n, caozuo);
     setTabOrder(caozuo, Button2);
+    setTabOrder(Button2, transferButton);
+    setTabOrder(transferButton, distance);
 
     connect(dd0, &SpinEdit::Committed, this, &TForm12::dd0Change);
     connect(dd1, &SpinEdit::Committed, this, &TForm12::dd1Change);
     connect(caozuo, &RadioGroup::Clicked, this, &TForm12::caozuoClick);
+    // After the coupling handlers, so the panel sees the values they leave.
+    for (SpinEdit* edit : {dd0, dd1, n})
+        connect(edit, &SpinEdit::Committed, this, &TForm12::ScheduleTransfer);
+    for (RadioGroup* group : {filter, caozuo, distance})
+        connect(group, &RadioGroup::Clicked, this, &TForm12::ScheduleTransfer);
+    connect(transferButton, &QPushButton::toggled, this, &TForm12::ScheduleTransfer);
     FormCreate();
 }
 
@@ -71,7 +92,41 @@ FrequencyFilterParams TForm12::params() const
     params.d0 = dd0->Value();
     params.d1 = dd1->Value();
     params.n = n->Value();
+    params.distance = distance->ItemIndex() == 1 ? FilterDistance::Centred : FilterDistance::Corner;
     return params;
+}
+
+void TForm12::SetBlock(const TransformBlock& block)
+{
+    block_ = block;
+    ScheduleTransfer();
+}
+
+void TForm12::ScheduleTransfer()
+{
+    if (transferPending_)
+        return;
+    transferPending_ = true;
+    QTimer::singleShot(0, this, &TForm12::ShowTransfer);
+}
+
+void TForm12::ShowTransfer()
+{
+    transferPending_ = false;
+    if (!transferButton->isChecked())
+        return;
+    const Shown now{params(), block_.w, block_.h};
+    if (shown_ == now)
+        return;
+    const FrequencyFilterParams& p = now.params;
+    const double largest = LargestDistance(now.w, now.h, p.distance);
+    const QList<double> breaks{static_cast<double>(p.d0), static_cast<double>(p.d1)};
+    const QList<QPointF> curve =
+        SampledCurve(largest, breaks, [&p](double d) { return TransferFactor(d, p); });
+    // D1 only matters to the trapezoid.
+    const double d1 = p.kind == FilterKind::Trapezoid ? static_cast<double>(p.d1) : std::nan("");
+    transfer->Show({curve}, largest, {static_cast<double>(p.d0), d1}, TransferPicture(p, now.w, now.h));
+    shown_ = now;
 }
 
 bool TForm12::Smoothing() const { return caozuo->ItemIndex() == 0; }

@@ -1,23 +1,31 @@
 #pragma once
 
 #include "app/ParameterDialog.h"
+#include "core/TransformBlock.h"
 #include "frequency/FrequencyFilter.h"
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
 class RadioGroup;
 class SpinEdit;
+class TransferPanel;
 
 // The dialog of "频率法平滑锐化": filter kind, operation and D0, D1, n. The
 // change handlers keep D0 below D1 when smoothing and above it when
 // sharpening; the first click on the operation group gives both spin edits
-// their limits.
+// their limits. Beside the controls, a panel the toggle "显示传递函数" opens
+// shows the transfer function of the filter the controls describe, for the
+// block SetBlock gives, and holds the choice of distance.
 class TForm12 : public ParameterDialog {
     Q_OBJECT
 public:
     explicit TForm12(QWidget* parent = nullptr);
 
     FrequencyFilterParams params() const;
+    // The block the filter will apply to (256 x 256 until set).
+    void SetBlock(const TransformBlock& block);
 
 private:
     SpinEdit* dd0;
@@ -30,10 +38,25 @@ private:
     QLabel* Lable3;
     RadioGroup* caozuo;
     QPushButton* Button2;
+    TransferPanel* transfer;
+    RadioGroup* distance;
+    QPushButton* transferButton;
+    TransformBlock block_ = TransformBlockOf(256, 256);
+    bool transferPending_ = false;
+    struct Shown {
+        FrequencyFilterParams params;
+        int w, h;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> shown_;
 
     void FormCreate();
     void dd0Change();
     void dd1Change();
     void caozuoClick();
     bool Smoothing() const;
+    // The panel follows the controls once the events of a change are done,
+    // so a change that moves several controls redraws it once.
+    void ScheduleTransfer();
+    void ShowTransfer();
 };

@@ -17,6 +17,22 @@ ByteImage TransferPicture(const FrequencyFilterParams& params, int w, int h)
     return picture;
 }
 
+ByteImage PseudoColourPicture(const FrequencyPseudoColourParams& params, int w, int h)
+{
+    ByteImage picture(w, h, 3);
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<double> factors = PseudoColourFactors(params.masks[static_cast<std::size_t>(k)], w, h);
+        for (int y = 0; y < h; ++y) {
+            const int v = (y + h / 2) % h;
+            for (int x = 0; x < w; ++x) {
+                const int u = (x + w / 2) % w;
+                picture.Pixel(x, y)[k] = GrayInRange(factors[static_cast<std::size_t>(u) * h + v], 0.0, 1.0);
+            }
+        }
+    }
+    return picture;
+}
+
 double LargestDistance(int w, int h, FilterDistance distance)
 {
     if (distance == FilterDistance::Centred)
