@@ -50,7 +50,9 @@ void MagnifierPane::paintEvent(QPaintEvent*)
     const int origin = (Side - cells * zoom_) / 2;
     // The cells as a small picture, drawn scaled in one go; outside the
     // picture they stay the window's colour.
-    QImage patch(cells, cells, QImage::Format_ARGB32);
+    // Premultiplied: what the painter draws fastest; the opaque pixels are
+    // the same numbers in it.
+    QImage patch(cells, cells, QImage::Format_ARGB32_Premultiplied);
     patch.fill(Qt::transparent);
     for (int j = 0; j < cells; ++j) {
         const int y = centre_.y() - half + j;
@@ -65,11 +67,14 @@ void MagnifierPane::paintEvent(QPaintEvent*)
     }
     const QRect area(origin, origin, cells * zoom_, cells * zoom_);
     painter.drawImage(area, patch);
-    painter.setPen(QColor(128, 128, 128, 160));
+    QVector<QLine> grid;
+    grid.reserve(2 * (cells + 1));
     for (int k = 0; k <= cells; ++k) {
-        painter.drawLine(origin + k * zoom_, origin, origin + k * zoom_, origin + cells * zoom_);
-        painter.drawLine(origin, origin + k * zoom_, origin + cells * zoom_, origin + k * zoom_);
+        grid.append(QLine(origin + k * zoom_, origin, origin + k * zoom_, origin + cells * zoom_));
+        grid.append(QLine(origin, origin + k * zoom_, origin + cells * zoom_, origin + k * zoom_));
     }
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawLines(grid);
     if (zoom_ >= 16) {
         QFont small = font();
         small.setPixelSize(std::max(4, zoom_ / 4));

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,22 @@ TEST_F(ViewWindows, SpectrumViewReadsOutZoomsAndSaves)
     EXPECT_TRUE(text.startsWith("u = 1, v = -5, D = ")) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::number(red.entry.re, 'g', 6))) << text.toStdString();
     EXPECT_EQ(text.count('\n'), 3) << "a line for the place, one for each channel";
+
+    // The wheel steps the zoom, up to 16:1.
+    auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(10, 10), view->Canvas->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->Canvas, &event);
+    };
+    wheel(120);
+    EXPECT_EQ(view->Zoom(), 5);
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(view->Zoom(), 3);
+    view->SetZoom(16);
+    wheel(120);
+    EXPECT_EQ(view->Zoom(), 16);
+    EXPECT_EQ(view->Canvas->size(), QSize(512, 256));
 
     const std::string path = folder.File("view");
     view->ChooseSavePath = [&] { return QString::fromStdString(path); };
