@@ -15,9 +15,14 @@
 #include "transforms/Transforms2D.h"
 #include "viewers/TForm9.h"
 
+#include "core/TransformBlock.h"
+#include "viewers/MagnifierWindow.h"
+#include "viewers/SpectrumViewWindow.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QPushButton>
 #include <QPixmap>
 
 #include <cstdio>
@@ -69,5 +74,18 @@ int main(int argc, char** argv)
     form.Form8->CheckBox4->setChecked(true);
     form.Form8->CheckBox8->setChecked(true);
     shoot(form.Form8, "dialogs-histogram-3d");
+
+    // The View menu's windows, after an FFT of the built-in picture.
+    store.FftDone = 1;
+    SpectrumViewWindow* view = form.SpectrumView();
+    view->Refresh();
+    shoot(view, "view-spectrum");
+    MagnifierWindow* magnifier = form.Magnifier();
+    magnifier->SetZoom(16);
+    magnifier->ShowAround(MagnifierPane::Box::Upper, {60, 60});
+    shoot(magnifier, "view-magnifier");
+    form.Form12->SetBlock(TransformBlockOf(store.Width(), store.Height()));
+    form.Form12->findChild<QPushButton*>(QStringLiteral("TransferButton"))->click();
+    shoot(form.Form12, "dialogs-frequency-filter-transfer");
     return failures == 0 ? 0 : 1;
 }

@@ -160,6 +160,8 @@ SpectrumViewWindow::SpectrumViewWindow(const PictureStore& store, QWidget* paren
     scroll_->setWidgetResizable(false);
     scroll_->setAlignment(Qt::AlignCenter);
     colourBar_ = new ColourBar(this);
+    // "Fit" follows the room the picture has.
+    scroll_->viewport()->installEventFilter(this);
 
     auto* controls = new QHBoxLayout;
     for (QWidget* widget : {static_cast<QWidget*>(SourceBox), static_cast<QWidget*>(QuantityBox),
@@ -194,6 +196,13 @@ ViewOptions SpectrumViewWindow::Options() const
 {
     return {static_cast<ViewQuantity>(QuantityBox->currentIndex()), CentredBox->isChecked(),
             static_cast<ViewChannel>(ChannelBox->currentIndex()), static_cast<ViewSource>(SourceBox->currentIndex())};
+}
+
+bool SpectrumViewWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize && Zoom() == 0)
+        ApplyZoom();
+    return QWidget::eventFilter(watched, event);
 }
 
 int SpectrumViewWindow::Zoom() const { return ZoomBox->currentIndex(); }

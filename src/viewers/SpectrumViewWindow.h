@@ -79,6 +79,9 @@ public:
     QLabel* ReadoutLabel;
     SpectrumCanvas* Canvas;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void SaveView();
     void ShowReadout(QPoint pixel);
