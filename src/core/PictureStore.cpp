@@ -55,6 +55,7 @@ void PictureStore::AcceptOpenedPicture(Bitmap picture)
     WorkBitmap.Reset(Width(), Height());
     // A fresh white surface: nothing in it is meant to follow the shown picture.
     behind_ = {};
+    workIsFresh_ = true;
     drawing_ = {};
     if (OnSourceChanged)
         OnSourceChanged();
@@ -130,7 +131,10 @@ void PictureStore::PublishResult()
         BeginResult();
     const int width = WorkBitmap.Width();
     const bool sameSize = resultPicture_.Width() == width && resultPicture_.Height() == WorkBitmap.Height();
-    const bool trade = sameSize && TradeOnPublish && !drawing_.Empty();
+    // Outside what the operation drew, the picture traded away must be the
+    // one shown, which a fresh surface is not.
+    const PixelRect whole{0, 0, WorkBitmap.Width(), WorkBitmap.Height()};
+    const bool trade = sameSize && TradeOnPublish && !drawing_.Empty() && (!workIsFresh_ || whole.Within(drawing_));
     if (trade) {
         std::swap(WorkBitmap, resultPicture_);
     } else if (sameSize) {
@@ -146,6 +150,7 @@ void PictureStore::PublishResult()
     // the one shown before, which differs only where the operation drew.
     behind_ = trade ? drawing_ : PixelRect{};
     drawing_ = {};
+    workIsFresh_ = false;
     begun_ = false;
     if (OnResultPublished)
         OnResultPublished();

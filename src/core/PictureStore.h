@@ -165,6 +165,9 @@ private:
     // The part the running operation draws in full, from BeginResult to the publish.
     PixelRect drawing_;
     bool begun_ = false;
+    // WorkBitmap is a fresh white surface (at start and after an open), not
+    // the shown picture: only an operation that draws all of it may trade.
+    bool workIsFresh_ = true;
 
     Bitmap sourcePicture_;
     Bitmap resultPicture_;

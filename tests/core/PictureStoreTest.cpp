@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include "core/BuiltinPictures.h"
 #include "core/PictureStore.h"
+#include "neighbourhood/Neighbourhood.h"
+#include "transforms/Transforms2D.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,37 @@ TEST(PictureStore, DisplayPassDrawsOnlyInsideASmallerWorkBitmap)
     EXPECT_EQ(store.ResultPicture().Width(), 2);
     EXPECT_EQ(store.ResultPicture().Height(), 3);
     EXPECT_EQ(store.ResultPicture().Pixel(1, 2), Bitmap::Rgb(9, 0, 0));
+}
+
+// The frame a Laplacian keeps is what the drawing surface holds: white after
+// an open and at start, the previous result after another operation. A store
+// that trades the two bitmaps on publishing must show what one that copies
+// shows, for every such order.
+TEST(PictureStore, TradingBitmapsShowsWhatCopyingShows)
+{
+    const std::vector<std::vector<std::string>> orders{
+        {"laplacian", "laplacian"}, {"open", "laplacian", "laplacian"}, {"fft", "laplacian", "open", "laplacian"},
+        {"laplacian", "fft", "laplacian"}, {"smooth", "open", "laplacian", "smooth", "laplacian"}};
+    for (const auto& order : orders) {
+        PictureStore trading;
+        PictureStore copying;
+        copying.TradeOnPublish = false;
+        std::string steps;
+        for (const std::string& step : order) {
+            steps += step + " ";
+            for (PictureStore* store : {&trading, &copying}) {
+                if (step == "open")
+                    store->AcceptOpenedPicture(PatternPicture(9, 7));
+                else if (step == "laplacian")
+                    LaplacianSharpen(*store, LaplacianResult::Sharpened);
+                else if (step == "fft")
+                    Fft2D(*store);
+                else
+                    Smooth(*store);
+            }
+            ASSERT_EQ(trading.ResultPicture(), copying.ResultPicture()) << steps;
+        }
+    }
 }
 
 TEST(Bitmap, ResizeKeepsTheSharedAreaAndWhitensTheRest)
