@@ -1,6 +1,7 @@
 // The benchmarks' entry: a widgets application on the offscreen platform
 // (unless another is asked for), so the window benchmarks can run headless.
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,10 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The main windows made here record their sessions in a folder removed at the end.
+    QTemporaryDir data;
+    if (data.isValid())
+        setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QPixmap>
 
@@ -30,6 +31,10 @@
 
 int main(int argc, char** argv)
 {
+    // The window made here records its session in a folder removed at the end.
+    QTemporaryDir data;
+    if (data.isValid())
+        setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
     QApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: dipwb-screenshots <folder>\n");

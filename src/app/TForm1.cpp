@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/FileMessages.h"
+#include "app/HistoryWindow.h"
 #include "io/PictureLoader.h"
 #include "app/TForm2.h"
 #include "app/TWarning.h"
@@ -33,6 +34,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -106,6 +109,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
 
     BuildButtons();
     BuildMenu();
+    // Every command of the run goes to the session file from here on.
+    record_.Start(DefaultSessionFolder(), std::time(nullptr), DIPWB_VERSION);
 
     Warning = new TWarning(this);
     Form2 = new TForm2(this);
@@ -204,6 +209,15 @@ void TForm1::BuildMenu()
     SPECTRUMVIEW->setObjectName("SPECTRUMVIEW");
     MAGNIFIER = VIEW->addAction(tr("放大镜"), this, &TForm1::ShowMagnifier);
     MAGNIFIER->setObjectName("MAGNIFIER");
+    VIEWHISTORY = VIEW->addAction(tr("历史"), this, &TForm1::ShowHistory);
+    VIEWHISTORY->setObjectName("VIEWHISTORY");
+    EDIT = menuBar()->addMenu(tr("编辑"));
+    EDIT->setObjectName("EDIT");
+    USERESULT = EDIT->addAction(tr("结果作为原图"), this, [this] { Perform(commands::UseResult()({})); });
+    USERESULT->setObjectName("USERESULT");
+    USERESULT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    HISTORY = EDIT->addAction(tr("历史"), this, &TForm1::ShowHistory);
+    HISTORY->setObjectName("HISTORY");
 }
 
 QStringList TForm1::OpenFilters()
@@ -259,8 +273,17 @@ bool TForm1::PassGate(const Command& command)
 void TForm1::Perform(const Invocation& invocation)
 {
     fftRunning_ = &invocation.command() == &commands::Fft();
+    const auto start = std::chrono::steady_clock::now();
     const CommandOutcome outcome = Execute(*store_, invocation, context_);
+    const double milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     fftRunning_ = false;
+    // What ran is recorded; a closed gate or a failure changed nothing.
+    if (outcome.IsOk()) {
+        record_.Record(invocation, milliseconds);
+        if (history_)
+            history_->Refresh();
+    }
     FollowStore();
     Report(outcome);
 }
@@ -277,6 +300,22 @@ MagnifierWindow* TForm1::Magnifier()
     if (!magnifier_)
         magnifier_ = new MagnifierWindow(*store_, this);
     return magnifier_;
+}
+
+HistoryWindow* TForm1::History()
+{
+    if (!history_)
+        history_ = new HistoryWindow(record_, this);
+    return history_;
+}
+
+void TForm1::ShowHistory()
+{
+    HistoryWindow* window = History();
+    window->Refresh();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void TForm1::ShowSpectrumView()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/Command.h"
+#include "commands/SessionRecord.h"
 #include "core/PictureStore.h"
 
 #include <QMainWindow>
@@ -25,6 +26,7 @@ class Tchicunbianhuan;
 class TWarning;
 class SpectrumViewWindow;
 class MagnifierWindow;
+class HistoryWindow;
 
 // The main window: the source picture in Image1, the last result in Image2,
 // 26 command buttons and the menu. It owns the picture store for the run.
@@ -50,6 +52,10 @@ public:
     QMenu* VIEW;
     QAction* SPECTRUMVIEW;
     QAction* MAGNIFIER;
+    QAction* VIEWHISTORY;
+    QMenu* EDIT;
+    QAction* USERESULT;
+    QAction* HISTORY;
     QAction* OPENBMP;
     QAction* SAVEBMP;
     QAction* N5;
@@ -90,6 +96,9 @@ public:
     // The windows of the View menu, made when first chosen.
     SpectrumViewWindow* SpectrumView();
     MagnifierWindow* Magnifier();
+    HistoryWindow* History();
+    // The record of this run: every command that changed the store or wrote a file.
+    const SessionRecord& Record() const { return record_; }
     // The tooltip texts over the two boxes at a picture pixel.
     QString UpperToolTip(QPoint pixel) const;
     QString LowerToolTip(QPoint pixel) const;
@@ -156,6 +165,7 @@ private:
     void BuildMenu();
 
     void ShowSpectrumView();
+    void ShowHistory();
     void ShowMagnifier();
     // Brings the windows of the View menu up to the store after a command.
     void FollowStore();
@@ -164,6 +174,8 @@ private:
     CommandContext context_;
     SpectrumViewWindow* spectrumView_ = nullptr;
     MagnifierWindow* magnifier_ = nullptr;
+    HistoryWindow* history_ = nullptr;
+    SessionRecord record_;
     // The lower box shows the spectrum of the last fft (not another result).
     bool resultIsSpectrum_ = false;
     bool fftRunning_ = false;

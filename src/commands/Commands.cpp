@@ -409,6 +409,26 @@ const TypedCommand<ResizeParams>& Resize()
     return command;
 }
 
+// The lower box's picture becomes the opened picture, as saving it as a
+// 24-bit bitmap and opening that file would make it: its size, its 0..255
+// values; the flags and the kept spectrum stay, as after an open.
+const TypedCommand<NoParams>& UseResult()
+{
+    static const TypedCommand<NoParams> command({
+        .name = "use-result",
+        .run =
+            [](PictureStore& store, const NoParams&, const CommandContext&) {
+                const Bitmap& result = store.ResultPicture();
+                if (result.IsEmpty())
+                    return CommandOutcome::Failed("use-result: the result is empty (" + std::to_string(result.Width()) +
+                                                  " x " + std::to_string(result.Height()) + " pixels)");
+                store.AcceptOpenedPicture(result);
+                return CommandOutcome::Ok();
+            },
+    });
+    return command;
+}
+
 } // namespace commands
 
 const std::vector<const Command*>& AllCommands()
@@ -442,7 +462,8 @@ const std::vector<const Command*>& AllCommands()
                                                  &Laplacian(),
                                                  &Emboss(),
                                                  &Diffuse(),
-                                                 &Resize()};
+                                                 &Resize(),
+                                                 &UseResult()};
     return all;
 }
 

@@ -57,6 +57,7 @@ const TypedCommand<GradientParams>& Gradient();
 const TypedCommand<LaplacianParams>& Laplacian();
 const TypedCommand<NoParams>& Emboss();
 const TypedCommand<NoParams>& Diffuse();
+const TypedCommand<NoParams>& UseResult();
 const TypedCommand<ResizeParams>& Resize();
 } // namespace commands
 

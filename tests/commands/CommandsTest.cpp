@@ -63,9 +63,10 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
                                   "diffuse",
                                   "resize",
                                   "export view",
-                                  "export transfer"})
+                                  "export transfer",
+                                  "use-result"})
         EXPECT_NE(FindCommand(name), nullptr) << name;
-    EXPECT_EQ(AllCommands().size(), 29u);
+    EXPECT_EQ(AllCommands().size(), 30u);
     EXPECT_EQ(FindCommand("FFT"), nullptr);
     EXPECT_EQ(FindCommand("export"), nullptr);
 }

@@ -110,6 +110,8 @@ private:
 
         const std::string step = where + " command " + std::string(command.Name());
         const bool gateOpen = GateOpen(store_, command);
+        // An empty result cannot become the opened picture.
+        const bool emptyResult = store_.ResultPicture().IsEmpty();
         published_ = false;
         // The same command on a store whose publishes copy, drawing the same
         // random numbers: the shown pictures must agree after every step.
@@ -123,7 +125,7 @@ private:
         if (!gateOpen) {
             ASSERT_EQ(outcome.kind, CommandOutcome::Kind::GateClosed) << step;
             ASSERT_FALSE(published_) << step << ": a gated command changed the result";
-        } else if (!command.TakesPath()) {
+        } else if (!command.TakesPath() && !(&command == &commands::UseResult() && emptyResult)) {
             ASSERT_TRUE(outcome.IsOk()) << step << ": " << outcome.message;
         }
         if (published_) {

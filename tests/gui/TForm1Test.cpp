@@ -111,10 +111,11 @@ TEST_F(MainWindow, MenuHasItsItemsWithoutShortcuts)
 {
     const QList<QAction*> top = form.menuBar()->actions();
     // The described menus first; the View menu follows them.
-    ASSERT_EQ(top.size(), 3);
+    ASSERT_EQ(top.size(), 4);
     EXPECT_EQ(top[0]->text(), "文件");
     EXPECT_EQ(top[1]->text(), "帮助");
     EXPECT_EQ(top[2]->text(), "视图");
+    EXPECT_EQ(top[3]->text(), "编辑");
     QStringList file;
     for (QAction* action : form.FILE->actions()) {
         file << (action->isSeparator() ? "-" : action->text());
@@ -123,9 +124,14 @@ TEST_F(MainWindow, MenuHasItsItemsWithoutShortcuts)
     EXPECT_EQ(file, (QStringList{"打开bmp图像", "保存处理后图像", "-", "退出"}));
     ASSERT_EQ(form.HELP->actions().size(), 1);
     EXPECT_EQ(form.HELP->actions()[0]->text(), "关于本软件");
-    ASSERT_EQ(form.VIEW->actions().size(), 2);
+    ASSERT_EQ(form.VIEW->actions().size(), 3);
     EXPECT_EQ(form.VIEW->actions()[0]->text(), "频谱视图");
     EXPECT_EQ(form.VIEW->actions()[1]->text(), "放大镜");
+    EXPECT_EQ(form.VIEW->actions()[2]->text(), "历史");
+    ASSERT_EQ(form.EDIT->actions().size(), 2);
+    EXPECT_EQ(form.EDIT->actions()[0]->text(), "结果作为原图");
+    EXPECT_EQ(form.EDIT->actions()[0]->shortcut(), QKeySequence("Ctrl+R"));
+    EXPECT_EQ(form.EDIT->actions()[1]->text(), "历史");
 }
 
 TEST_F(MainWindow, GatedButtonsShowTheOneWarningWindow)

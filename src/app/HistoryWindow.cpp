@@ -1,0 +1,91 @@
+#include "app/HistoryWindow.h"
+
+#include "app/FileMessages.h"
+#include "commands/SessionRecord.h"
+#include "io/PictureFiles.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <span>
+
+HistoryWindow::HistoryWindow(const SessionRecord& record, QWidget* parent)
+    : QWidget(parent, Qt::Window), record_(record)
+{
+    setObjectName("History");
+    setWindowTitle(tr("历史"));
+    ChooseSavePath = [this] {
+        return QFileDialog::getSaveFileName(this, tr("保存为脚本"), QString(), tr("脚本 (*.dipwb *.txt)"));
+    };
+    ShowMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+    Lines = new QListWidget(this);
+    Lines->setObjectName("Lines");
+    FileLabel = new QLabel(this);
+    FileLabel->setObjectName("FileLabel");
+    FileLabel->setWordWrap(true);
+    FileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    SaveButton = new QPushButton(tr("保存为脚本…"), this);
+    SaveButton->setObjectName("SaveButton");
+    CopyButton = new QPushButton(tr("复制"), this);
+    CopyButton->setObjectName("CopyButton");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SaveButton);
+    buttons->addWidget(CopyButton);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Lines, 1);
+    layout->addWidget(FileLabel);
+    layout->addLayout(buttons);
+    resize(560, 360);
+    connect(SaveButton, &QPushButton::clicked, this, &HistoryWindow::SaveScript);
+    connect(CopyButton, &QPushButton::clicked, this, &HistoryWindow::CopyScript);
+    Refresh();
+}
+
+void HistoryWindow::Refresh()
+{
+    Lines->clear();
+    const auto& lines = record_.Lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool current = i + 1 == lines.size();
+        auto* item = new QListWidgetItem(QStringLiteral("%1%2    (%3 ms)")
+                                             .arg(current ? QStringLiteral("▶ ") : QStringLiteral("   "),
+                                                  QString::fromStdString(lines[i].text))
+                                             .arg(lines[i].milliseconds, 0, 'f', 1),
+                                         Lines);
+        if (current) {
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+        }
+    }
+    if (!lines.empty())
+        Lines->scrollToBottom();
+    if (!record_.Problem().empty())
+        FileLabel->setText(tr("本次会话未被记录到文件：%1").arg(QString::fromStdString(record_.Problem())));
+    else
+        FileLabel->setText(tr("会话文件：%1").arg(QString::fromStdString(record_.FilePath())));
+    SaveButton->setEnabled(!lines.empty());
+    CopyButton->setEnabled(!lines.empty());
+}
+
+void HistoryWindow::SaveScript()
+{
+    const QString path = ChooseSavePath();
+    if (path.isEmpty())
+        return;
+    const std::string text = record_.ScriptText();
+    const Result<void> written = WriteFileReplacing(
+        path.toStdString(), std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (!written.ok())
+        ShowMessage(FileErrorMessage({PictureFileError::Action::Save, path.toStdString(), written.failure().reason}));
+}
+
+void HistoryWindow::CopyScript() { QApplication::clipboard()->setText(QString::fromStdString(record_.ScriptText())); }

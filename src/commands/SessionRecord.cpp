@@ -1,0 +1,115 @@
+#include "commands/SessionRecord.h"
+
+#include "commands/Script.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+std::string DefaultSessionFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (data != nullptr && data[0] == '/') {
+        base = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home != nullptr ? home : "") + "/.local/share";
+    }
+    return base + "/dipwb/sessions";
+}
+
+std::string SessionFileName(std::time_t start)
+{
+    std::tm local{};
+    localtime_r(&start, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "%Y-%m-%d_%H-%M-%S", &local);
+    return std::string(name) + ".dipwb";
+}
+
+SessionRecord::~SessionRecord()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void SessionRecord::Start(const std::string& folder, std::time_t start, std::string_view version)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        problem_ = "cannot make the folder \"" + folder + "\": " + error.message();
+        return;
+    }
+    const std::string name = SessionFileName(start);
+    const std::string stem = name.substr(0, name.size() - std::string_view(".dipwb").size());
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const std::string path =
+            folder + "/" + (attempt == 1 ? name : stem + "-" + std::to_string(attempt) + ".dipwb");
+        // O_EXCL: never write into a file that is already there.
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
+        if (fd_ >= 0) {
+            path_ = path;
+            break;
+        }
+        if (errno != EEXIST) {
+            problem_ = "cannot create \"" + path + "\": " + std::strerror(errno);
+            return;
+        }
+    }
+    if (fd_ < 0) {
+        problem_ = "cannot find a free name for the session file in \"" + folder + "\"";
+        return;
+    }
+    char when[64];
+    std::tm local{};
+    localtime_r(&start, &local);
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    Append("# DIP Workbench " + std::string(version) + " session\n# started " + when + "\n");
+}
+
+void SessionRecord::Append(const std::string& text)
+{
+    if (fd_ < 0)
+        return;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = ::write(fd_, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            problem_ = "cannot write to \"" + path_ + "\": " + std::strerror(count < 0 ? errno : ENOSPC);
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+}
+
+void SessionRecord::Record(const Invocation& invocation, double milliseconds)
+{
+    Invocation recorded = invocation;
+    if (recorded.command().TakesPath() && !recorded.Path().empty()) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(recorded.Path(), error);
+        if (!error)
+            recorded.SetPath(absolute.lexically_normal().string());
+    }
+    lines_.push_back({FormatCommandLine(recorded), milliseconds});
+    Append(lines_.back().text + "\n");
+}
+
+std::string SessionRecord::ScriptText() const
+{
+    std::string text;
+    for (const Line& line : lines_)
+        text += line.text + "\n";
+    return text;
+}

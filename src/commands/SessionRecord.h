@@ -1,0 +1,57 @@
+#pragma once
+
+#include "commands/Command.h"
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The folder of the session files: $XDG_DATA_HOME/dipwb/sessions, or
+// ~/.local/share/dipwb/sessions when XDG_DATA_HOME is not set (or not absolute).
+std::string DefaultSessionFolder();
+// The file name of a session started at `start` (local time), as
+// 2026-12-16_14-03-27.dipwb.
+std::string SessionFileName(std::time_t start);
+
+// The record of one run of the workbench: every command that changed the
+// store or wrote a file, as its canonical script line with its path made
+// absolute, and the time it took. The lines are appended to the session file
+// as they come, each written out at once, so the file survives a crash of
+// the workbench; the file is a script that dipwb-batch replays.
+class SessionRecord {
+public:
+    struct Line {
+        std::string text;
+        double milliseconds = 0.0;
+    };
+
+    SessionRecord() = default;
+    SessionRecord(const SessionRecord&) = delete;
+    SessionRecord& operator=(const SessionRecord&) = delete;
+    ~SessionRecord();
+
+    // Creates the session file in `folder` (made if missing), named by the
+    // start time with -2, -3, ... added when the name is taken, and writes
+    // the comment lines at its head. Failing, the record stays in memory and
+    // Problem() says why.
+    void Start(const std::string& folder, std::time_t start, std::string_view version);
+
+    // Records a command that ran.
+    void Record(const Invocation& invocation, double milliseconds);
+
+    const std::vector<Line>& Lines() const { return lines_; }
+    // The record as a script: a line per command.
+    std::string ScriptText() const;
+    const std::string& FilePath() const { return path_; }
+    // Why the session file is not (or no longer) written; empty while it is.
+    const std::string& Problem() const { return problem_; }
+
+private:
+    void Append(const std::string& text);
+
+    std::vector<Line> lines_;
+    std::string path_;
+    std::string problem_;
+    int fd_ = -1;
+};

@@ -1,0 +1,115 @@
+// The session file: its name, its head, a line per recorded command with
+// the path made absolute, and a disk that fills up while it is written.
+#include "TestSupport.h"
+#include "commands/Commands.h"
+#include "commands/Script.h"
+#include "commands/SessionRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(SessionRecord, NamesTheFileByTheStartTimeAndNeverReusesOne)
+{
+    TemporaryFolder folder;
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 16;
+    local.tm_hour = 14;
+    local.tm_min = 3;
+    local.tm_sec = 27;
+    local.tm_isdst = -1;
+    const std::time_t start = std::mktime(&local);
+    EXPECT_EQ(SessionFileName(start), "2026-12-16_14-03-27.dipwb");
+
+    const std::string sessions = folder.File("dipwb/sessions");
+    SessionRecord first;
+    first.Start(sessions, start, "1.2.3");
+    EXPECT_EQ(first.FilePath(), sessions + "/2026-12-16_14-03-27.dipwb");
+    SessionRecord second;
+    second.Start(sessions, start, "1.2.3");
+    EXPECT_EQ(second.FilePath(), sessions + "/2026-12-16_14-03-27-2.dipwb");
+    EXPECT_TRUE(second.Problem().empty());
+
+    // Paths are written absolute, every parameter written out.
+    const std::string here = std::filesystem::current_path().string();
+    first.Record(commands::Open()({"pictures/a b.bmp"}), 1.5);
+    first.Record(commands::Linear()({10, 20, 30, 40}), 0.5);
+    const std::string text = ReadText(first.FilePath());
+    EXPECT_EQ(text, "# DIP Workbench 1.2.3 session\n# started 2026-12-16 14:03:27\n"
+                    "open \"" + here + "/pictures/a b.bmp\"\nlinear a=10 b=20 c=30 d=40\n");
+    EXPECT_TRUE(ParseScript(text).ok);
+    EXPECT_EQ(first.ScriptText(), "open \"" + here + "/pictures/a b.bmp\"\nlinear a=10 b=20 c=30 d=40\n");
+    EXPECT_EQ(first.Lines()[0].milliseconds, 1.5);
+}
+
+TEST(SessionRecord, AFullDiskStopsTheFileButNotTheRecord)
+{
+    TemporaryFolder folder;
+    SessionRecord record;
+    record.Start(folder.File("sessions"), std::time(nullptr), "1");
+    ASSERT_TRUE(record.Problem().empty());
+    const std::uintmax_t head = std::filesystem::file_size(record.FilePath());
+    // A file-size limit just above the head: the next line no longer fits,
+    // as on a full disk.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = head + 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    record.Record(commands::Fft()({}), 3.0);
+    record.Record(commands::Desaturate()({}), 1.0);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_NE(record.Problem().find("cannot write"), std::string::npos) << record.Problem();
+    EXPECT_EQ(record.Lines().size(), 2u);
+    EXPECT_EQ(record.ScriptText(), "fft\ndesaturate\n");
+
+    SessionRecord nowhere;
+    nowhere.Start("/proc/no-such-folder/sessions", std::time(nullptr), "1");
+    EXPECT_FALSE(nowhere.Problem().empty());
+    nowhere.Record(commands::Fft()({}), 1.0);
+    EXPECT_EQ(nowhere.Lines().size(), 1u);
+}
+
+TEST(UseResult, IsSavingTheResultAndOpeningIt)
+{
+    TemporaryFolder folder;
+    PictureStore used;
+    PictureStore reopened;
+    for (PictureStore* store : {&used, &reopened}) {
+        store->AcceptOpenedPicture(PatternPicture(30, 12));
+        ASSERT_TRUE(Execute(*store, commands::Fft()({}), CommandContext{}).IsOk());
+        ASSERT_TRUE(Execute(*store, commands::Resize()({17, 9}), CommandContext{}).IsOk());
+    }
+    ASSERT_TRUE(Execute(used, commands::UseResult()({}), CommandContext{}).IsOk());
+    const std::string path = folder.File("r.bmp");
+    ASSERT_TRUE(Execute(reopened, commands::Save()({path}), CommandContext{}).IsOk());
+    ASSERT_TRUE(Execute(reopened, commands::Open()({path}), CommandContext{}).IsOk());
+    EXPECT_EQ(used.SourcePicture(), reopened.SourcePicture());
+    EXPECT_EQ(used.SourcePicture().Width(), 17);
+    EXPECT_EQ(used.WorkBitmap, reopened.WorkBitmap);
+    EXPECT_EQ(used.ResultPicture(), reopened.ResultPicture());
+    EXPECT_EQ(used.FftDone, 1);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 18; ++c)
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(used.SrcPixels(r, c, k), reopened.SrcPixels(r, c, k)) << r << "," << c;
+
+    PictureStore empty;
+    ASSERT_TRUE(Execute(empty, commands::Resize()({0, 5}), CommandContext{}).IsOk());
+    const CommandOutcome refused = Execute(empty, commands::UseResult()({}), CommandContext{});
+    EXPECT_EQ(refused.kind, CommandOutcome::Kind::Failed);
+    EXPECT_NE(refused.message.find("empty"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+// The session record: presses through the workbench's windows recorded as
+// script lines, replayed by the batch runner into the same store; the
+// history window; a session folder that cannot be written.
+#include "GuiSupport.h"
+#include "TestSupport.h"
+#include "app/HistoryWindow.h"
+#include "app/TForm1.h"
+#include "app/TWarning.h"
+#include "batch/BatchRunner.h"
+#include "commands/SessionRecord.h"
+#include "io/BmpCodec.h"
+#include "io/PictureLoader.h"
+#include "neighbourhood/Neighbourhood.h"
+#include "platform/SpinEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+// Everything a replay must rebuild, field by field.
+void ExpectSameStore(const PictureStore& a, const PictureStore& b, const std::string& where)
+{
+    EXPECT_EQ(a.SourcePicture(), b.SourcePicture()) << where;
+    EXPECT_EQ(a.ResultPicture(), b.ResultPicture()) << where;
+    EXPECT_EQ(a.WorkBitmap, b.WorkBitmap) << where;
+    EXPECT_EQ(a.FftDone, b.FftDone) << where;
+    EXPECT_EQ(a.DctDone, b.DctDone) << where;
+    EXPECT_EQ(a.WalshDone, b.WalshDone) << where;
+    EXPECT_EQ(std::memcmp(a.SrcPixels.Data(), b.SrcPixels.Data(), ChannelArray::Count * sizeof(std::int32_t)), 0)
+        << where << ": SrcPixels";
+    EXPECT_EQ(std::memcmp(a.DstPixels.Data(), b.DstPixels.Data(), ChannelArray::Count * sizeof(std::int32_t)), 0)
+        << where << ": DstPixels";
+    for (int c = 0; c < ChannelCount; ++c)
+        EXPECT_EQ(std::memcmp(a.SpectrumBuf[static_cast<std::size_t>(c)].Data(),
+                              b.SpectrumBuf[static_cast<std::size_t>(c)].Data(), SpectrumCapacity * sizeof(Complex)),
+                  0)
+            << where << ": spectrum channel " << c;
+}
+
+// One press: a button, and what to do in its dialog before confirming it.
+struct Press {
+    const char* button;
+    std::function<void(QWidget& dialog)> inDialog;
+};
+
+void SetSpin(QWidget& dialog, const char* name, int value) { Control<SpinEdit>(dialog, name)->SetValue(value); }
+
+class Session : public testing::Test {
+protected:
+    Session()
+    {
+        form.ShowMessage = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+        WriteBytes(folder.File("a.bmp"), EncodeBmp24(PatternPicture(40, 20)));
+        WriteBytes(folder.File("b.bmp"), EncodeBmp24(PatternPicture(17, 33)));
+    }
+    void Run(const Press& press)
+    {
+        if (press.inDialog)
+            QTimer::singleShot(0, &form, [press] {
+                ActInDialog([&] {
+                    QWidget* dialog = QApplication::activeModalWidget();
+                    ASSERT_NE(dialog, nullptr) << press.button;
+                    press.inDialog(*dialog);
+                    // The dialogs' confirming buttons, as they are worded.
+                    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                        if (QStringList{"确定", "进行变换", "变换"}.contains(button->text())) {
+                            button->click();
+                            break;
+                        }
+                    if (dialog->isVisible()) {
+                        ADD_FAILURE() << press.button << ": the dialog was not confirmed";
+                        dialog->close();
+                    }
+                });
+            });
+        form.findChild<QPushButton*>(press.button)->click();
+    }
+
+    TemporaryFolder folder;
+    TForm1 form;
+};
+
+TEST_F(Session, TheSessionFileReplaysToTheSameStore)
+{
+    // The generator as a fresh process has it, for the workbench and the replay.
+    SharedRandom().seed(std::minstd_rand::default_seed);
+    auto confirm = [](QWidget&) {};
+    const std::vector<Press> presses{
+        {"Bfft"},
+        {"Bpinlvrouhua", [](QWidget& d) { SetSpin(d, "dd0", 12); }},
+        {"Bpinlvrouhua", [](QWidget& d) { SetSpin(d, "dd0", 5); }},
+        {"Bifft"},
+        {"Bpinyuweise", confirm},
+        {"Bdct"},
+        {"Bidct"},
+        {"Bwalh"},
+        {"Biwalh"},
+        {"Bquse"},
+        {"Bweisecai"},
+        {"Bkuosan"},
+        {"Bkuosan"},
+        {"Bhuiduxianxin", [](QWidget& d) { SetSpin(d, "b", 200); }},
+        {"Bhuidufeixian", confirm},
+        {"Bzftjunyun"},
+        {"Brouhua"},
+        {"Bruihua"},
+        {"Bruihua2", confirm},
+        {"Blapu", confirm},
+        {"Bfudiao"},
+        {"Bchicun", [](QWidget& d) {
+             SetSpin(d, "a", 23);
+             SetSpin(d, "b", 31);
+         }},
+        {"Brouhua"},
+    };
+    form.OpenPictureFile(QString::fromStdString(folder.File("a.bmp")));
+    for (const Press& press : presses)
+        Run(press);
+    form.SavePictureFile(QString::fromStdString(folder.File("saved")));
+    form.USERESULT->trigger();
+    Run({"Bkuosan"});
+    form.OpenPictureFile(QString::fromStdString(folder.File("b.bmp")));
+    Run({"Bfft"});
+    Run({"Bpinlvrouhua", [](QWidget& d) { SetSpin(d, "dd0", 3); }});
+    // Recorded: every press above that changed the store or wrote a file.
+    ASSERT_EQ(form.Record().Lines().size(), presses.size() + 7);
+    EXPECT_EQ(form.Record().Lines().front().text, "open " + folder.File("a.bmp"));
+    EXPECT_TRUE(form.Record().Problem().empty()) << form.Record().Problem();
+
+    const std::string text = ReadText(form.Record().FilePath());
+    EXPECT_EQ(text.rfind("# DIP Workbench ", 0), 0u) << text;
+    const ScriptParseResult script = ParseScript(text);
+    ASSERT_TRUE(script.ok) << script.errorLine << ": " << script.error;
+    ASSERT_EQ(script.commands.size(), form.Record().Lines().size());
+
+    SharedRandom().seed(std::minstd_rand::default_seed);
+    PictureStore replay;
+    std::ostringstream err;
+    CommandContext context;
+    context.loadPicture = LoadPictureFile;
+    ASSERT_EQ(RunScriptCommands(script.commands, replay, context, err, false), BatchSucceeded) << err.str();
+    ExpectSameStore(form.Store(), replay, "after the replay");
+}
+
+TEST_F(Session, DismissedDialogsGatedPressesAndFailedOpensRecordNothing)
+{
+    Run({"Bifft"}); // gated: only the Warning window
+    form.Warning->hide();
+    QTimer::singleShot(0, &form, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    form.findChild<QPushButton*>("Bhuiduxianxin")->click();
+    form.ShowMessage = [](const QString&) {};
+    form.OpenPictureFile(QString::fromStdString(folder.File("missing.bmp")));
+    form.findChild<QPushButton*>("Byuanshizft")->click(); // the charts only
+    EXPECT_TRUE(form.Record().Lines().empty());
+    Run({"Bquse"});
+    ASSERT_EQ(form.Record().Lines().size(), 1u);
+    EXPECT_EQ(form.Record().Lines()[0].text, "desaturate");
+}
+
+TEST_F(Session, HistoryWindowListsCopiesAndSaves)
+{
+    Run({"Bfft"});
+    Run({"Bquse"});
+    form.HISTORY->trigger();
+    HistoryWindow* history = form.History();
+    ASSERT_TRUE(history->isVisible());
+    ASSERT_EQ(history->Lines->count(), 2);
+    EXPECT_TRUE(history->Lines->item(0)->text().contains("fft"));
+    EXPECT_TRUE(history->Lines->item(1)->text().startsWith("▶ desaturate")) << "the current step marked";
+    Run({"Bfudiao"});
+    EXPECT_EQ(history->Lines->count(), 3) << "follows the presses";
+    history->CopyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "fft\ndesaturate\nemboss\n");
+    const std::string path = folder.File("steps.dipwb");
+    history->ChooseSavePath = [&] { return QString::fromStdString(path); };
+    history->SaveButton->click();
+    EXPECT_EQ(ReadText(path), "fft\ndesaturate\nemboss\n");
+    EXPECT_TRUE(history->FileLabel->text().contains(QString::fromStdString(form.Record().FilePath())));
+}
+
+TEST(SessionFolder, AnUnwritableFolderIsSaidOnceAndTheWorkbenchGoesOn)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder.File("not-a-folder"), {1});
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder.File("not-a-folder")));
+    TForm1 form;
+    qputenv("XDG_DATA_HOME", saved);
+    form.ShowMessage = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    EXPECT_FALSE(form.Record().Problem().empty());
+    form.findChild<QPushButton*>("Bfft")->click();
+    EXPECT_EQ(form.Store().FftDone, 1);
+    EXPECT_EQ(form.Record().Lines().size(), 1u) << "kept in memory";
+    form.HISTORY->trigger();
+    EXPECT_TRUE(form.History()->FileLabel->text().contains("未被记录")) << form.History()->FileLabel->text().toStdString();
+}
+
+} // namespace
