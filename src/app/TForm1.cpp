@@ -6,6 +6,7 @@
 #include "app/TForm2.h"
 #include "app/TWarning.h"
 #include "commands/Commands.h"
+#include "commands/Script.h"
 #include "frequency/TForm11.h"
 #include "frequency/TForm12.h"
 #include "histogram/TForm8.h"
@@ -30,6 +31,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include <algorithm>
@@ -65,6 +67,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
     ShowMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
     ChooseOpenPath = [this] {
         return QFileDialog::getOpenFileName(this, tr("打开bmp图像"), QString(), OpenFilters().join(";;"));
+    };
+    ChooseScriptPath = [this] {
+        return QFileDialog::getOpenFileName(this, tr("运行脚本"), QString(), tr("脚本 (*.dipwb *.txt);;所有文件 (*)"));
     };
     ChooseSavePath = [this] {
         QFileDialog dialog(this, tr("保存处理后图像"), QString(), OpenFilters().first());
@@ -195,6 +200,12 @@ void TForm1::BuildMenu()
     OPENBMP->setObjectName("OPENBMP");
     SAVEBMP = FILE->addAction(tr("保存处理后图像"), this, &TForm1::SAVEBMPClick);
     SAVEBMP->setObjectName("SAVEBMP");
+    RUNSCRIPT = FILE->addAction(tr("运行脚本…"), this, [this] {
+        const QString path = ChooseScriptPath();
+        if (!path.isEmpty())
+            RunScriptFile(path);
+    });
+    RUNSCRIPT->setObjectName("RUNSCRIPT");
     N5 = FILE->addSeparator();
     N5->setObjectName("N5");
     EXIT = FILE->addAction(tr("退出"), this, &TForm1::EXITClick);
@@ -270,7 +281,9 @@ bool TForm1::PassGate(const Command& command)
     return false;
 }
 
-void TForm1::Perform(const Invocation& invocation)
+void TForm1::Perform(const Invocation& invocation) { Report(RunRecorded(invocation)); }
+
+CommandOutcome TForm1::RunRecorded(const Invocation& invocation)
 {
     fftRunning_ = &invocation.command() == &commands::Fft();
     const auto start = std::chrono::steady_clock::now();
@@ -283,9 +296,55 @@ void TForm1::Perform(const Invocation& invocation)
         record_.Record(invocation, milliseconds);
         if (history_)
             history_->Refresh();
+        // The processed histogram has something to show once equalised.
+        if (&invocation.command() == &commands::Equalize())
+            Bchulizft->setEnabled(true);
     }
     FollowStore();
-    Report(outcome);
+    return outcome;
+}
+
+void TForm1::RunScriptFile(const QString& path)
+{
+    auto lineMessage = [&](int line, const QString& reason) {
+        return tr("脚本“%1”第 %2 行：%3").arg(path).arg(line).arg(reason);
+    };
+    const Result<std::vector<std::uint8_t>> file = ReadWholeFile(path.toStdString(), MaxScriptBytes);
+    if (!file.ok()) {
+        ShowMessage(FileErrorMessage({PictureFileError::Action::Open, path.toStdString(), file.failure().reason}));
+        return;
+    }
+    const std::vector<std::uint8_t>& bytes = file.value();
+    // Validated as a whole first, as the batch runner does: a script error runs nothing.
+    const ScriptParseResult script =
+        ParseScript(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!script.ok) {
+        ShowMessage(lineMessage(script.errorLine, QString::fromStdString(script.error)));
+        return;
+    }
+    const int count = static_cast<int>(script.commands.size());
+    QProgressDialog progress(tr("正在运行脚本…"), tr("取消"), 0, count, this);
+    progress.setWindowTitle(tr("运行脚本"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    for (int i = 0; i < count; ++i) {
+        // Cancelled between commands, never inside one.
+        if (progress.wasCanceled())
+            break;
+        const ScriptCommand& command = script.commands[static_cast<std::size_t>(i)];
+        progress.setLabelText(
+            tr("命令 %1 / %2：%3").arg(i + 1).arg(count).arg(QString::fromUtf8(command.invocation.Name().data(),
+                                                                                  static_cast<qsizetype>(command.invocation.Name().size()))));
+        progress.setValue(i);
+        const CommandOutcome outcome = RunRecorded(command.invocation);
+        if (!outcome.IsOk()) {
+            progress.cancel();
+            ShowMessage(lineMessage(command.line, outcome.fileError ? FileErrorMessage(*outcome.fileError)
+                                                                     : QString::fromStdString(outcome.message)));
+            return;
+        }
+    }
+    progress.setValue(count);
 }
 
 SpectrumViewWindow* TForm1::SpectrumView()
@@ -421,11 +480,7 @@ void TForm1::BkuosanClick() { Perform(commands::Diffuse()({})); }
 void TForm1::BrouhuaClick() { Perform(commands::Smooth()({})); }
 void TForm1::BruihuaClick() { Perform(commands::Sharpen()({})); }
 void TForm1::BfudiaoClick() { Perform(commands::Emboss()({})); }
-void TForm1::BzftjunyunClick()
-{
-    Perform(commands::Equalize()({}));
-    Bchulizft->setEnabled(true);
-}
+void TForm1::BzftjunyunClick() { Perform(commands::Equalize()({})); }
 
 void TForm1::ByuanshizftClick()
 {

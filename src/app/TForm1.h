@@ -58,6 +58,7 @@ public:
     QAction* HISTORY;
     QAction* OPENBMP;
     QAction* SAVEBMP;
+    QAction* RUNSCRIPT;
     QAction* N5;
     QAction* EXIT;
     QPushButton* Bfft;
@@ -113,6 +114,12 @@ public:
     // The file dialogs; tests replace them to answer without a window.
     std::function<QString()> ChooseOpenPath;
     std::function<QString()> ChooseSavePath;
+    std::function<QString()> ChooseScriptPath;
+
+    // Runs a script file through the batch runner's parser and commands, each
+    // command shown and recorded as its button would; a script error or a
+    // failing command stops the run with a message naming the line.
+    void RunScriptFile(const QString& path);
 
     // The file dialogs' filters: bitmaps first, then every kind Qt reads.
     static QStringList OpenFilters();
@@ -157,6 +164,8 @@ private:
     void SavePicture();
     // Runs a command; a closed gate shows the Warning window, a failure a message.
     void Perform(const Invocation& invocation);
+    // Runs, records and shows a command; the outcome for the caller to report.
+    CommandOutcome RunRecorded(const Invocation& invocation);
     // The flag gate of the frequency-domain buttons, looked at before their
     // dialog opens: true when the command may go on.
     bool PassGate(const Command& command);

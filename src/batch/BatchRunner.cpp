@@ -11,7 +11,6 @@ namespace {
 constexpr const char* Program = "dipwb-batch: ";
 // Far above any script a person or a program writes; a larger file is not a
 // script, and is refused before it is read.
-constexpr std::size_t MaxScriptBytes = 16u << 20;
 
 void ReportScriptTooLarge(std::ostream& err, const std::string& path, std::size_t bytes)
 {

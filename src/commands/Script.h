@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+// The largest script read, from a file or standard input.
+inline constexpr std::size_t MaxScriptBytes = 16u << 20;
+
 struct ScriptCommand {
     int line = 0;
     Invocation invocation;

@@ -191,6 +191,61 @@ TEST_F(Session, HistoryWindowListsCopiesAndSaves)
     EXPECT_TRUE(history->FileLabel->text().contains(QString::fromStdString(form.Record().FilePath())));
 }
 
+TEST_F(Session, ARunScriptIsTheBatchRunAndIsRecorded)
+{
+    const std::string script = "# a lab exercise\nopen " + folder.File("a.bmp") +
+                               "\nfft\nfrequency-filter filter=butterworth d0=6 n=2 distance=centred\n"
+                               "diffuse\nequalize\nresize width=50 height=10\ndiffuse\nuse-result\nwalsh\n"
+                               "save " + folder.File("out") + "\n";
+    WriteBytes(folder.File("lab.dipwb"), std::vector<std::uint8_t>(script.begin(), script.end()));
+    SharedRandom().seed(std::minstd_rand::default_seed);
+    form.ChooseScriptPath = [&] { return QString::fromStdString(folder.File("lab.dipwb")); };
+    form.RUNSCRIPT->trigger();
+    EXPECT_EQ(form.Record().Lines().size(), 10u);
+    EXPECT_TRUE(form.findChild<QPushButton*>("Bchulizft")->isEnabled()) << "as after the equalise button";
+
+    SharedRandom().seed(std::minstd_rand::default_seed);
+    PictureStore batch;
+    std::ostringstream err;
+    CommandContext context;
+    context.loadPicture = LoadPictureFile;
+    const ScriptParseResult parsed = ParseScript(script);
+    ASSERT_TRUE(parsed.ok);
+    ASSERT_EQ(RunScriptCommands(parsed.commands, batch, context, err, false), BatchSucceeded) << err.str();
+    ExpectSameStore(form.Store(), batch, "the script run");
+    EXPECT_EQ(ReadBytes(folder.File("out.bmp")), EncodeBmp24(batch.ResultPicture()));
+}
+
+TEST_F(Session, AScriptErrorRunsNothingAndAFailingCommandStopsTheRun)
+{
+    QStringList messages;
+    form.ShowMessage = [&](const QString& text) { messages << text; };
+    auto run = [&](const std::string& text) {
+        WriteBytes(folder.File("s.dipwb"), std::vector<std::uint8_t>(text.begin(), text.end()));
+        form.RunScriptFile(QString::fromStdString(folder.File("s.dipwb")));
+    };
+    run("desaturate\nlinear a=300\n");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("第 2 行")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("linear")) << messages[0].toStdString();
+    EXPECT_TRUE(form.Record().Lines().empty()) << "validated first: nothing ran";
+
+    run("desaturate\nifft\nemboss\n");
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].contains("第 2 行")) << messages[1].toStdString();
+    EXPECT_TRUE(messages[1].contains("请先进行频域变换")) << messages[1].toStdString();
+    ASSERT_EQ(form.Record().Lines().size(), 1u) << "the run stopped at the gated line";
+
+    run("open " + folder.File("missing.bmp") + "\n");
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[2].contains("第 1 行")) << messages[2].toStdString();
+    EXPECT_TRUE(messages[2].contains("missing.bmp")) << messages[2].toStdString();
+
+    form.RunScriptFile(QString::fromStdString(folder.File("no-such-script")));
+    ASSERT_EQ(messages.size(), 4);
+    EXPECT_TRUE(messages[3].contains("no-such-script")) << messages[3].toStdString();
+}
+
 TEST(SessionFolder, AnUnwritableFolderIsSaidOnceAndTheWorkbenchGoesOn)
 {
     TemporaryFolder folder;

@@ -121,7 +121,7 @@ TEST_F(MainWindow, MenuHasItsItemsWithoutShortcuts)
         file << (action->isSeparator() ? "-" : action->text());
         EXPECT_TRUE(action->shortcut().isEmpty());
     }
-    EXPECT_EQ(file, (QStringList{"打开bmp图像", "保存处理后图像", "-", "退出"}));
+    EXPECT_EQ(file, (QStringList{"打开bmp图像", "保存处理后图像", "运行脚本…", "-", "退出"}));
     ASSERT_EQ(form.HELP->actions().size(), 1);
     EXPECT_EQ(form.HELP->actions()[0]->text(), "关于本软件");
     ASSERT_EQ(form.VIEW->actions().size(), 3);
