@@ -5,8 +5,8 @@
 #include "core/PictureStore.h"
 #include "transforms/Transforms2D.h"
 #include "viewers/MagnifierWindow.h"
-#include "viewers/SpectrumView.h"
-#include "viewers/SpectrumViewWindow.h"
+#include "viewers/FrequencyView.h"
+#include "viewers/FrequencyViewWindow.h"
 
 #include "BenchSupport.h"
 
@@ -39,7 +39,7 @@ BENCHMARK(BM_SpectrumViewBuild)->ArgName("quantity")->DenseRange(0, 4)->Unit(ben
 
 void BM_SpectrumViewWindowRefresh(benchmark::State& state)
 {
-    SpectrumViewWindow window(TransformedStore());
+    FrequencyViewWindow window(TransformedStore());
     window.show();
     QApplication::processEvents();
     for (auto _ : state) {

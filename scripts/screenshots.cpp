@@ -17,7 +17,7 @@
 
 #include "core/TransformBlock.h"
 #include "viewers/MagnifierWindow.h"
-#include "viewers/SpectrumViewWindow.h"
+#include "viewers/FrequencyViewWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
 
     // The View menu's windows, after an FFT of the built-in picture.
     store.FftDone = 1;
-    SpectrumViewWindow* view = form.SpectrumView();
+    FrequencyViewWindow* view = form.SpectrumView();
     view->Refresh();
     shoot(view, "view-spectrum");
     MagnifierWindow* magnifier = form.Magnifier();

@@ -20,7 +20,7 @@
 #include "point/TForm3.h"
 #include "point/TForm4.h"
 #include "viewers/MagnifierWindow.h"
-#include "viewers/SpectrumViewWindow.h"
+#include "viewers/FrequencyViewWindow.h"
 #include "viewers/TForm9.h"
 #include "core/TransformBlock.h"
 
@@ -347,10 +347,10 @@ void TForm1::RunScriptFile(const QString& path)
     progress.setValue(count);
 }
 
-SpectrumViewWindow* TForm1::SpectrumView()
+FrequencyViewWindow* TForm1::SpectrumView()
 {
     if (!spectrumView_)
-        spectrumView_ = new SpectrumViewWindow(*store_, this);
+        spectrumView_ = new FrequencyViewWindow(*store_, this);
     return spectrumView_;
 }
 
@@ -379,7 +379,7 @@ void TForm1::ShowHistory()
 
 void TForm1::ShowSpectrumView()
 {
-    SpectrumViewWindow* window = SpectrumView();
+    FrequencyViewWindow* window = SpectrumView();
     window->Refresh();
     window->show();
     window->raise();

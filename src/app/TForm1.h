@@ -24,7 +24,7 @@ class TForm8;
 class TForm9;
 class Tchicunbianhuan;
 class TWarning;
-class SpectrumViewWindow;
+class FrequencyViewWindow;
 class MagnifierWindow;
 class HistoryWindow;
 
@@ -95,7 +95,7 @@ public:
     TForm12* Form12;
 
     // The windows of the View menu, made when first chosen.
-    SpectrumViewWindow* SpectrumView();
+    FrequencyViewWindow* SpectrumView();
     MagnifierWindow* Magnifier();
     HistoryWindow* History();
     // The record of this run: every command that changed the store or wrote a file.
@@ -181,7 +181,7 @@ private:
 
     std::unique_ptr<PictureStore> store_;
     CommandContext context_;
-    SpectrumViewWindow* spectrumView_ = nullptr;
+    FrequencyViewWindow* spectrumView_ = nullptr;
     MagnifierWindow* magnifier_ = nullptr;
     HistoryWindow* history_ = nullptr;
     SessionRecord record_;

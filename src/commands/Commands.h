@@ -5,7 +5,7 @@
 #include "frequency/FrequencyPseudoColour.h"
 #include "neighbourhood/Neighbourhood.h"
 #include "point/PointOperations.h"
-#include "viewers/SpectrumView.h"
+#include "viewers/FrequencyView.h"
 
 #include <string_view>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "frequency/TransferView.h"
 #include "io/PictureLoader.h"
 #include "transforms/Transforms2D.h"
-#include "viewers/SpectrumView.h"
+#include "viewers/FrequencyView.h"
 
 #include <QImage>
 

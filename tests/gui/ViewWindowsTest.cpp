@@ -7,7 +7,7 @@
 #include "io/BmpCodec.h"
 #include "platform/PictureBox.h"
 #include "viewers/MagnifierWindow.h"
-#include "viewers/SpectrumViewWindow.h"
+#include "viewers/FrequencyViewWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,9 +48,9 @@ protected:
 TEST_F(ViewWindows, SpectrumViewFollowsTheStore)
 {
     form.SPECTRUMVIEW->trigger();
-    SpectrumViewWindow* view = form.SpectrumView();
+    FrequencyViewWindow* view = form.SpectrumView();
     form.SPECTRUMVIEW->trigger();
-    EXPECT_EQ(form.findChildren<SpectrumViewWindow*>().size(), 1) << "one window, raised again";
+    EXPECT_EQ(form.findChildren<FrequencyViewWindow*>().size(), 1) << "one window, raised again";
     ASSERT_TRUE(view->isVisible());
     EXPECT_FALSE(view->SaveButton->isEnabled()) << "nothing to show before an fft";
     EXPECT_TRUE(view->StateLabel->text().contains("FFT"));
@@ -92,7 +92,7 @@ TEST_F(ViewWindows, SpectrumViewReadsOutZoomsAndSaves)
 {
     Press("Bfft");
     form.SPECTRUMVIEW->trigger();
-    SpectrumViewWindow* view = form.SpectrumView();
+    FrequencyViewWindow* view = form.SpectrumView();
     view->SetZoom(4);
     EXPECT_EQ(view->Canvas->size(), QSize(128, 64));
     // The cursor over view pixel (17, 3), centred: entry (1, 11), shown as (1, -5).

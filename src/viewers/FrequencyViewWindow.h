@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewers/SpectrumView.h"
+#include "viewers/FrequencyView.h"
 
 #include <QImage>
 #include <QWidget>
@@ -16,10 +16,10 @@ class QPushButton;
 class QScrollArea;
 
 // The picture of the view at a zoom, with the entry under the cursor.
-class SpectrumCanvas : public QWidget {
+class FrequencyCanvas : public QWidget {
     Q_OBJECT
 public:
-    explicit SpectrumCanvas(QWidget* parent = nullptr);
+    explicit FrequencyCanvas(QWidget* parent = nullptr);
     void SetImage(QImage image);
     // 0: fit into `fitInto`; otherwise whole screen pixels per entry.
     void SetZoom(int zoom, QSize fitInto);
@@ -48,10 +48,10 @@ private:
 // centring, channel and zoom chosen in the window, a colour bar with the two
 // end values and a readout of the entry under the cursor. Modeless; the main
 // window calls Refresh after every command so it follows the store.
-class SpectrumViewWindow : public QWidget {
+class FrequencyViewWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SpectrumViewWindow(const PictureStore& store, QWidget* parent = nullptr);
+    explicit FrequencyViewWindow(const PictureStore& store, QWidget* parent = nullptr);
 
     // Builds the view again from the store.
     void Refresh();
@@ -77,7 +77,7 @@ public:
     QLabel* StateLabel;
     QLabel* RangeLabel;
     QLabel* ReadoutLabel;
-    SpectrumCanvas* Canvas;
+    FrequencyCanvas* Canvas;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,4 +1,4 @@
-#include "viewers/SpectrumViewWindow.h"
+#include "viewers/FrequencyViewWindow.h"
 
 #include "app/FileMessages.h"
 #include "core/PictureStore.h"
@@ -53,15 +53,15 @@ protected:
 
 } // namespace
 
-SpectrumCanvas::SpectrumCanvas(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+FrequencyCanvas::FrequencyCanvas(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
-void SpectrumCanvas::SetImage(QImage image)
+void FrequencyCanvas::SetImage(QImage image)
 {
     image_ = std::move(image);
     update();
 }
 
-void SpectrumCanvas::SetZoom(int zoom, QSize fitInto)
+void FrequencyCanvas::SetZoom(int zoom, QSize fitInto)
 {
     if (image_.isNull()) {
         resize(fitInto);
@@ -78,7 +78,7 @@ void SpectrumCanvas::SetZoom(int zoom, QSize fitInto)
     update();
 }
 
-std::optional<QPoint> SpectrumCanvas::PixelAt(QPointF position) const
+std::optional<QPoint> FrequencyCanvas::PixelAt(QPointF position) const
 {
     if (image_.isNull() || position.x() < 0 || position.y() < 0)
         return std::nullopt;
@@ -89,7 +89,7 @@ std::optional<QPoint> SpectrumCanvas::PixelAt(QPointF position) const
     return QPoint(x, y);
 }
 
-void SpectrumCanvas::paintEvent(QPaintEvent*)
+void FrequencyCanvas::paintEvent(QPaintEvent*)
 {
     if (image_.isNull())
         return;
@@ -98,13 +98,13 @@ void SpectrumCanvas::paintEvent(QPaintEvent*)
     painter.drawImage(QRectF(0, 0, image_.width() * scale_, image_.height() * scale_), image_);
 }
 
-void SpectrumCanvas::mouseMoveEvent(QMouseEvent* event)
+void FrequencyCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     if (const std::optional<QPoint> pixel = PixelAt(event->position()))
         emit PixelHovered(*pixel);
 }
 
-void SpectrumCanvas::wheelEvent(QWheelEvent* event)
+void FrequencyCanvas::wheelEvent(QWheelEvent* event)
 {
     const int steps = event->angleDelta().y() > 0 ? 1 : event->angleDelta().y() < 0 ? -1 : 0;
     if (steps != 0)
@@ -112,7 +112,7 @@ void SpectrumCanvas::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-SpectrumViewWindow::SpectrumViewWindow(const PictureStore& store, QWidget* parent)
+FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* parent)
     : QWidget(parent, Qt::Window), store_(store)
 {
     setObjectName("SpectrumView");
@@ -153,7 +153,7 @@ SpectrumViewWindow::SpectrumViewWindow(const PictureStore& store, QWidget* paren
     ReadoutLabel->setMinimumHeight(fontMetrics().height() * 3);
     ReadoutLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Canvas = new SpectrumCanvas;
+    Canvas = new FrequencyCanvas;
     Canvas->setObjectName("Canvas");
     scroll_ = new QScrollArea(this);
     scroll_->setWidget(Canvas);
@@ -183,39 +183,39 @@ SpectrumViewWindow::SpectrumViewWindow(const PictureStore& store, QWidget* paren
     resize(640, 560);
 
     for (QComboBox* box : {SourceBox, QuantityBox, ChannelBox})
-        connect(box, &QComboBox::currentIndexChanged, this, &SpectrumViewWindow::Refresh);
-    connect(CentredBox, &QCheckBox::toggled, this, &SpectrumViewWindow::Refresh);
-    connect(ZoomBox, &QComboBox::currentIndexChanged, this, &SpectrumViewWindow::ApplyZoom);
-    connect(SaveButton, &QPushButton::clicked, this, &SpectrumViewWindow::SaveView);
-    connect(Canvas, &SpectrumCanvas::PixelHovered, this, &SpectrumViewWindow::ShowReadout);
-    connect(Canvas, &SpectrumCanvas::WheelTurned, this, &SpectrumViewWindow::ZoomAbout);
+        connect(box, &QComboBox::currentIndexChanged, this, &FrequencyViewWindow::Refresh);
+    connect(CentredBox, &QCheckBox::toggled, this, &FrequencyViewWindow::Refresh);
+    connect(ZoomBox, &QComboBox::currentIndexChanged, this, &FrequencyViewWindow::ApplyZoom);
+    connect(SaveButton, &QPushButton::clicked, this, &FrequencyViewWindow::SaveView);
+    connect(Canvas, &FrequencyCanvas::PixelHovered, this, &FrequencyViewWindow::ShowReadout);
+    connect(Canvas, &FrequencyCanvas::WheelTurned, this, &FrequencyViewWindow::ZoomAbout);
     Refresh();
 }
 
-ViewOptions SpectrumViewWindow::Options() const
+ViewOptions FrequencyViewWindow::Options() const
 {
     return {static_cast<ViewQuantity>(QuantityBox->currentIndex()), CentredBox->isChecked(),
             static_cast<ViewChannel>(ChannelBox->currentIndex()), static_cast<ViewSource>(SourceBox->currentIndex())};
 }
 
-bool SpectrumViewWindow::eventFilter(QObject* watched, QEvent* event)
+bool FrequencyViewWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == scroll_->viewport() && event->type() == QEvent::Resize && Zoom() == 0)
         ApplyZoom();
     return QWidget::eventFilter(watched, event);
 }
 
-int SpectrumViewWindow::Zoom() const { return ZoomBox->currentIndex(); }
+int FrequencyViewWindow::Zoom() const { return ZoomBox->currentIndex(); }
 
-void SpectrumViewWindow::SetZoom(int zoom) { ZoomBox->setCurrentIndex(std::clamp(zoom, 0, MaxZoom)); }
+void FrequencyViewWindow::SetZoom(int zoom) { ZoomBox->setCurrentIndex(std::clamp(zoom, 0, MaxZoom)); }
 
-bool SpectrumViewWindow::SourceReady() const
+bool FrequencyViewWindow::SourceReady() const
 {
     return Options().source == ViewSource::Spectrum ? store_.FftDone != 0
                                                     : store_.CoefficientsHeld != TransformFlag::None;
 }
 
-void SpectrumViewWindow::Refresh()
+void FrequencyViewWindow::Refresh()
 {
     const ViewOptions options = Options();
     const bool coefficients = options.source == ViewSource::Coefficients;
@@ -252,12 +252,12 @@ void SpectrumViewWindow::Refresh()
     ApplyZoom();
 }
 
-void SpectrumViewWindow::ApplyZoom()
+void FrequencyViewWindow::ApplyZoom()
 {
     Canvas->SetZoom(Zoom(), scroll_->viewport()->size() - QSize(2, 2));
 }
 
-void SpectrumViewWindow::ZoomAbout(QPointF position, int steps)
+void FrequencyViewWindow::ZoomAbout(QPointF position, int steps)
 {
     // The entry under the cursor stays under it.
     const double before = Canvas->Scale();
@@ -271,7 +271,7 @@ void SpectrumViewWindow::ZoomAbout(QPointF position, int steps)
     scroll_->verticalScrollBar()->setValue(static_cast<int>(after.y()) - onScreen.y());
 }
 
-QString SpectrumViewWindow::ReadoutText(QPoint pixel) const
+QString FrequencyViewWindow::ReadoutText(QPoint pixel) const
 {
     if (!picture_)
         return {};
@@ -291,9 +291,9 @@ QString SpectrumViewWindow::ReadoutText(QPoint pixel) const
     return lines.join('\n');
 }
 
-void SpectrumViewWindow::ShowReadout(QPoint pixel) { ReadoutLabel->setText(ReadoutText(pixel)); }
+void FrequencyViewWindow::ShowReadout(QPoint pixel) { ReadoutLabel->setText(ReadoutText(pixel)); }
 
-void SpectrumViewWindow::SaveView()
+void FrequencyViewWindow::SaveView()
 {
     if (!picture_)
         return;

@@ -5,7 +5,7 @@
 #include "commands/Commands.h"
 #include "frequency/TransferView.h"
 #include "transforms/Transforms2D.h"
-#include "viewers/SpectrumView.h"
+#include "viewers/FrequencyView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "viewers/SpectrumView.h"
+#include "viewers/FrequencyView.h"
 
 #include "core/Parallel.h"
 #include "core/PictureStore.h"
