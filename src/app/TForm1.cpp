@@ -41,6 +41,14 @@
 
 namespace {
 
+// A modeless window of the menus: shown, or raised when it is already.
+void BringForward(QWidget& window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 constexpr int ClientWidth = 382;
 constexpr int ClientHeight = 404;
 
@@ -372,27 +380,21 @@ void TForm1::ShowHistory()
 {
     HistoryWindow* window = History();
     window->Refresh();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    BringForward(*window);
 }
 
 void TForm1::ShowSpectrumView()
 {
     FrequencyViewWindow* window = SpectrumView();
     window->Refresh();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    BringForward(*window);
 }
 
 void TForm1::ShowMagnifier()
 {
     MagnifierWindow* window = Magnifier();
     window->Refresh();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    BringForward(*window);
 }
 
 void TForm1::FollowStore()

@@ -153,11 +153,7 @@ const TypedCommand<ExportViewParams>& ExportView()
                        ChoiceParameter<P, ViewSource>("of", &P::of, {"spectrum", "coefficients"})},
         .run =
             [](PictureStore& store, const P& params, const CommandContext& context) {
-                // The spectrum needs an fft, the coefficients a dct or walsh
-                // whose values DstPixels still holds.
-                const bool ready = params.of == ViewSource::Spectrum ? store.FftDone != 0
-                                                                     : store.CoefficientsHeld != TransformFlag::None;
-                if (!ready)
+                if (!ViewSourceReady(store, params.of))
                     return CommandOutcome{CommandOutcome::Kind::GateClosed, std::string(GateWarningText), {}};
                 const ViewOptions options{params.quantity, params.centre == 0, params.channel, params.of};
                 return WritePng(context, params.path, BuildSpectrumView(store, options).image);

@@ -11,6 +11,11 @@
 
 TransformBlock ViewBlock(const PictureStore& store) { return TransformBlockOf(store.Width(), store.Height()); }
 
+bool ViewSourceReady(const PictureStore& store, ViewSource source)
+{
+    return source == ViewSource::Spectrum ? store.FftDone != 0 : store.CoefficientsHeld != TransformFlag::None;
+}
+
 bool ViewCentred(const ViewOptions& options) { return options.centred && options.source == ViewSource::Spectrum; }
 
 Entry EntryOfViewPixel(int x, int y, int w, int h, bool centred)

@@ -25,6 +25,9 @@ struct ViewOptions {
 
 // The block the view covers: the current transform block of the store.
 TransformBlock ViewBlock(const PictureStore& store);
+// Whether the store has what the source needs: an fft for the spectrum, a
+// dct or walsh whose coefficients DstPixels still holds for the coefficients.
+bool ViewSourceReady(const PictureStore& store, ViewSource source);
 // Whether the options centre the view (the coefficients never are).
 bool ViewCentred(const ViewOptions& options);
 

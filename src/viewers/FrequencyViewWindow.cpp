@@ -209,11 +209,7 @@ int FrequencyViewWindow::Zoom() const { return ZoomBox->currentIndex(); }
 
 void FrequencyViewWindow::SetZoom(int zoom) { ZoomBox->setCurrentIndex(std::clamp(zoom, 0, MaxZoom)); }
 
-bool FrequencyViewWindow::SourceReady() const
-{
-    return Options().source == ViewSource::Spectrum ? store_.FftDone != 0
-                                                    : store_.CoefficientsHeld != TransformFlag::None;
-}
+bool FrequencyViewWindow::SourceReady() const { return ViewSourceReady(store_, Options().source); }
 
 void FrequencyViewWindow::Refresh()
 {
