@@ -1,6 +1,12 @@
 #include "batch/BatchRunner.h"
 
+#include "commands/Commands.h"
+#include "commands/UndoHistory.h"
 #include "io/PictureFiles.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
 
 #include <chrono>
 #include <cstdio>
@@ -22,9 +28,23 @@ void ReportScriptTooLarge(std::ostream& err, const std::string& path, std::size_
 int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& store, const CommandContext& context,
                       std::ostream& err, bool timings)
 {
+    // Only a script that undoes keeps a history: it costs snapshots.
+    std::unique_ptr<UndoHistory> history;
+    if (std::any_of(commands.begin(), commands.end(), [](const ScriptCommand& command) {
+            return &command.invocation.command() == &commands::Undo() ||
+                   &command.invocation.command() == &commands::Redo();
+        })) {
+        // Every step stays undoable, whatever the memory: a session file
+        // replays every undo that the workbench did.
+        UndoHistory::Limits limits;
+        limits.minimumLevels = std::numeric_limits<int>::max();
+        limits.maximumLevels = std::numeric_limits<int>::max();
+        history = std::make_unique<UndoHistory>(store, limits);
+    }
     for (const ScriptCommand& command : commands) {
         const auto start = std::chrono::steady_clock::now();
-        const CommandOutcome outcome = Execute(store, command.invocation, context);
+        const CommandOutcome outcome =
+            history ? history->Run(command.invocation, context) : Execute(store, command.invocation, context);
         const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
         if (timings) {
             char milliseconds[32];

@@ -311,7 +311,15 @@ const TypedCommand<NonlinearGrayParams>& Nonlinear()
 
 const TypedCommand<NoParams>& Equalize()
 {
-    static const TypedCommand<NoParams> command(Operation<EqualizeHistogram>("equalize"));
+    static const TypedCommand<NoParams> command({
+        .name = "equalize",
+        .run =
+            [](PictureStore& store, const NoParams&, const CommandContext&) {
+                EqualizeHistogram(store);
+                store.Equalised = true;
+                return CommandOutcome::Ok();
+            },
+    });
     return command;
 }
 
@@ -425,6 +433,28 @@ const TypedCommand<NoParams>& UseResult()
     return command;
 }
 
+// Undo and redo are done by the undo history of the program that runs
+// them; the commands themselves only name them in scripts.
+const TypedCommand<NoParams>& Undo()
+{
+    static const TypedCommand<NoParams> command({
+        .name = "undo",
+        .run = [](PictureStore&, const NoParams&,
+                  const CommandContext&) { return CommandOutcome::Failed("undo: nothing to undo"); },
+    });
+    return command;
+}
+
+const TypedCommand<NoParams>& Redo()
+{
+    static const TypedCommand<NoParams> command({
+        .name = "redo",
+        .run = [](PictureStore&, const NoParams&,
+                  const CommandContext&) { return CommandOutcome::Failed("redo: nothing to redo"); },
+    });
+    return command;
+}
+
 } // namespace commands
 
 const std::vector<const Command*>& AllCommands()
@@ -459,7 +489,9 @@ const std::vector<const Command*>& AllCommands()
                                                  &Emboss(),
                                                  &Diffuse(),
                                                  &Resize(),
-                                                 &UseResult()};
+                                                 &UseResult(),
+                                                 &Undo(),
+                                                 &Redo()};
     return all;
 }
 

@@ -58,6 +58,9 @@ const TypedCommand<LaplacianParams>& Laplacian();
 const TypedCommand<NoParams>& Emboss();
 const TypedCommand<NoParams>& Diffuse();
 const TypedCommand<NoParams>& UseResult();
+// Moves between the steps of the undo history of the run.
+const TypedCommand<NoParams>& Undo();
+const TypedCommand<NoParams>& Redo();
 const TypedCommand<ResizeParams>& Resize();
 } // namespace commands
 

@@ -1,5 +1,8 @@
 #include "commands/SessionRecord.h"
 
+#include "commands/Commands.h"
+#include "commands/UndoHistory.h"
+
 #include "commands/Script.h"
 
 #include <cerrno>
@@ -104,12 +107,48 @@ void SessionRecord::Record(const Invocation& invocation, double milliseconds)
     }
     lines_.push_back({FormatCommandLine(recorded), milliseconds});
     Append(lines_.back().text + "\n");
+    const std::size_t index = lines_.size() - 1;
+    const Command& command = invocation.command();
+    if (&command == &commands::Undo()) {
+        if (applied_.size() > 1) {
+            undone_.push_back(std::move(applied_.back()));
+            applied_.pop_back();
+        }
+    } else if (&command == &commands::Redo()) {
+        if (!undone_.empty()) {
+            applied_.push_back(std::move(undone_.back()));
+            undone_.pop_back();
+        }
+    } else if (MakesUndoStep(command)) {
+        undone_.clear();
+        applied_.push_back({index});
+    } else {
+        applied_.back().push_back(index);
+    }
+}
+
+std::vector<SessionRecord::Line> SessionRecord::CurrentLines() const
+{
+    std::vector<Line> lines;
+    for (const auto& group : applied_)
+        for (const std::size_t index : group)
+            lines.push_back(lines_[index]);
+    return lines;
+}
+
+std::vector<SessionRecord::Line> SessionRecord::RedoLines() const
+{
+    std::vector<Line> lines;
+    for (auto group = undone_.rbegin(); group != undone_.rend(); ++group)
+        for (const std::size_t index : *group)
+            lines.push_back(lines_[index]);
+    return lines;
 }
 
 std::string SessionRecord::ScriptText() const
 {
     std::string text;
-    for (const Line& line : lines_)
+    for (const Line& line : CurrentLines())
         text += line.text + "\n";
     return text;
 }

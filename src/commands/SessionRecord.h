@@ -37,11 +37,18 @@ public:
     // Problem() says why.
     void Start(const std::string& folder, std::time_t start, std::string_view version);
 
-    // Records a command that ran.
+    // Records a command that ran: undo and redo as well, which take back
+    // (bring back) the last step with the lines that wrote files after it.
     void Record(const Invocation& invocation, double milliseconds);
 
+    // Every line, as the session file has them, undo and redo included.
     const std::vector<Line>& Lines() const { return lines_; }
-    // The record as a script: a line per command.
+    // The lines that lead to the current state: the steps undone and the
+    // files written after them left out, undo and redo too.
+    std::vector<Line> CurrentLines() const;
+    // The lines that redo would bring back, the next one first.
+    std::vector<Line> RedoLines() const;
+    // The current lines as a script.
     std::string ScriptText() const;
     const std::string& FilePath() const { return path_; }
     // Why the session file is not (or no longer) written; empty while it is.
@@ -51,6 +58,11 @@ private:
     void Append(const std::string& text);
 
     std::vector<Line> lines_;
+    // Indexes into lines_: the lines before the first step, then one group
+    // per step in effect (the step and the lines after it that only wrote
+    // files); the groups undone, the last one to be redone first.
+    std::vector<std::vector<std::size_t>> applied_{{}};
+    std::vector<std::vector<std::size_t>> undone_;
     std::string path_;
     std::string problem_;
     int fd_ = -1;

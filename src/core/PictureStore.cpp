@@ -156,6 +156,34 @@ void PictureStore::PublishResult()
         OnResultPublished();
 }
 
+void PictureStore::SettleWork()
+{
+    if (!workIsFresh_)
+        CatchUp(behind_);
+    behind_ = {};
+}
+
+void PictureStore::RestorePictures(const Bitmap* source, const Bitmap& result, bool workIsFresh)
+{
+    if (source != nullptr) {
+        sourcePicture_ = *source;
+        ReadSourcePixels(true);
+    }
+    resultPicture_ = result;
+    if (workIsFresh)
+        WorkBitmap.Reset(Width(), Height());
+    else
+        WorkBitmap = resultPicture_;
+    behind_ = {};
+    drawing_ = {};
+    begun_ = false;
+    workIsFresh_ = workIsFresh;
+    if (source != nullptr && OnSourceChanged)
+        OnSourceChanged();
+    if (OnResultPublished)
+        OnResultPublished();
+}
+
 namespace {
 
 DIPWB_VECTOR_CLONES void DrawClamped(const std::int32_t* __restrict values, std::uint32_t* __restrict row, int width)

@@ -92,6 +92,9 @@ public:
     // Dct or Walsh while DstPixels holds the coefficients that transform
     // left there; None once any operation has drawn a result since.
     TransformFlag CoefficientsHeld = TransformFlag::None;
+    // The picture has been equalised at least once, so the processed
+    // histogram has something to show.
+    bool Equalised = false;
     ChannelArray SrcPixels;
     ChannelArray DstPixels;
     Bitmap WorkBitmap;
@@ -151,6 +154,18 @@ public:
     void ClampedDisplayPass(int firstRow = 0);
     // Off: every publish copies WorkBitmap, as a reference for tests.
     bool TradeOnPublish = true;
+
+    // Between commands WorkBitmap is either a fresh white surface of W x H
+    // (at start and after an open) or follows the shown picture: it holds
+    // the same picture once SettleWork has brought the part that lags behind
+    // after a trade up to date.
+    bool WorkIsFresh() const { return workIsFresh_; }
+    // Copies into WorkBitmap the part where it lags behind the shown picture.
+    void SettleWork();
+    // Puts back pictures the undo history kept: the source (read into
+    // SrcPixels again) unless it is null, the shown result, and WorkBitmap as
+    // a fresh surface or following the result. Calls the listeners.
+    void RestorePictures(const Bitmap* source, const Bitmap& result, bool workIsFresh);
 
     std::function<void()> OnResultPublished;
     std::function<void()> OnSourceChanged;

@@ -92,7 +92,9 @@ private:
     {
         const std::vector<const Command*>& all = AllCommands();
         const Command& command = *all[static_cast<std::size_t>(Between(0, static_cast<int>(all.size()) - 1))];
-        if (&command == &commands::Open() || &command == &commands::Save())
+        // Undo and redo need a history, which another test runs them with.
+        if (&command == &commands::Open() || &command == &commands::Save() || &command == &commands::Undo() ||
+            &command == &commands::Redo())
             return;
         Invocation invocation = command.Defaults();
         const std::vector<ParameterInfo> parameters = command.Parameters();

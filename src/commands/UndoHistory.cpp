@@ -1,0 +1,560 @@
+#include "commands/UndoHistory.h"
+
+#include "commands/Commands.h"
+#include "core/Parallel.h"
+#include "neighbourhood/Neighbourhood.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+// The parts of the store a step may change, so that a snapshot shares the
+// others with the one before it without looking at them.
+enum Field : unsigned {
+    SourceField = 1,   // the upper box's picture and SrcPixels
+    ValuesField = 2,   // DstPixels
+    SpectrumField = 4, // the kept spectrum
+    PicturesField = 8, // the lower box's picture and WorkBitmap
+    AllFields = 15,
+};
+
+unsigned FieldsOf(const Command& command)
+{
+    using namespace commands;
+    if (&command == &Open() || &command == &UseResult())
+        return SourceField | PicturesField;
+    if (&command == &Fft() || &command == &FrequencyFilter() || &command == &FrequencyPseudoColour())
+        return ValuesField | SpectrumField | PicturesField;
+    static const std::vector<const Command*> drawing{
+        &Ifft(),     &Dct(),       &Idct(),     &Walsh(),   &Iwalsh(),  &Desaturate(), &GrayPseudoColour(),
+        &Linear(),   &Nonlinear(), &Equalize(), &Smooth(),  &Sharpen(), &Gradient(),   &Laplacian(),
+        &Emboss(),   &Diffuse(),   &Resize()};
+    if (std::find(drawing.begin(), drawing.end(), &command) != drawing.end())
+        return ValuesField | PicturesField;
+    // A command not known here may change anything.
+    return AllFields;
+}
+
+// 16 rows of DstPixels: the unit the snapshots share and compact.
+constexpr std::size_t ValueChunkSize = 16 * ChannelArray::RowStride;
+constexpr std::size_t ValueChunkCount = ChannelArray::Count / ValueChunkSize;
+// 32768 entries of one channel's spectrum.
+constexpr std::size_t SpectrumPartSize = std::size_t{1} << 15;
+constexpr std::size_t SpectrumPartsPerChannel = SpectrumCapacity / SpectrumPartSize;
+constexpr std::size_t SpectrumPartCount = SpectrumPartsPerChannel * ChannelCount;
+
+// Channel values in the fewest bytes their range needs: each as its
+// distance from the smallest, in 0, 1, 2 or 4 bytes.
+struct ValueChunk {
+    int width = 0;
+    std::int32_t base = 0;
+    std::vector<std::uint8_t> bytes;
+
+    static std::shared_ptr<const ValueChunk> Encode(const std::int32_t* values)
+    {
+        std::int32_t low = values[0];
+        std::int32_t high = values[0];
+        for (std::size_t i = 0; i < ValueChunkSize; ++i) {
+            low = std::min(low, values[i]);
+            high = std::max(high, values[i]);
+        }
+        auto chunk = std::make_shared<ValueChunk>();
+        chunk->base = low;
+        const std::int64_t range = std::int64_t{high} - low;
+        chunk->width = range == 0 ? 0 : range <= 0xFF ? 1 : range <= 0xFFFF ? 2 : 4;
+        chunk->bytes.resize(ValueChunkSize * static_cast<std::size_t>(chunk->width));
+        switch (chunk->width) {
+        case 1:
+            for (std::size_t i = 0; i < ValueChunkSize; ++i)
+                chunk->bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(values[i]) - static_cast<std::uint32_t>(low));
+            break;
+        case 2: {
+            auto* out = reinterpret_cast<std::uint16_t*>(chunk->bytes.data());
+            for (std::size_t i = 0; i < ValueChunkSize; ++i)
+                out[i] = static_cast<std::uint16_t>(static_cast<std::uint32_t>(values[i]) - static_cast<std::uint32_t>(low));
+            break;
+        }
+        case 4: std::memcpy(chunk->bytes.data(), values, chunk->bytes.size()); break;
+        default: break;
+        }
+        return chunk;
+    }
+
+    template <class Unit, class Visit> void Each(Visit visit) const
+    {
+        const auto* in = reinterpret_cast<const Unit*>(bytes.data());
+        for (std::size_t i = 0; i < ValueChunkSize; ++i)
+            visit(i, static_cast<std::int32_t>(static_cast<std::uint32_t>(base) + in[i]));
+    }
+
+    bool Matches(const std::int32_t* values) const
+    {
+        switch (width) {
+        case 0: return std::all_of(values, values + ValueChunkSize, [&](std::int32_t v) { return v == base; });
+        case 4: return std::memcmp(bytes.data(), values, bytes.size()) == 0;
+        default: {
+            // Row by row, so that a chunk that differs is found out early.
+            for (std::size_t row = 0; row < ValueChunkSize; row += ChannelArray::RowStride) {
+                bool same = true;
+                for (std::size_t i = row; i < row + ChannelArray::RowStride; ++i)
+                    same &= values[i] == Value(i);
+                if (!same)
+                    return false;
+            }
+            return true;
+        }
+        }
+    }
+
+    std::int32_t Value(std::size_t i) const
+    {
+        const std::uint32_t offset = width == 1   ? bytes[i]
+                                     : width == 2 ? reinterpret_cast<const std::uint16_t*>(bytes.data())[i]
+                                                  : 0u;
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(base) + offset);
+    }
+
+    void Decode(std::int32_t* out) const
+    {
+        switch (width) {
+        case 0: std::fill(out, out + ValueChunkSize, base); break;
+        case 1: Each<std::uint8_t>([&](std::size_t i, std::int32_t v) { out[i] = v; }); break;
+        case 2: Each<std::uint16_t>([&](std::size_t i, std::int32_t v) { out[i] = v; }); break;
+        default: std::memcpy(out, bytes.data(), bytes.size()); break;
+        }
+    }
+
+    std::size_t Bytes() const { return sizeof(ValueChunk) + bytes.capacity(); }
+};
+
+// A part of one channel's spectrum; a null part is all 0.
+struct SpectrumPart {
+    std::vector<Complex> entries;
+    std::size_t Bytes() const { return sizeof(SpectrumPart) + entries.capacity() * sizeof(Complex); }
+};
+
+const Complex* SpectrumPartData(const PictureStore& store, std::size_t part)
+{
+    return store.SpectrumBuf[part / SpectrumPartsPerChannel].Data() + (part % SpectrumPartsPerChannel) * SpectrumPartSize;
+}
+
+Complex* SpectrumPartData(PictureStore& store, std::size_t part)
+{
+    return store.SpectrumBuf[part / SpectrumPartsPerChannel].Data() + (part % SpectrumPartsPerChannel) * SpectrumPartSize;
+}
+
+bool AllZero(const Complex* entries)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(entries);
+    const std::size_t count = SpectrumPartSize * sizeof(Complex);
+    return bytes[0] == 0 && std::memcmp(bytes, bytes + 1, count - 1) == 0;
+}
+
+std::size_t PictureBytes(const Bitmap& picture)
+{
+    return sizeof(Bitmap) + static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height()) * 4;
+}
+
+} // namespace
+
+struct UndoHistory::State {
+    std::int32_t fftDone = 0;
+    std::int32_t dctDone = 0;
+    std::int32_t walshDone = 0;
+    TransformFlag coefficientsHeld = TransformFlag::None;
+    bool equalised = false;
+    std::minstd_rand random;
+    bool workIsFresh = true;
+    std::shared_ptr<const Bitmap> source;
+    std::shared_ptr<const Bitmap> result;
+    std::array<std::shared_ptr<const ValueChunk>, ValueChunkCount> values;
+    std::array<std::shared_ptr<const SpectrumPart>, SpectrumPartCount> spectrum;
+
+    // Every block of memory the state holds, with its size.
+    template <class Visit> void EachBlock(Visit visit) const
+    {
+        visit(source.get(), PictureBytes(*source));
+        visit(result.get(), PictureBytes(*result));
+        for (const auto& chunk : values)
+            visit(chunk.get(), chunk->Bytes());
+        for (const auto& part : spectrum)
+            if (part)
+                visit(part.get(), part->Bytes());
+    }
+};
+
+struct UndoHistory::Step {
+    Invocation invocation;
+    double milliseconds = 0.0;
+    unsigned fields = AllFields;
+    // The picture an open read, for running it again without the file.
+    std::shared_ptr<const Bitmap> opened;
+    // The state after the step, when it is kept.
+    std::shared_ptr<const State> after;
+};
+
+bool MakesUndoStep(const Command& command)
+{
+    using namespace commands;
+    static const std::vector<const Command*> readers{&Save(),       &ExportSrc(),      &ExportDst(),
+                                                     &ExportSpectrum(), &ExportView(),  &ExportTransfer(),
+                                                     &HistogramOriginal(), &HistogramProcessed(), &Undo(),
+                                                     &Redo()};
+    return std::find(readers.begin(), readers.end(), &command) == readers.end();
+}
+
+UndoHistory::UndoHistory(PictureStore& store) : UndoHistory(store, Limits{}) {}
+
+UndoHistory::UndoHistory(PictureStore& store, Limits limits) : store_(store), limits_(limits), dirty_(AllFields) {}
+
+UndoHistory::~UndoHistory() = default;
+
+bool UndoHistory::CanRedo() const { return position_ < static_cast<int>(steps_.size()); }
+
+int UndoHistory::RedoLevels() const { return static_cast<int>(steps_.size()) - position_; }
+
+const Invocation* UndoHistory::CurrentStep() const { return StepBack(0); }
+
+const Invocation* UndoHistory::StepBack(int k) const
+{
+    const int index = position_ - 1 - k;
+    return index >= 0 && index < static_cast<int>(steps_.size()) ? &steps_[static_cast<std::size_t>(index)].invocation
+                                                                  : nullptr;
+}
+
+const UndoHistory::State* UndoHistory::SnapshotOf(int state) const
+{
+    return state == 0 ? base_.get() : steps_[static_cast<std::size_t>(state - 1)].after.get();
+}
+
+double UndoHistory::ReplayCost(int state) const
+{
+    double cost = 0.0;
+    for (int k = state; k > 0 && !SnapshotOf(k); --k)
+        cost += steps_[static_cast<std::size_t>(k - 1)].milliseconds;
+    return cost;
+}
+
+CommandOutcome UndoHistory::Run(const Invocation& invocation, const CommandContext& context)
+{
+    const Command& command = invocation.command();
+    if (&command == &commands::Undo())
+        return Undo();
+    if (&command == &commands::Redo())
+        return Redo();
+    if (!MakesUndoStep(command))
+        return Execute(store_, invocation, context);
+    CaptureDue();
+    const unsigned fields = FieldsOf(command);
+    // Marked before it runs: a command that fails half-way may have changed them.
+    dirty_ |= fields;
+    const auto start = std::chrono::steady_clock::now();
+    CommandOutcome outcome = Execute(store_, invocation, context);
+    const double milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!outcome.IsOk())
+        return outcome;
+    steps_.erase(steps_.begin() + position_, steps_.end());
+    Step step{invocation, milliseconds, fields, nullptr, nullptr};
+    if (&command == &commands::Open())
+        step.opened = std::make_shared<const Bitmap>(store_.SourcePicture());
+    steps_.push_back(std::move(step));
+    ++position_;
+    captureDue_ = ReplayCost(position_) > limits_.replayMilliseconds;
+    if (!DeferCapture)
+        CaptureDue();
+    Trim();
+    return outcome;
+}
+
+void UndoHistory::CaptureDue()
+{
+    if (!base_ && position_ == 0 && steps_.empty())
+        base_ = Capture();
+    if (!captureDue_)
+        return;
+    captureDue_ = false;
+    if (position_ > 0 && !steps_[static_cast<std::size_t>(position_ - 1)].after) {
+        steps_[static_cast<std::size_t>(position_ - 1)].after = Capture();
+        Trim();
+    }
+}
+
+CommandOutcome UndoHistory::Undo()
+{
+    if (!CanUndo())
+        return CommandOutcome::Failed("undo: nothing to undo");
+    CaptureDue();
+    return GoTo(position_ - 1);
+}
+
+CommandOutcome UndoHistory::Redo()
+{
+    if (!CanRedo())
+        return CommandOutcome::Failed("redo: nothing to redo");
+    CaptureDue();
+    return GoTo(position_ + 1);
+}
+
+CommandOutcome UndoHistory::GoTo(int target)
+{
+    int from = target;
+    while (!SnapshotOf(from))
+        --from;
+    if (from <= position_ && position_ <= target) {
+        // Forward from where the store is: no snapshot lies nearer.
+        from = position_;
+    } else {
+        const std::shared_ptr<const State> snapshot =
+            from == 0 ? base_ : steps_[static_cast<std::size_t>(from - 1)].after;
+        Restore(snapshot);
+    }
+    for (int k = from; k < target; ++k) {
+        position_ = k;
+        const CommandOutcome outcome = Replay(steps_[static_cast<std::size_t>(k)]);
+        if (!outcome.IsOk()) {
+            // Cannot happen for a step that ran once; the store is then in
+            // no known state, so the steps after it go.
+            steps_.erase(steps_.begin() + k, steps_.end());
+            dirty_ = AllFields;
+            return CommandOutcome::Failed("undo: a step could not be run again: " + outcome.message);
+        }
+    }
+    position_ = target;
+    return CommandOutcome::Ok();
+}
+
+CommandOutcome UndoHistory::Replay(const Step& step)
+{
+    CommandContext context;
+    if (step.opened)
+        context.loadPicture = [picture = step.opened](const std::string&) -> Result<Bitmap> { return Bitmap(*picture); };
+    dirty_ |= step.fields;
+    return Execute(store_, step.invocation, context);
+}
+
+std::shared_ptr<const UndoHistory::State> UndoHistory::Capture()
+{
+    auto state = std::make_shared<State>();
+    const State* before = held_.get();
+    state->fftDone = store_.FftDone;
+    state->dctDone = store_.DctDone;
+    state->walshDone = store_.WalshDone;
+    state->coefficientsHeld = store_.CoefficientsHeld;
+    state->equalised = store_.Equalised;
+    state->random = SharedRandom();
+    state->workIsFresh = store_.WorkIsFresh();
+    auto keep = [&](const Bitmap& now, const std::shared_ptr<const Bitmap>& was,
+                    unsigned field) -> std::shared_ptr<const Bitmap> {
+        if (was && (!(dirty_ & field) || *was == now))
+            return was;
+        // An open's picture is kept with its step already.
+        if (position_ > 0) {
+            const auto& opened = steps_[static_cast<std::size_t>(position_ - 1)].opened;
+            if (opened && *opened == now)
+                return opened;
+        }
+        return std::make_shared<const Bitmap>(now);
+    };
+    state->source = keep(store_.SourcePicture(), before ? before->source : nullptr, SourceField);
+    state->result = keep(store_.ResultPicture(), before ? before->result : nullptr, PicturesField);
+
+    if (before && !(dirty_ & ValuesField)) {
+        state->values = before->values;
+    } else {
+        ForEachRange(static_cast<int>(ValueChunkCount), [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                const std::int32_t* values = store_.DstPixels.Data() + k * ValueChunkSize;
+                state->values[k] =
+                    before && before->values[k]->Matches(values) ? before->values[k] : ValueChunk::Encode(values);
+            }
+        });
+    }
+    if (before && !(dirty_ & SpectrumField)) {
+        state->spectrum = before->spectrum;
+    } else {
+        ForEachRange(static_cast<int>(SpectrumPartCount), [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                const Complex* entries = SpectrumPartData(std::as_const(store_), k);
+                const SpectrumPart* was = before ? before->spectrum[k].get() : nullptr;
+                if (was ? std::memcmp(was->entries.data(), entries, SpectrumPartSize * sizeof(Complex)) == 0
+                        : before && AllZero(entries)) {
+                    state->spectrum[k] = before->spectrum[k];
+                } else if (!was && AllZero(entries)) {
+                    state->spectrum[k] = nullptr;
+                } else {
+                    auto part = std::make_shared<SpectrumPart>();
+                    part->entries.assign(entries, entries + SpectrumPartSize);
+                    state->spectrum[k] = std::move(part);
+                }
+            }
+        });
+    }
+    held_ = state;
+    dirty_ = 0;
+    return state;
+}
+
+void UndoHistory::Restore(const std::shared_ptr<const State>& state)
+{
+    const State& to = *state;
+    const State* now = held_.get();
+    store_.FftDone = to.fftDone;
+    store_.DctDone = to.dctDone;
+    store_.WalshDone = to.walshDone;
+    store_.Equalised = to.equalised;
+    SharedRandom() = to.random;
+
+    const bool sourceChanged = !now || (dirty_ & SourceField) || now->source != to.source;
+    const bool picturesChanged =
+        sourceChanged || (dirty_ & PicturesField) || now->result != to.result || now->workIsFresh != to.workIsFresh;
+    if (picturesChanged)
+        store_.RestorePictures(sourceChanged ? to.source.get() : nullptr, *to.result, to.workIsFresh);
+    const bool allValues = !now || (dirty_ & ValuesField);
+    ForEachRange(static_cast<int>(ValueChunkCount), [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i);
+            if (allValues || now->values[k] != to.values[k])
+                to.values[k]->Decode(store_.DstPixels.Data() + k * ValueChunkSize);
+        }
+    });
+    const bool allSpectrum = !now || (dirty_ & SpectrumField);
+    ForEachRange(static_cast<int>(SpectrumPartCount), [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i);
+            if (!allSpectrum && now->spectrum[k] == to.spectrum[k])
+                continue;
+            Complex* entries = SpectrumPartData(store_, k);
+            if (to.spectrum[k])
+                std::memcpy(entries, to.spectrum[k]->entries.data(), SpectrumPartSize * sizeof(Complex));
+            else
+                std::memset(static_cast<void*>(entries), 0, SpectrumPartSize * sizeof(Complex));
+        }
+    });
+    // Last: the pictures are drawn, and a restored result clears the flag.
+    store_.CoefficientsHeld = to.coefficientsHeld;
+    held_ = state;
+    dirty_ = 0;
+}
+
+std::size_t UndoHistory::MemoryBytes() const
+{
+    std::unordered_map<const void*, std::size_t> blocks;
+    auto count = [&](const void* block, std::size_t bytes) { blocks.emplace(block, bytes); };
+    if (base_)
+        base_->EachBlock(count);
+    if (held_)
+        held_->EachBlock(count);
+    for (const Step& step : steps_) {
+        if (step.after)
+            step.after->EachBlock(count);
+        if (step.opened)
+            count(step.opened.get(), PictureBytes(*step.opened));
+    }
+    std::size_t total = 0;
+    for (const auto& [block, bytes] : blocks)
+        total += bytes;
+    return total;
+}
+
+int UndoHistory::SnapshotCount() const
+{
+    int count = base_ ? 1 : 0;
+    for (const Step& step : steps_)
+        count += step.after ? 1 : 0;
+    return count;
+}
+
+void UndoHistory::DropOldest(int count)
+{
+    std::shared_ptr<const State> base = steps_[static_cast<std::size_t>(count - 1)].after;
+    if (!base) {
+        if (count != position_)
+            return;
+        base = Capture();
+    }
+    base_ = std::move(base);
+    steps_.erase(steps_.begin(), steps_.begin() + count);
+    position_ -= count;
+}
+
+void UndoHistory::Trim()
+{
+    auto snapshotAt = [&](int state) { return SnapshotOf(state) != nullptr; };
+    // Too many steps: the oldest go, down to a state that has a snapshot.
+    if (static_cast<int>(steps_.size()) > limits_.maximumLevels) {
+        for (int j = static_cast<int>(steps_.size()) - limits_.maximumLevels; j <= position_; ++j)
+            if (snapshotAt(j) || j == position_) {
+                DropOldest(j);
+                break;
+            }
+    }
+    for (int round = 0; round < 1000 && MemoryBytes() > limits_.memoryBytes; ++round) {
+        // First the oldest steps beyond the levels promised.
+        bool dropped = false;
+        for (int j = 1; j <= position_ - limits_.minimumLevels; ++j)
+            if (snapshotAt(j)) {
+                DropOldest(j);
+                dropped = true;
+                break;
+            }
+        if (dropped)
+            continue;
+        // Then the snapshot whose memory costs the least rebuilding time.
+        std::unordered_map<const void*, int> holders;
+        std::unordered_map<const void*, std::size_t> sizes;
+        auto hold = [&](const void* block, std::size_t bytes) {
+            ++holders[block];
+            sizes[block] = bytes;
+        };
+        base_->EachBlock(hold);
+        // What the store holds stays while it does.
+        if (held_)
+            held_->EachBlock(hold);
+        for (const Step& step : steps_) {
+            if (step.after)
+                step.after->EachBlock(hold);
+            if (step.opened)
+                hold(step.opened.get(), PictureBytes(*step.opened));
+        }
+        int best = 0;
+        double bestScore = 0.0;
+        const int last = static_cast<int>(steps_.size());
+        for (int j = 1; j <= last; ++j) {
+            const State* snapshot = SnapshotOf(j);
+            if (!snapshot)
+                continue;
+            std::size_t freed = 0;
+            snapshot->EachBlock([&](const void* block, std::size_t bytes) {
+                if (holders[block] == 1)
+                    freed += bytes;
+            });
+            // Rebuilding the states after j then starts from the snapshot before it.
+            int next = j + 1;
+            while (next <= last && !snapshotAt(next))
+                ++next;
+            double cost = ReplayCost(j - 1);
+            for (int k = j - 1; k < next - 1; ++k)
+                cost += steps_[static_cast<std::size_t>(k)].milliseconds;
+            const double score = static_cast<double>(freed) / (1.0 + cost);
+            if (freed > 0 && score > bestScore) {
+                best = j;
+                bestScore = score;
+            }
+        }
+        if (best > 0) {
+            steps_[static_cast<std::size_t>(best - 1)].after.reset();
+            continue;
+        }
+        // Nothing left to free but the levels promised.
+        break;
+    }
+}

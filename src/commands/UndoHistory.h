@@ -1,0 +1,92 @@
+#pragma once
+
+#include "commands/Command.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+// Whether a command is a step that undo takes back: every command that
+// changes the store; save, the exports and the histograms only read it, and
+// undo and redo move between the steps.
+bool MakesUndoStep(const Command& command);
+
+// Undo and redo over one store. Every command that changed the store is a
+// step; the history can bring the store back to the state before or after
+// any step it keeps, exactly as it was (both pictures, the channel values,
+// the kept spectrum, the flags and the diffuse generator's state).
+//
+// A state is kept as a snapshot only now and then: what a snapshot holds is
+// shared with the snapshot before it where the store did not change, and
+// the channel values are kept in the fewest bytes their range needs. Any
+// other state is rebuilt from the nearest snapshot before it by running the
+// steps in between again (an open runs on the picture it read, never on the
+// file again). A snapshot is taken once the steps since the last one took
+// longer than `replayMilliseconds`, so that no state takes longer than that
+// to rebuild; when the snapshots outgrow `memoryBytes`, the oldest steps
+// beyond `minimumLevels` go first, then the snapshots that free the most
+// memory for the least time added to rebuilding.
+class UndoHistory {
+public:
+    struct Limits {
+        std::size_t memoryBytes = std::size_t{448} << 20;
+        int minimumLevels = 50;
+        int maximumLevels = 1000;
+        double replayMilliseconds = 40.0;
+    };
+
+    explicit UndoHistory(PictureStore& store);
+    UndoHistory(PictureStore& store, Limits limits);
+    UndoHistory(const UndoHistory&) = delete;
+    UndoHistory& operator=(const UndoHistory&) = delete;
+    ~UndoHistory();
+
+    // Runs a command: undo and redo here, every other command through
+    // Execute; one that changed the store becomes the newest step, and the
+    // steps that could be redone are dropped.
+    CommandOutcome Run(const Invocation& invocation, const CommandContext& context);
+    // Brings the store back to the state before the last step (after the
+    // next one): a failed outcome when there is none.
+    CommandOutcome Undo();
+    CommandOutcome Redo();
+    bool CanUndo() const { return position_ > 0; }
+    bool CanRedo() const;
+    int UndoLevels() const { return position_; }
+    int RedoLevels() const;
+    // The step that led to the current state, or null at the oldest state kept.
+    const Invocation* CurrentStep() const;
+    // The k-th step before the current one (0 is CurrentStep), or null.
+    const Invocation* StepBack(int k) const;
+
+    // On: a snapshot that falls due is taken only by the next call of
+    // CaptureDue or Run, so that a window can show the result first.
+    bool DeferCapture = false;
+    void CaptureDue();
+
+    // The memory the snapshots and the kept pictures hold.
+    std::size_t MemoryBytes() const;
+    int SnapshotCount() const;
+
+    struct State;
+    struct Step;
+
+private:
+    std::shared_ptr<const State> Capture();
+    void Restore(const std::shared_ptr<const State>& state);
+    CommandOutcome Replay(const Step& step);
+    CommandOutcome GoTo(int target);
+    const State* SnapshotOf(int state) const;
+    double ReplayCost(int state) const;
+    void Trim();
+    void DropOldest(int count);
+
+    PictureStore& store_;
+    Limits limits_;
+    std::vector<Step> steps_; // steps_[k] leads from state k to state k + 1
+    std::shared_ptr<const State> base_;
+    int position_ = 0;
+    bool captureDue_ = false;
+    // What the store holds, in the fields not marked dirty since.
+    std::shared_ptr<const State> held_;
+    unsigned dirty_;
+};

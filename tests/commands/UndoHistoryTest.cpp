@@ -1,0 +1,324 @@
+// Undo and redo: random sequences of every command with undo and redo
+// interleaved, checking after each move that the store is, byte for byte,
+// what it was at that step; what is and is not a step.
+#include "TestSupport.h"
+#include "batch/BatchRunner.h"
+#include "commands/Commands.h"
+#include "commands/SessionRecord.h"
+#include "commands/UndoHistory.h"
+#include "neighbourhood/Neighbourhood.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+namespace {
+
+#ifdef DIPWB_SANITIZED
+constexpr unsigned long DefaultMoves = 120;
+#else
+constexpr unsigned long DefaultMoves = 400;
+#endif
+
+std::uint64_t Mix(std::uint64_t hash, const void* data, std::size_t bytes)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < bytes; ++i)
+        hash = (hash ^ p[i]) * 0x100000001b3ull;
+    return hash;
+}
+
+// Four lanes at once: the store's arrays are hashed after every move.
+std::uint64_t MixWords(std::uint64_t hash, const void* data, std::size_t bytes)
+{
+    const auto* p = static_cast<const std::uint64_t*>(data);
+    const std::size_t words = bytes / 8;
+    std::uint64_t lane[4] = {hash, hash + 1, hash + 2, hash + 3};
+    std::size_t i = 0;
+    for (; i + 4 <= words; i += 4)
+        for (int k = 0; k < 4; ++k)
+            lane[k] = (lane[k] ^ p[i + k]) * 0x9E3779B97F4A7C15ull;
+    for (; i < words; ++i)
+        lane[0] = (lane[0] ^ p[i]) * 0x9E3779B97F4A7C15ull;
+    return Mix(Mix(lane[0], &lane[1], 8) ^ lane[2], &lane[3], 8);
+}
+
+// Everything the store holds that a later command can see, as hashes of
+// each part and the small fields as they are.
+struct StoreImage {
+    std::uint64_t source, values, spectrum, result, work;
+    std::int32_t fft, dct, walsh;
+    TransformFlag held;
+    bool equalised, fresh;
+    std::minstd_rand random;
+    bool operator==(const StoreImage&) const = default;
+
+    static std::uint64_t OfPicture(const Bitmap& picture)
+    {
+        std::uint64_t hash = Mix(14695981039346656037ull, &picture, 0);
+        const int size[2] = {picture.Width(), picture.Height()};
+        hash = Mix(hash, size, sizeof size);
+        return MixWords(hash, picture.Data(), static_cast<std::size_t>(size[0]) * size[1] * 4 / 8 * 8);
+    }
+
+    static StoreImage Of(PictureStore& store)
+    {
+        store.SettleWork();
+        StoreImage image{};
+        image.source = MixWords(OfPicture(store.SourcePicture()), store.SrcPixels.Data(),
+                                ChannelArray::Count * sizeof(std::int32_t));
+        image.values = MixWords(1, store.DstPixels.Data(), ChannelArray::Count * sizeof(std::int32_t));
+        std::uint64_t spectrum = 2;
+        for (const SpectrumBuffer& buffer : store.SpectrumBuf)
+            spectrum = MixWords(spectrum, buffer.Data(), SpectrumCapacity * sizeof(Complex));
+        image.spectrum = spectrum;
+        image.result = OfPicture(store.ResultPicture());
+        image.work = OfPicture(store.WorkBitmap);
+        image.fft = store.FftDone;
+        image.dct = store.DctDone;
+        image.walsh = store.WalshDone;
+        image.held = store.CoefficientsHeld;
+        image.equalised = store.Equalised;
+        image.fresh = store.WorkIsFresh();
+        image.random = SharedRandom();
+        return image;
+    }
+};
+
+std::string Differences(const StoreImage& a, const StoreImage& b)
+{
+    std::string parts;
+    auto note = [&](bool same, const char* name) {
+        if (!same)
+            parts += std::string(" ") + name;
+    };
+    note(a.source == b.source, "source");
+    note(a.values == b.values, "values");
+    note(a.spectrum == b.spectrum, "spectrum");
+    note(a.result == b.result, "result");
+    note(a.work == b.work, "work");
+    note(a.fft == b.fft && a.dct == b.dct && a.walsh == b.walsh, "flags");
+    note(a.held == b.held, "coefficients");
+    note(a.equalised == b.equalised, "equalised");
+    note(a.fresh == b.fresh, "fresh");
+    note(a.random == b.random, "random");
+    return parts;
+}
+
+class UndoRun {
+public:
+    UndoRun(unsigned long seed, UndoHistory::Limits limits, int largest)
+        : random_(seed), history_(store_, limits), limits_(limits), largest_(largest)
+    {
+        SharedRandom().seed(std::minstd_rand::default_seed);
+        states_.push_back(StoreImage::Of(store_));
+    }
+
+    void Move(const std::string& where)
+    {
+        const double kind = std::uniform_real_distribution<double>(0, 1)(random_);
+        if (kind < 0.25)
+            Undo(where);
+        else if (kind < 0.38)
+            Redo(where);
+        else if (kind < 0.46)
+            Open(where);
+        else
+            RandomCommand(where);
+    }
+
+private:
+    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    void Undo(const std::string& where)
+    {
+        const bool could = history_.CanUndo();
+        // Levels go only beyond the ones promised.
+        ASSERT_TRUE(could || position_ == 0 || history_.UndoLevels() >= std::min(position_, limits_.minimumLevels))
+            << where;
+        const CommandOutcome outcome = history_.Run(commands::Undo()({}), {});
+        ASSERT_EQ(outcome.IsOk(), could) << where;
+        if (!could)
+            return;
+        --position_;
+        const StoreImage now = StoreImage::Of(store_);
+        ASSERT_EQ(now, states_[static_cast<std::size_t>(position_)])
+            << where << ": undo to step " << position_ << " differs in" << Differences(now, states_[static_cast<std::size_t>(position_)]);
+    }
+
+    void Redo(const std::string& where)
+    {
+        const bool could = position_ + 1 < static_cast<int>(states_.size());
+        ASSERT_EQ(history_.CanRedo(), could) << where;
+        const CommandOutcome outcome = history_.Run(commands::Redo()({}), {});
+        ASSERT_EQ(outcome.IsOk(), could) << where;
+        if (!could)
+            return;
+        ++position_;
+        const StoreImage now = StoreImage::Of(store_);
+        ASSERT_EQ(now, states_[static_cast<std::size_t>(position_)])
+            << where << ": redo to step " << position_ << " differs in" << Differences(now, states_[static_cast<std::size_t>(position_)]);
+    }
+
+    void Open(const std::string& where)
+    {
+        const int width = Between(1, Between(0, 9) == 0 ? largest_ : 48);
+        const int height = Between(1, Between(0, 9) == 0 ? largest_ : 48);
+        const std::uint32_t salt = static_cast<std::uint32_t>(random_());
+        const Bitmap picture = MakePicture(width, height, [&](int x, int y) {
+            const std::uint32_t v =
+                (static_cast<std::uint32_t>(x) * 2654435761u) ^ (static_cast<std::uint32_t>(y) * 40503u) ^ salt;
+            return 0xFF000000u | (v & 0xFFFFFF);
+        });
+        const CommandContext context{[&](const std::string&) { return Result<Bitmap>(picture); }};
+        Stepped(history_.Run(commands::Open()({"random.bmp"}), context), where);
+    }
+
+    void RandomCommand(const std::string& where)
+    {
+        const std::vector<const Command*>& all = AllCommands();
+        const Command& command = *all[static_cast<std::size_t>(Between(0, static_cast<int>(all.size()) - 1))];
+        // Opens come with pictures of their own; the files written are left to other tests.
+        if (&command == &commands::Open() || &command == &commands::Undo() || &command == &commands::Redo() ||
+            command.TakesPath())
+            return;
+        Invocation invocation = command.Defaults();
+        const std::vector<ParameterInfo> parameters = command.Parameters();
+        for (std::size_t p = 0; p < parameters.size(); ++p)
+            invocation.SetValue(p, Between(std::max(parameters[p].minimum, -300), std::min(parameters[p].maximum, 1100)));
+        if (invocation.Validate())
+            invocation = command.Defaults();
+        const bool gated = !GateOpen(store_, command);
+        const CommandOutcome outcome = history_.Run(invocation, {});
+        if (gated || !outcome.IsOk()) {
+            ASSERT_EQ(StoreImage::Of(store_), states_[static_cast<std::size_t>(position_)])
+                << where << ": " << command.Name() << " failed and changed the store";
+            return;
+        }
+        Stepped(outcome, where + " " + std::string(command.Name()));
+    }
+
+    void Stepped(const CommandOutcome& outcome, const std::string& where)
+    {
+        ASSERT_TRUE(outcome.IsOk()) << where << ": " << outcome.message;
+        states_.resize(static_cast<std::size_t>(position_) + 1);
+        states_.push_back(StoreImage::Of(store_));
+        ++position_;
+        ASSERT_FALSE(history_.CanRedo()) << where;
+    }
+
+    std::mt19937 random_;
+    PictureStore store_;
+    UndoHistory history_;
+    UndoHistory::Limits limits_;
+    int largest_;
+    std::vector<StoreImage> states_;
+    int position_ = 0;
+};
+
+struct LimitsCase {
+    const char* name;
+    UndoHistory::Limits limits;
+    int largest;
+};
+
+TEST(UndoHistory, RandomUndoAndRedoGiveBackEveryStepExactly)
+{
+    const unsigned long seed = EnvironmentNumber("DIPWB_SEED", 20261216);
+    const unsigned long moves = EnvironmentNumber("DIPWB_UNDO_MOVES", DefaultMoves);
+    const LimitsCase cases[] = {
+        {"as the workbench keeps it", {}, 300},
+        // A snapshot after every step, and so little memory that most go again.
+        {"tight memory", {std::size_t{24} << 20, 6, 40, 0.0}, 300},
+        // No snapshot but the first: every state is run again from it.
+        {"replay only", {std::size_t{1} << 40, 50, 1000, 1e12}, 300},
+        // Whole 1024 x 1024 pictures now and then, with a few levels kept.
+        {"large pictures", {std::size_t{160} << 20, 4, 12, 5.0}, MaxSide},
+    };
+    for (const LimitsCase& limits : cases) {
+        UndoRun run(seed, limits.limits, limits.largest);
+        const unsigned long count = limits.largest == MaxSide ? moves / 6 : moves;
+        for (unsigned long i = 0; i < count && !HasFatalFailure(); ++i)
+            run.Move(std::string(limits.name) + ", seed " + std::to_string(seed) + ", move " + std::to_string(i));
+    }
+}
+
+TEST(UndoHistory, OnlyCommandsThatChangeTheStoreAreSteps)
+{
+    for (const Command* command : AllCommands()) {
+        const bool reads = command->Name() == "save" || command->Name().starts_with("export") ||
+                           command->Name().starts_with("histogram") || command->Name() == "undo" ||
+                           command->Name() == "redo";
+        EXPECT_EQ(MakesUndoStep(*command), !reads) << command->Name();
+    }
+    // After "fft, ifft, save" one undo goes back to the state before ifft.
+    TemporaryFolder folder;
+    PictureStore store;
+    UndoHistory history(store);
+    ASSERT_TRUE(history.Run(commands::Fft()({}), {}).IsOk());
+    const StoreImage afterFft = StoreImage::Of(store);
+    ASSERT_TRUE(history.Run(commands::Ifft()({}), {}).IsOk());
+    ASSERT_TRUE(history.Run(commands::Save()({folder.File("a.bmp")}), {}).IsOk());
+    EXPECT_EQ(history.UndoLevels(), 2);
+    ASSERT_TRUE(history.Run(commands::Undo()({}), {}).IsOk());
+    EXPECT_EQ(StoreImage::Of(store), afterFft);
+    EXPECT_EQ(history.CurrentStep()->Name(), "fft");
+    // Out of steps: a failure, and the store stays.
+    ASSERT_TRUE(history.Run(commands::Undo()({}), {}).IsOk());
+    EXPECT_EQ(history.Run(commands::Undo()({}), {}).message, "undo: nothing to undo");
+    ASSERT_TRUE(history.Run(commands::Redo()({}), {}).IsOk());
+    ASSERT_TRUE(history.Run(commands::Redo()({}), {}).IsOk());
+    EXPECT_EQ(history.Run(commands::Redo()({}), {}).message, "redo: nothing to redo");
+}
+
+// A script with undo in it writes the files the workbench wrote: the save
+// after an undo is the one before the step undone, and diffuse after an undo
+// draws the numbers it drew the first time.
+TEST(UndoHistory, ScriptsUndoAsTheWorkbenchDoes)
+{
+    TemporaryFolder folder;
+    const std::string script = "fft\nifft\nsave " + folder.File("a.bmp") + "\nundo\nsave " + folder.File("b.bmp") +
+                               "\nredo\nsave " + folder.File("c.bmp") + "\ndiffuse\nsave " + folder.File("d.bmp") +
+                               "\nundo\ndiffuse\nsave " + folder.File("e.bmp") + "\nundo\nundo\nundo\nundo\n";
+    WriteBytes(folder.File("s.dipwb"), std::vector<std::uint8_t>(script.begin(), script.end()));
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunBatch({folder.File("s.dipwb")}, in, out, err, {}), BatchCommandFailed);
+    EXPECT_EQ(err.str(), "dipwb-batch: line 16: undo: nothing to undo\n");
+    EXPECT_EQ(ReadBytes(folder.File("a.bmp")), ReadBytes(folder.File("c.bmp")));
+    EXPECT_NE(ReadBytes(folder.File("a.bmp")), ReadBytes(folder.File("b.bmp")));
+    EXPECT_EQ(ReadBytes(folder.File("d.bmp")), ReadBytes(folder.File("e.bmp")));
+
+    // The same without undo, as reference: b is the spectrum after fft.
+    const std::string reference = "fft\nsave " + folder.File("b2.bmp") + "\n";
+    WriteBytes(folder.File("r.dipwb"), std::vector<std::uint8_t>(reference.begin(), reference.end()));
+    SharedRandom().seed(std::minstd_rand::default_seed);
+    EXPECT_EQ(RunBatch({folder.File("r.dipwb")}, in, out, err, {}), BatchSucceeded);
+    EXPECT_EQ(ReadBytes(folder.File("b.bmp")), ReadBytes(folder.File("b2.bmp")));
+}
+
+TEST(SessionRecord, CurrentLinesLeaveOutWhatWasUndone)
+{
+    SessionRecord record;
+    auto run = [&](const Invocation& invocation) { record.Record(invocation, 1.0); };
+    run(commands::Save()({"/p/first.bmp"}));
+    run(commands::Fft()({}));
+    run(commands::Ifft()({}));
+    run(commands::Save()({"/p/a.bmp"}));
+    run(commands::Undo()({}));
+    run(commands::Save()({"/p/b.bmp"}));
+    EXPECT_EQ(record.ScriptText(), "save /p/first.bmp\nfft\nsave /p/b.bmp\n");
+    ASSERT_EQ(record.RedoLines().size(), 2u);
+    EXPECT_EQ(record.RedoLines()[0].text, "ifft");
+    run(commands::Redo()({}));
+    EXPECT_EQ(record.ScriptText(), "save /p/first.bmp\nfft\nsave /p/b.bmp\nifft\nsave /p/a.bmp\n");
+    run(commands::Undo()({}));
+    run(commands::Desaturate()({}));
+    EXPECT_EQ(record.ScriptText(), "save /p/first.bmp\nfft\nsave /p/b.bmp\ndesaturate\n");
+    EXPECT_TRUE(record.RedoLines().empty()) << "a new step drops what could be redone";
+    EXPECT_EQ(record.Lines().size(), 9u) << "the log keeps every line";
+}
+
+} // namespace
