@@ -64,9 +64,11 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
                                   "resize",
                                   "export view",
                                   "export transfer",
-                                  "use-result"})
+                                  "use-result",
+                                  "undo",
+                                  "redo"})
         EXPECT_NE(FindCommand(name), nullptr) << name;
-    EXPECT_EQ(AllCommands().size(), 30u);
+    EXPECT_EQ(AllCommands().size(), 32u);
     EXPECT_EQ(FindCommand("FFT"), nullptr);
     EXPECT_EQ(FindCommand("export"), nullptr);
 }
