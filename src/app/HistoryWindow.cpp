@@ -52,22 +52,33 @@ HistoryWindow::HistoryWindow(const SessionRecord& record, QWidget* parent)
 void HistoryWindow::Refresh()
 {
     Lines->clear();
-    const auto& lines = record_.Lines();
+    auto add = [&](const SessionRecord::Line& line, const QString& mark) {
+        return new QListWidgetItem(QStringLiteral("%1%2    (%3 ms)")
+                                       .arg(mark, QString::fromStdString(line.text))
+                                       .arg(line.milliseconds, 0, 'f', 1),
+                                   Lines);
+    };
+    const std::vector<SessionRecord::Line> lines = record_.CurrentLines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const bool current = i + 1 == lines.size();
-        auto* item = new QListWidgetItem(QStringLiteral("%1%2    (%3 ms)")
-                                             .arg(current ? QStringLiteral("▶ ") : QStringLiteral("   "),
-                                                  QString::fromStdString(lines[i].text))
-                                             .arg(lines[i].milliseconds, 0, 'f', 1),
-                                         Lines);
+        QListWidgetItem* item = add(lines[i], current ? QStringLiteral("▶ ") : QStringLiteral("   "));
         if (current) {
             QFont bold = item->font();
             bold.setBold(true);
             item->setFont(bold);
         }
     }
+    // What redo would bring back, greyed, after the current step.
+    for (const SessionRecord::Line& line : record_.RedoLines()) {
+        QListWidgetItem* item = add(line, QStringLiteral("   "));
+        item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+        QFont italic = item->font();
+        italic.setItalic(true);
+        item->setFont(italic);
+        item->setToolTip(tr("已撤销，可重做"));
+    }
     if (!lines.empty())
-        Lines->scrollToBottom();
+        Lines->scrollToItem(Lines->item(static_cast<int>(lines.size()) - 1));
     if (!record_.Problem().empty())
         FileLabel->setText(tr("本次会话未被记录到文件：%1").arg(QString::fromStdString(record_.Problem())));
     else

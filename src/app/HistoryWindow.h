@@ -10,7 +10,8 @@ class QPushButton;
 class SessionRecord;
 
 // The history window: the commands of this session with the time each took,
-// the current step marked, why nothing is recorded if the session file
+// the current step marked and the undone ones that redo brings back after
+// it, greyed; why nothing is recorded if the session file
 // cannot be written, and the record saved as a script or copied as text.
 class HistoryWindow : public QWidget {
     Q_OBJECT

@@ -32,6 +32,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -124,6 +125,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
     BuildMenu();
     // Every command of the run goes to the session file from here on.
     record_.Start(DefaultSessionFolder(), std::time(nullptr), DIPWB_VERSION);
+    undo_ = std::make_unique<UndoHistory>(*store_);
+    // Snapshots are taken once the result is on the screen.
+    undo_->DeferCapture = true;
+    // The state before the first command, once the warm-up has backed the arrays.
+    QTimer::singleShot(1500, this, [this] { undo_->CaptureDue(); });
 
     Warning = new TWarning(this);
     Form2 = new TForm2(this);
@@ -232,6 +238,15 @@ void TForm1::BuildMenu()
     VIEWHISTORY->setObjectName("VIEWHISTORY");
     EDIT = menuBar()->addMenu(tr("编辑"));
     EDIT->setObjectName("EDIT");
+    UNDO = EDIT->addAction(tr("撤销"), this, [this] { Perform(commands::Undo()({})); });
+    UNDO->setObjectName("UNDO");
+    UNDO->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    UNDO->setEnabled(false);
+    REDO = EDIT->addAction(tr("重做"), this, [this] { Perform(commands::Redo()({})); });
+    REDO->setObjectName("REDO");
+    REDO->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    REDO->setEnabled(false);
+    EDIT->addSeparator();
     USERESULT = EDIT->addAction(tr("结果作为原图"), this, [this] { Perform(commands::UseResult()({})); });
     USERESULT->setObjectName("USERESULT");
     USERESULT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -295,18 +310,27 @@ CommandOutcome TForm1::RunRecorded(const Invocation& invocation)
 {
     fftRunning_ = &invocation.command() == &commands::Fft();
     const auto start = std::chrono::steady_clock::now();
-    const CommandOutcome outcome = Execute(*store_, invocation, context_);
+    const CommandOutcome outcome = undo_->Run(invocation, context_);
     const double milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     fftRunning_ = false;
+    const Command& command = invocation.command();
+    if (outcome.IsOk() && (&command == &commands::Undo() || &command == &commands::Redo())) {
+        // The lower box shows a spectrum when the last step that drew was fft.
+        resultIsSpectrum_ = false;
+        for (int k = 0; const Invocation* step = undo_->StepBack(k); ++k) {
+            if (&step->command() == &commands::Open() || &step->command() == &commands::UseResult())
+                continue;
+            resultIsSpectrum_ = &step->command() == &commands::Fft();
+            break;
+        }
+    }
     // What ran is recorded; a closed gate or a failure changed nothing.
     if (outcome.IsOk()) {
         record_.Record(invocation, milliseconds);
         if (history_)
             history_->Refresh();
-        // The processed histogram has something to show once equalised.
-        if (&invocation.command() == &commands::Equalize())
-            Bchulizft->setEnabled(true);
+        QTimer::singleShot(0, this, [this] { undo_->CaptureDue(); });
     }
     FollowStore();
     return outcome;
@@ -399,6 +423,10 @@ void TForm1::ShowMagnifier()
 
 void TForm1::FollowStore()
 {
+    // The processed histogram has something to show once equalised.
+    Bchulizft->setEnabled(store_->Equalised);
+    UNDO->setEnabled(undo_->CanUndo());
+    REDO->setEnabled(undo_->CanRedo());
     if (spectrumView_ && spectrumView_->isVisible())
         spectrumView_->Refresh();
     if (magnifier_ && magnifier_->isVisible())

@@ -2,6 +2,7 @@
 
 #include "commands/Command.h"
 #include "commands/SessionRecord.h"
+#include "commands/UndoHistory.h"
 #include "core/PictureStore.h"
 
 #include <QMainWindow>
@@ -54,6 +55,8 @@ public:
     QAction* MAGNIFIER;
     QAction* VIEWHISTORY;
     QMenu* EDIT;
+    QAction* UNDO;
+    QAction* REDO;
     QAction* USERESULT;
     QAction* HISTORY;
     QAction* OPENBMP;
@@ -100,6 +103,8 @@ public:
     HistoryWindow* History();
     // The record of this run: every command that changed the store or wrote a file.
     const SessionRecord& Record() const { return record_; }
+    // The undo history of the run.
+    UndoHistory& Undo() { return *undo_; }
     // The tooltip texts over the two boxes at a picture pixel.
     QString UpperToolTip(QPoint pixel) const;
     QString LowerToolTip(QPoint pixel) const;
@@ -176,10 +181,12 @@ private:
     void ShowSpectrumView();
     void ShowHistory();
     void ShowMagnifier();
-    // Brings the windows of the View menu up to the store after a command.
+    // Brings the windows of the View menu, the processed-histogram button and
+    // the undo and redo actions up to the store after a command.
     void FollowStore();
 
     std::unique_ptr<PictureStore> store_;
+    std::unique_ptr<UndoHistory> undo_;
     CommandContext context_;
     FrequencyViewWindow* spectrumView_ = nullptr;
     MagnifierWindow* magnifier_ = nullptr;

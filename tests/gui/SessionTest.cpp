@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,73 @@ TEST_F(Session, AScriptErrorRunsNothingAndAFailingCommandStopsTheRun)
     form.RunScriptFile(QString::fromStdString(folder.File("no-such-script")));
     ASSERT_EQ(messages.size(), 4);
     EXPECT_TRUE(messages[3].contains("no-such-script")) << messages[3].toStdString();
+}
+
+TEST_F(Session, UndoAndRedoFromTheEditMenuAreRecordedAndReplayed)
+{
+    SharedRandom().seed(std::minstd_rand::default_seed);
+    EXPECT_FALSE(form.UNDO->isEnabled());
+    // The keys reach the menu's actions in the active window.
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.OpenPictureFile(QString::fromStdString(folder.File("a.bmp")));
+    Run({"Bfft"});
+    const Bitmap spectrum = form.Store().ResultPicture();
+    Run({"Bifft"});
+    form.SavePictureFile(QString::fromStdString(folder.File("x")));
+    Run({"Bzftjunyun"});
+    EXPECT_TRUE(form.findChild<QPushButton*>("Bchulizft")->isEnabled());
+    Run({"Bkuosan"});
+    form.UNDO->trigger();
+    form.UNDO->trigger();
+    EXPECT_FALSE(form.findChild<QPushButton*>("Bchulizft")->isEnabled()) << "the equalise undone";
+    // Ctrl+Z over "fft, ifft, save": the state before ifft.
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.Store().ResultPicture(), spectrum);
+    EXPECT_EQ(form.Store().FftDone, 1);
+    EXPECT_TRUE(form.REDO->isEnabled());
+    form.SavePictureFile(QString::fromStdString(folder.File("y")));
+    QTest::keyClick(&form, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(form.findChild<QPushButton*>("Bchulizft")->isEnabled()) << "the equalise redone";
+    form.HISTORY->trigger();
+    HistoryWindow* history = form.History();
+    ASSERT_EQ(history->Lines->count(), 7) << "the current lines, then diffuse to redo";
+    EXPECT_TRUE(history->Lines->item(5)->text().startsWith("▶ equalize")) << history->Lines->item(5)->text().toStdString();
+    EXPECT_TRUE(history->Lines->item(6)->text().contains("diffuse"));
+    Run({"Bkuosan"});
+    Run({"Bquse"});
+    form.UNDO->trigger();
+    form.SavePictureFile(QString::fromStdString(folder.File("z")));
+    const std::string path = folder.File("steps.dipwb");
+    history->ChooseSavePath = [&] { return QString::fromStdString(path); };
+    history->SaveButton->click();
+    EXPECT_EQ(ReadText(path), "open " + folder.File("a.bmp") + "\nfft\nsave " + folder.File("y") + "\nifft\nsave " +
+                                  folder.File("x") + "\nequalize\ndiffuse\nsave " + folder.File("z") + "\n");
+
+    // The session file, undo and redo included, rebuilds the store and the files.
+    const std::vector<std::uint8_t> a = ReadBytes(folder.File("x.bmp"));
+    const std::vector<std::uint8_t> b = ReadBytes(folder.File("y.bmp"));
+    const std::vector<std::uint8_t> c = ReadBytes(folder.File("z.bmp"));
+    const ScriptParseResult script = ParseScript(ReadText(form.Record().FilePath()));
+    ASSERT_TRUE(script.ok) << script.errorLine << ": " << script.error;
+    EXPECT_EQ(script.commands.size(), 16u);
+    SharedRandom().seed(std::minstd_rand::default_seed);
+    PictureStore replay;
+    std::ostringstream err;
+    CommandContext context;
+    context.loadPicture = LoadPictureFile;
+    ASSERT_EQ(RunScriptCommands(script.commands, replay, context, err, false), BatchSucceeded) << err.str();
+    // Where a state was rebuilt, WorkBitmap may lag behind the shown picture
+    // in a part the next command draws over anyway.
+    form.Store().SettleWork();
+    replay.SettleWork();
+    ExpectSameStore(form.Store(), replay, "after the replay");
+    EXPECT_EQ(ReadBytes(folder.File("x.bmp")), a);
+    EXPECT_EQ(ReadBytes(folder.File("y.bmp")), b);
+    EXPECT_EQ(ReadBytes(folder.File("z.bmp")), c);
+    EXPECT_NE(a, b);
 }
 
 TEST(SessionFolder, AnUnwritableFolderIsSaidOnceAndTheWorkbenchGoesOn)
