@@ -9,7 +9,18 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <new>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <tuple>
+
+#include <pthread.h>
+#include <sched.h>
 #include <unordered_map>
+
+#include <sys/mman.h>
 #include <utility>
 
 namespace {
@@ -49,14 +60,221 @@ constexpr std::size_t SpectrumPartSize = std::size_t{1} << 15;
 constexpr std::size_t SpectrumPartsPerChannel = SpectrumCapacity / SpectrumPartSize;
 constexpr std::size_t SpectrumPartCount = SpectrumPartsPerChannel * ChannelCount;
 
+} // namespace
+
+// The memory of the snapshots: 2 MiB huge pages of its own, carved into
+// blocks of a few sizes that are used again once freed. Not the heap: new
+// small pages cost a fault each, and here a snapshot writes tens of
+// megabytes at once. A thread of its own backs a reserve of huge pages ahead
+// of need, on a core that nothing else wants, so that a snapshot mostly
+// writes to memory that is backed already. The pages stay with the history
+// until it goes.
+class UndoHistory::Arena {
+public:
+    static constexpr std::size_t Slab = std::size_t{2} << 20;
+    static constexpr std::size_t Reserve = 24;
+
+    // Backs no more ahead of need than `cap` bytes in all.
+    explicit Arena(std::size_t cap) : cap_(cap) {}
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (filler_.joinable())
+            filler_.join();
+        for (const auto& [data, bytes] : maps_)
+            munmap(data, bytes);
+    }
+
+    // A block of at least `bytes`, and the size it really has.
+    std::pair<std::uint8_t*, std::size_t> Allocate(std::size_t bytes)
+    {
+        const std::size_t size = SizeFor(bytes);
+        std::unique_lock lock(mutex_);
+        if (!filler_.joinable())
+            filler_ = std::thread([this] { Fill(); });
+        if (free_[size].empty()) {
+            const std::size_t mapped = std::max(size, Slab);
+            std::uint8_t* data = nullptr;
+            if (mapped == Slab && !ready_.empty()) {
+                data = ready_.back();
+                ready_.pop_back();
+                wake_.notify_one();
+            } else {
+                lock.unlock();
+                data = Map(mapped);
+                lock.lock();
+                Keep(data, mapped);
+            }
+            for (std::size_t at = 0; at + size <= mapped; at += size)
+                free_[size].push_back(data + at);
+        }
+        std::uint8_t* block = free_[size].back();
+        free_[size].pop_back();
+        return {block, size};
+    }
+
+    void Free(std::uint8_t* block, std::size_t size)
+    {
+        const std::lock_guard lock(mutex_);
+        free_[size].push_back(block);
+    }
+
+    // Every byte mapped: in use, free, or in the reserve.
+    std::size_t Footprint() const
+    {
+        const std::lock_guard lock(mutex_);
+        return footprint_;
+    }
+
+private:
+    // Powers of two from 16 KiB up to a huge page, whole huge pages above.
+    static std::size_t SizeFor(std::size_t bytes)
+    {
+        if (bytes > Slab)
+            return (bytes + Slab - 1) / Slab * Slab;
+        std::size_t size = std::size_t{16} << 10;
+        while (size < bytes)
+            size *= 2;
+        return size;
+    }
+
+    static std::uint8_t* Map(std::size_t bytes)
+    {
+        // Mapped a huge page larger, then cut to a huge page's boundary.
+        const std::size_t span = bytes + Slab;
+        void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t aligned = (begin + Slab - 1) / Slab * Slab;
+        if (aligned > begin)
+            munmap(mapped, aligned - begin);
+        if (aligned + bytes < begin + span)
+            munmap(reinterpret_cast<void*>(aligned + bytes), begin + span - aligned - bytes);
+        auto* data = reinterpret_cast<std::uint8_t*>(aligned);
+        madvise(data, bytes, MADV_HUGEPAGE);
+        return data;
+    }
+
+    void Keep(std::uint8_t* data, std::size_t bytes)
+    {
+        maps_.emplace_back(data, bytes);
+        footprint_ += bytes;
+    }
+
+    void Fill()
+    {
+        const sched_param idle{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            if (ready_.size() >= Reserve || footprint_ + Slab > cap_) {
+                wake_.wait(lock);
+                continue;
+            }
+            lock.unlock();
+            std::uint8_t* data = Map(Slab);
+#ifdef MADV_POPULATE_WRITE
+            if (madvise(data, Slab, MADV_POPULATE_WRITE) != 0)
+#endif
+                for (std::size_t at = 0; at < Slab; at += 4096)
+                    data[at] = 0;
+            lock.lock();
+            Keep(data, Slab);
+            ready_.push_back(data);
+        }
+    }
+
+    const std::size_t cap_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::map<std::size_t, std::vector<std::uint8_t*>> free_;
+    std::vector<std::uint8_t*> ready_;
+    std::vector<std::pair<std::uint8_t*, std::size_t>> maps_;
+    std::size_t footprint_ = 0;
+    std::thread filler_;
+};
+
+namespace {
+
+using Arena = UndoHistory::Arena;
+
+// A block of the arena, given back when the last snapshot that shares it goes.
+class Block {
+public:
+    Block() = default;
+    Block(Arena& arena, std::size_t bytes) : arena_(&arena), bytes_(bytes)
+    {
+        if (bytes_ > 0)
+            std::tie(data_, size_) = arena.Allocate(bytes_);
+    }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block()
+    {
+        if (data_ != nullptr)
+            arena_->Free(data_, size_);
+    }
+    std::uint8_t* Data() const { return data_; }
+    std::size_t Size() const { return bytes_; }
+    // What the block takes from the arena.
+    std::size_t Taken() const { return size_; }
+
+private:
+    Arena* arena_ = nullptr;
+    std::size_t bytes_ = 0;
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// A picture as a snapshot keeps it.
+struct KeptPicture {
+    KeptPicture(Arena& arena, const Bitmap& picture)
+        : width(picture.Width()), height(picture.Height()),
+          pixels(arena, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    {
+        if (pixels.Size() > 0)
+            std::memcpy(pixels.Data(), picture.Data(), pixels.Size());
+    }
+    bool Shows(const Bitmap& picture) const
+    {
+        return picture.Width() == width && picture.Height() == height &&
+               (pixels.Size() == 0 || std::memcmp(pixels.Data(), picture.Data(), pixels.Size()) == 0);
+    }
+    PictureStore::Pixels View() const { return {width, height, reinterpret_cast<const std::uint32_t*>(pixels.Data())}; }
+    Bitmap Copy() const
+    {
+        Bitmap picture;
+        picture.Assign(width, height, View().data);
+        return picture;
+    }
+    std::size_t Bytes() const { return sizeof(KeptPicture) + pixels.Taken(); }
+
+    int width;
+    int height;
+    Block pixels;
+};
+
 // Channel values in the fewest bytes their range needs: each as its
 // distance from the smallest, in 0, 1, 2 or 4 bytes.
 struct ValueChunk {
+    ValueChunk(Arena& arena, int width, std::int32_t base)
+        : width(width), base(base), bytes(arena, ValueChunkSize * static_cast<std::size_t>(width))
+    {
+    }
+
     int width = 0;
     std::int32_t base = 0;
-    std::vector<std::uint8_t> bytes;
+    Block bytes;
 
-    static std::shared_ptr<const ValueChunk> Encode(const std::int32_t* values)
+    static std::shared_ptr<const ValueChunk> Encode(Arena& arena, const std::int32_t* values)
     {
         std::int32_t low = values[0];
         std::int32_t high = values[0];
@@ -64,23 +282,20 @@ struct ValueChunk {
             low = std::min(low, values[i]);
             high = std::max(high, values[i]);
         }
-        auto chunk = std::make_shared<ValueChunk>();
-        chunk->base = low;
         const std::int64_t range = std::int64_t{high} - low;
-        chunk->width = range == 0 ? 0 : range <= 0xFF ? 1 : range <= 0xFFFF ? 2 : 4;
-        chunk->bytes.resize(ValueChunkSize * static_cast<std::size_t>(chunk->width));
+        auto chunk = std::make_shared<ValueChunk>(arena, range == 0 ? 0 : range <= 0xFF ? 1 : range <= 0xFFFF ? 2 : 4, low);
         switch (chunk->width) {
         case 1:
             for (std::size_t i = 0; i < ValueChunkSize; ++i)
-                chunk->bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(values[i]) - static_cast<std::uint32_t>(low));
+                chunk->bytes.Data()[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(values[i]) - static_cast<std::uint32_t>(low));
             break;
         case 2: {
-            auto* out = reinterpret_cast<std::uint16_t*>(chunk->bytes.data());
+            auto* out = reinterpret_cast<std::uint16_t*>(chunk->bytes.Data());
             for (std::size_t i = 0; i < ValueChunkSize; ++i)
                 out[i] = static_cast<std::uint16_t>(static_cast<std::uint32_t>(values[i]) - static_cast<std::uint32_t>(low));
             break;
         }
-        case 4: std::memcpy(chunk->bytes.data(), values, chunk->bytes.size()); break;
+        case 4: std::memcpy(chunk->bytes.Data(), values, chunk->bytes.Size()); break;
         default: break;
         }
         return chunk;
@@ -88,7 +303,7 @@ struct ValueChunk {
 
     template <class Unit, class Visit> void Each(Visit visit) const
     {
-        const auto* in = reinterpret_cast<const Unit*>(bytes.data());
+        const auto* in = reinterpret_cast<const Unit*>(bytes.Data());
         for (std::size_t i = 0; i < ValueChunkSize; ++i)
             visit(i, static_cast<std::int32_t>(static_cast<std::uint32_t>(base) + in[i]));
     }
@@ -97,7 +312,7 @@ struct ValueChunk {
     {
         switch (width) {
         case 0: return std::all_of(values, values + ValueChunkSize, [&](std::int32_t v) { return v == base; });
-        case 4: return std::memcmp(bytes.data(), values, bytes.size()) == 0;
+        case 4: return std::memcmp(bytes.Data(), values, bytes.Size()) == 0;
         default: {
             // Row by row, so that a chunk that differs is found out early.
             for (std::size_t row = 0; row < ValueChunkSize; row += ChannelArray::RowStride) {
@@ -114,8 +329,8 @@ struct ValueChunk {
 
     std::int32_t Value(std::size_t i) const
     {
-        const std::uint32_t offset = width == 1   ? bytes[i]
-                                     : width == 2 ? reinterpret_cast<const std::uint16_t*>(bytes.data())[i]
+        const std::uint32_t offset = width == 1   ? bytes.Data()[i]
+                                     : width == 2 ? reinterpret_cast<const std::uint16_t*>(bytes.Data())[i]
                                                   : 0u;
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(base) + offset);
     }
@@ -126,17 +341,23 @@ struct ValueChunk {
         case 0: std::fill(out, out + ValueChunkSize, base); break;
         case 1: Each<std::uint8_t>([&](std::size_t i, std::int32_t v) { out[i] = v; }); break;
         case 2: Each<std::uint16_t>([&](std::size_t i, std::int32_t v) { out[i] = v; }); break;
-        default: std::memcpy(out, bytes.data(), bytes.size()); break;
+        default: std::memcpy(out, bytes.Data(), bytes.Size()); break;
         }
     }
 
-    std::size_t Bytes() const { return sizeof(ValueChunk) + bytes.capacity(); }
+    std::size_t Bytes() const { return sizeof(ValueChunk) + bytes.Taken(); }
 };
 
 // A part of one channel's spectrum; a null part is all 0.
 struct SpectrumPart {
-    std::vector<Complex> entries;
-    std::size_t Bytes() const { return sizeof(SpectrumPart) + entries.capacity() * sizeof(Complex); }
+    SpectrumPart(Arena& arena, const Complex* from) : entries(arena, SpectrumPartSize * sizeof(Complex))
+    {
+        std::memcpy(entries.Data(), static_cast<const void*>(from), entries.Size());
+    }
+    const Complex* Data() const { return reinterpret_cast<const Complex*>(entries.Data()); }
+    std::size_t Bytes() const { return sizeof(SpectrumPart) + entries.Taken(); }
+
+    Block entries;
 };
 
 const Complex* SpectrumPartData(const PictureStore& store, std::size_t part)
@@ -156,11 +377,6 @@ bool AllZero(const Complex* entries)
     return bytes[0] == 0 && std::memcmp(bytes, bytes + 1, count - 1) == 0;
 }
 
-std::size_t PictureBytes(const Bitmap& picture)
-{
-    return sizeof(Bitmap) + static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height()) * 4;
-}
-
 } // namespace
 
 struct UndoHistory::State {
@@ -171,16 +387,16 @@ struct UndoHistory::State {
     bool equalised = false;
     std::minstd_rand random;
     bool workIsFresh = true;
-    std::shared_ptr<const Bitmap> source;
-    std::shared_ptr<const Bitmap> result;
+    std::shared_ptr<const KeptPicture> source;
+    std::shared_ptr<const KeptPicture> result;
     std::array<std::shared_ptr<const ValueChunk>, ValueChunkCount> values;
     std::array<std::shared_ptr<const SpectrumPart>, SpectrumPartCount> spectrum;
 
     // Every block of memory the state holds, with its size.
     template <class Visit> void EachBlock(Visit visit) const
     {
-        visit(source.get(), PictureBytes(*source));
-        visit(result.get(), PictureBytes(*result));
+        visit(source.get(), source->Bytes());
+        visit(result.get(), result->Bytes());
         for (const auto& chunk : values)
             visit(chunk.get(), chunk->Bytes());
         for (const auto& part : spectrum)
@@ -194,7 +410,7 @@ struct UndoHistory::Step {
     double milliseconds = 0.0;
     unsigned fields = AllFields;
     // The picture an open read, for running it again without the file.
-    std::shared_ptr<const Bitmap> opened;
+    std::shared_ptr<const KeptPicture> opened;
     // The state after the step, when it is kept.
     std::shared_ptr<const State> after;
 };
@@ -211,7 +427,10 @@ bool MakesUndoStep(const Command& command)
 
 UndoHistory::UndoHistory(PictureStore& store) : UndoHistory(store, Limits{}) {}
 
-UndoHistory::UndoHistory(PictureStore& store, Limits limits) : store_(store), limits_(limits), dirty_(AllFields) {}
+UndoHistory::UndoHistory(PictureStore& store, Limits limits)
+    : arena_(std::make_unique<Arena>(limits.memoryBytes + Arena::Reserve * Arena::Slab)), store_(store), limits_(limits), dirty_(AllFields)
+{
+}
 
 UndoHistory::~UndoHistory() = default;
 
@@ -263,7 +482,7 @@ CommandOutcome UndoHistory::Run(const Invocation& invocation, const CommandConte
     steps_.erase(steps_.begin() + position_, steps_.end());
     Step step{invocation, milliseconds, fields, nullptr, nullptr};
     if (&command == &commands::Open())
-        step.opened = std::make_shared<const Bitmap>(store_.SourcePicture());
+        step.opened = std::make_shared<const KeptPicture>(*arena_, store_.SourcePicture());
     steps_.push_back(std::move(step));
     ++position_;
     captureDue_ = ReplayCost(position_) > limits_.replayMilliseconds;
@@ -334,7 +553,7 @@ CommandOutcome UndoHistory::Replay(const Step& step)
 {
     CommandContext context;
     if (step.opened)
-        context.loadPicture = [picture = step.opened](const std::string&) -> Result<Bitmap> { return Bitmap(*picture); };
+        context.loadPicture = [picture = step.opened](const std::string&) -> Result<Bitmap> { return picture->Copy(); };
     dirty_ |= step.fields;
     return Execute(store_, step.invocation, context);
 }
@@ -350,17 +569,17 @@ std::shared_ptr<const UndoHistory::State> UndoHistory::Capture()
     state->equalised = store_.Equalised;
     state->random = SharedRandom();
     state->workIsFresh = store_.WorkIsFresh();
-    auto keep = [&](const Bitmap& now, const std::shared_ptr<const Bitmap>& was,
-                    unsigned field) -> std::shared_ptr<const Bitmap> {
-        if (was && (!(dirty_ & field) || *was == now))
+    auto keep = [&](const Bitmap& now, const std::shared_ptr<const KeptPicture>& was,
+                    unsigned field) -> std::shared_ptr<const KeptPicture> {
+        if (was && (!(dirty_ & field) || was->Shows(now)))
             return was;
         // An open's picture is kept with its step already.
         if (position_ > 0) {
             const auto& opened = steps_[static_cast<std::size_t>(position_ - 1)].opened;
-            if (opened && *opened == now)
+            if (opened && opened->Shows(now))
                 return opened;
         }
-        return std::make_shared<const Bitmap>(now);
+        return std::make_shared<const KeptPicture>(*arena_, now);
     };
     state->source = keep(store_.SourcePicture(), before ? before->source : nullptr, SourceField);
     state->result = keep(store_.ResultPicture(), before ? before->result : nullptr, PicturesField);
@@ -373,7 +592,7 @@ std::shared_ptr<const UndoHistory::State> UndoHistory::Capture()
                 const std::size_t k = static_cast<std::size_t>(i);
                 const std::int32_t* values = store_.DstPixels.Data() + k * ValueChunkSize;
                 state->values[k] =
-                    before && before->values[k]->Matches(values) ? before->values[k] : ValueChunk::Encode(values);
+                    before && before->values[k]->Matches(values) ? before->values[k] : ValueChunk::Encode(*arena_, values);
             }
         });
     }
@@ -385,15 +604,13 @@ std::shared_ptr<const UndoHistory::State> UndoHistory::Capture()
                 const std::size_t k = static_cast<std::size_t>(i);
                 const Complex* entries = SpectrumPartData(std::as_const(store_), k);
                 const SpectrumPart* was = before ? before->spectrum[k].get() : nullptr;
-                if (was ? std::memcmp(was->entries.data(), entries, SpectrumPartSize * sizeof(Complex)) == 0
+                if (was ? std::memcmp(was->Data(), entries, SpectrumPartSize * sizeof(Complex)) == 0
                         : before && AllZero(entries)) {
                     state->spectrum[k] = before->spectrum[k];
                 } else if (!was && AllZero(entries)) {
                     state->spectrum[k] = nullptr;
                 } else {
-                    auto part = std::make_shared<SpectrumPart>();
-                    part->entries.assign(entries, entries + SpectrumPartSize);
-                    state->spectrum[k] = std::move(part);
+                    state->spectrum[k] = std::make_shared<SpectrumPart>(*arena_, entries);
                 }
             }
         });
@@ -416,8 +633,10 @@ void UndoHistory::Restore(const std::shared_ptr<const State>& state)
     const bool sourceChanged = !now || (dirty_ & SourceField) || now->source != to.source;
     const bool picturesChanged =
         sourceChanged || (dirty_ & PicturesField) || now->result != to.result || now->workIsFresh != to.workIsFresh;
-    if (picturesChanged)
-        store_.RestorePictures(sourceChanged ? to.source.get() : nullptr, *to.result, to.workIsFresh);
+    if (picturesChanged) {
+        const PictureStore::Pixels source = to.source->View();
+        store_.RestorePictures(sourceChanged ? &source : nullptr, to.result->View(), to.workIsFresh);
+    }
     const bool allValues = !now || (dirty_ & ValuesField);
     ForEachRange(static_cast<int>(ValueChunkCount), [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
@@ -434,7 +653,7 @@ void UndoHistory::Restore(const std::shared_ptr<const State>& state)
                 continue;
             Complex* entries = SpectrumPartData(store_, k);
             if (to.spectrum[k])
-                std::memcpy(entries, to.spectrum[k]->entries.data(), SpectrumPartSize * sizeof(Complex));
+                std::memcpy(static_cast<void*>(entries), to.spectrum[k]->Data(), SpectrumPartSize * sizeof(Complex));
             else
                 std::memset(static_cast<void*>(entries), 0, SpectrumPartSize * sizeof(Complex));
         }
@@ -457,7 +676,7 @@ std::size_t UndoHistory::MemoryBytes() const
         if (step.after)
             step.after->EachBlock(count);
         if (step.opened)
-            count(step.opened.get(), PictureBytes(*step.opened));
+            count(step.opened.get(), step.opened->Bytes());
     }
     std::size_t total = 0;
     for (const auto& [block, bytes] : blocks)
@@ -523,7 +742,7 @@ void UndoHistory::Trim()
             if (step.after)
                 step.after->EachBlock(hold);
             if (step.opened)
-                hold(step.opened.get(), PictureBytes(*step.opened));
+                hold(step.opened.get(), step.opened->Bytes());
         }
         int best = 0;
         double bestScore = 0.0;
@@ -558,3 +777,5 @@ void UndoHistory::Trim()
         break;
     }
 }
+
+std::size_t UndoHistory::MappedBytes() const { return arena_->Footprint(); }

@@ -29,10 +29,10 @@ bool MakesUndoStep(const Command& command);
 class UndoHistory {
 public:
     struct Limits {
-        std::size_t memoryBytes = std::size_t{448} << 20;
+        std::size_t memoryBytes = std::size_t{352} << 20;
         int minimumLevels = 50;
         int maximumLevels = 1000;
-        double replayMilliseconds = 40.0;
+        double replayMilliseconds = 30.0;
     };
 
     explicit UndoHistory(PictureStore& store);
@@ -69,6 +69,9 @@ public:
 
     struct State;
     struct Step;
+    class Arena;
+    // The memory mapped for the snapshots, in use or kept for the next ones.
+    std::size_t MappedBytes() const;
 
 private:
     std::shared_ptr<const State> Capture();
@@ -80,6 +83,8 @@ private:
     void Trim();
     void DropOldest(int count);
 
+    // First, so that it outlives every snapshot whose memory it holds.
+    std::unique_ptr<Arena> arena_;
     PictureStore& store_;
     Limits limits_;
     std::vector<Step> steps_; // steps_[k] leads from state k to state k + 1

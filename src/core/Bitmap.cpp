@@ -28,3 +28,10 @@ void Bitmap::Reset(int width, int height)
     height_ = std::max(height, 0);
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), White);
 }
+
+void Bitmap::Assign(int width, int height, const std::uint32_t* pixels)
+{
+    width_ = width;
+    height_ = height;
+    pixels_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+}

@@ -24,6 +24,9 @@ public:
     // Makes it a white bitmap of the given size, in the memory it already has
     // where that is enough.
     void Reset(int width, int height);
+    // Makes it a copy of width x height pixels, rows top to bottom, in the
+    // memory it already has where that is enough.
+    void Assign(int width, int height, const std::uint32_t* pixels);
 
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     std::uint32_t Pixel(int x, int y) const { return pixels_[Index(x, y)]; }

@@ -163,17 +163,17 @@ void PictureStore::SettleWork()
     behind_ = {};
 }
 
-void PictureStore::RestorePictures(const Bitmap* source, const Bitmap& result, bool workIsFresh)
+void PictureStore::RestorePictures(const Pixels* source, Pixels result, bool workIsFresh)
 {
     if (source != nullptr) {
-        sourcePicture_ = *source;
+        sourcePicture_.Assign(source->width, source->height, source->data);
         ReadSourcePixels(true);
     }
-    resultPicture_ = result;
+    resultPicture_.Assign(result.width, result.height, result.data);
     if (workIsFresh)
         WorkBitmap.Reset(Width(), Height());
     else
-        WorkBitmap = resultPicture_;
+        WorkBitmap.Assign(result.width, result.height, result.data);
     behind_ = {};
     drawing_ = {};
     begun_ = false;

@@ -162,10 +162,16 @@ public:
     bool WorkIsFresh() const { return workIsFresh_; }
     // Copies into WorkBitmap the part where it lags behind the shown picture.
     void SettleWork();
+    // A picture's pixels as another owner keeps them, rows top to bottom.
+    struct Pixels {
+        int width = 0;
+        int height = 0;
+        const std::uint32_t* data = nullptr;
+    };
     // Puts back pictures the undo history kept: the source (read into
     // SrcPixels again) unless it is null, the shown result, and WorkBitmap as
     // a fresh surface or following the result. Calls the listeners.
-    void RestorePictures(const Bitmap* source, const Bitmap& result, bool workIsFresh);
+    void RestorePictures(const Pixels* source, Pixels result, bool workIsFresh);
 
     std::function<void()> OnResultPublished;
     std::function<void()> OnSourceChanged;
