@@ -7,9 +7,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <pty.h>
 #include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -218,6 +223,109 @@ TEST(BatchEach, PicturesNamedAnyhowAreOnlyPaths)
             ASSERT_NE(found, std::string::npos) << name << line << " in\n" << err;
             at = found;
         }
+}
+
+// A worker that dies (the kernel's out-of-memory killer, a crash) costs only
+// the picture it was running: a new worker does the rest.
+TEST(BatchEach, AKilledWorkerCostsOnlyItsPicture)
+{
+    TemporaryFolder folder;
+    const std::vector<std::string> names = {"a.bmp", "b.bmp", "c.bmp"};
+    for (const std::string& name : names)
+        WriteBytes(folder.File(name), EncodeBmp24(PatternPicture(512, 512)));
+    std::string script = "open {input}\n";
+    for (int k = 0; k < 8; ++k)
+        script += "fft\nifft\n";
+    script += "save {stem}-out\n";
+
+    QProcess process;
+    process.setWorkingDirectory(Q(folder.Path()));
+    WriteText(folder.File("script.txt"), script);
+    process.start(BATCH_EXECUTABLE, {"script.txt", "--jobs", "1", "--each", "a.bmp", "b.bmp", "c.bmp"});
+    ASSERT_TRUE(process.waitForStarted());
+    const pid_t parent = static_cast<pid_t>(process.processId());
+    bool killed = false;
+    for (int attempt = 0; attempt < 10000 && !killed; ++attempt) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+            const std::string number = entry.path().filename().string();
+            if (number.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const std::string stat = ReadText(entry.path().string() + "/stat");
+            const std::size_t close = stat.rfind(')');
+            int parentOf = 0;
+            if (close == std::string::npos || std::sscanf(stat.c_str() + close + 1, " %*c %d", &parentOf) != 1 ||
+                parentOf != parent)
+                continue;
+            killed = ::kill(std::stoi(number), SIGKILL) == 0;
+            break;
+        }
+        if (!killed)
+            ::usleep(1000);
+    }
+    ASSERT_TRUE(killed) << "no worker process found";
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const std::string err = QString::fromUtf8(process.readAllStandardError()).toStdString();
+    EXPECT_EQ(process.exitCode(), 1) << err;
+    int lost = 0;
+    for (const std::string& name : names) {
+        const std::string output = folder.File(name.substr(0, 1) + "-out.bmp");
+        if (err == "dipwb-batch: " + name + ": the worker running it was killed by signal 9 (Killed)\n") {
+            ++lost;
+            EXPECT_FALSE(FileExists(output));
+        } else {
+            EXPECT_TRUE(FileExists(output)) << output;
+        }
+    }
+    EXPECT_EQ(lost, 1) << err;
+}
+
+// On a terminal, standard error shows a bar of the pictures done, redrawn in
+// place; elsewhere (every other test here) nothing but the messages.
+TEST(BatchEach, ShowsAProgressBarOnATerminal)
+{
+    TemporaryFolder folder;
+    for (const char* name : {"a.bmp", "b.bmp"})
+        WriteBytes(folder.File(name), SmallPicture(name[0]));
+    WriteText(folder.File("script.txt"), "open {input}\nsmooth\nsave " + folder.File("{stem}-out") + "\n");
+    int terminal = -1;
+    int device = -1;
+    ASSERT_EQ(::openpty(&terminal, &device, nullptr, nullptr, nullptr), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, device, STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, terminal);
+    const std::string program = BATCH_EXECUTABLE;
+    const std::vector<std::string> arguments = {program,
+                                                folder.File("script.txt"),
+                                                "--each",
+                                                folder.File("a.bmp"),
+                                                folder.File("b.bmp"),
+                                                folder.File("missing.bmp")};
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(device);
+    std::string shown;
+    char block[4096];
+    for (;;) {
+        const ssize_t got = ::read(terminal, block, sizeof block);
+        if (got <= 0)
+            break; // EIO once the program has closed its side
+        shown.append(block, static_cast<std::size_t>(got));
+    }
+    ::close(terminal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_THAT(shown, testing::HasSubstr("\r\033[K[..............................] 0/3 pictures"));
+    EXPECT_THAT(shown, testing::HasSubstr("\r\033[Kdipwb-batch: " + folder.File("missing.bmp") + ": line 1: "));
+    EXPECT_THAT(shown, testing::HasSubstr("\r\033[K[##############################] 3/3 pictures, 1 failed, done in "));
+    EXPECT_TRUE(FileExists(folder.File("a-out.bmp")));
 }
 
 TEST(BatchEach, VersionIsTheProjectsVersion)
