@@ -430,9 +430,9 @@ private:
         const int total = static_cast<int>(run_.pictures.size());
         if (next_ < total) {
             worker.picture = next_++;
-            if (WriteAll(worker.requests, &worker.picture, sizeof worker.picture))
-                return;
-            // The worker has gone; its end of the reports tells how.
+            // A failed write means the worker has gone: the end of its reports
+            // comes next, and the picture is reported with how it ended.
+            WriteAll(worker.requests, &worker.picture, sizeof worker.picture);
             return;
         }
         worker.picture = -1;
