@@ -1,33 +1,108 @@
 #include "batch/BatchRunner.h"
 
+#include "batch/BatchHelp.h"
+#include "batch/EachPicture.h"
 #include "commands/Commands.h"
 #include "commands/UndoHistory.h"
 #include "io/PictureFiles.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <memory>
-
 #include <chrono>
 #include <cstdio>
 #include <istream>
+#include <optional>
 #include <ostream>
+
+#ifndef DIPWB_VERSION
+#define DIPWB_VERSION "unknown"
+#endif
 
 namespace {
 constexpr const char* Program = "dipwb-batch: ";
-// Far above any script a person or a program writes; a larger file is not a
-// script, and is refused before it is read.
+// Far above any list of pictures a person or a program writes: a million
+// paths of 64 bytes.
+constexpr std::size_t MaxPictureListBytes = 64u << 20;
+constexpr int MaxJobs = 1024;
 
-void ReportScriptTooLarge(std::ostream& err, const std::string& path, std::size_t bytes)
+// Reads a whole file, or `in` for "-", refusing more than `limit` bytes
+// (a larger file is refused before it is read). `what` names it in messages.
+std::optional<std::string> ReadInput(const std::string& path, std::istream& in, std::size_t limit,
+                                     const std::string& what, std::ostream& err)
 {
-    err << Program << "cannot read script \"" << path << "\": script too large (" << bytes
-        << " bytes; at most 16 MiB)\n";
+    auto tooLarge = [&](std::size_t bytes) {
+        err << Program << "cannot read " << what << " \"" << path << "\": " << what << " too large (" << bytes
+            << " bytes; at most " << (limit >> 20) << " MiB)\n";
+    };
+    std::string text;
+    if (path == "-") {
+        char block[65536];
+        while (in.read(block, sizeof block) || in.gcount() > 0) {
+            text.append(block, static_cast<std::size_t>(in.gcount()));
+            if (text.size() > limit) {
+                tooLarge(text.size());
+                return std::nullopt;
+            }
+        }
+        return text;
+    }
+    const Result<std::vector<std::uint8_t>> file = ReadWholeFile(path, limit);
+    if (!file.ok() && file.failure().reason.kind == FileReason::Kind::FileTooLarge) {
+        tooLarge(static_cast<std::size_t>(file.failure().reason.Number(0)));
+        return std::nullopt;
+    }
+    if (!file.ok()) {
+        err << Program << "cannot read " << what << " \"" << path << "\": " << file.failure().reason.Text() << '\n';
+        return std::nullopt;
+    }
+    return std::string(file.value().begin(), file.value().end());
 }
+
+// The options of a run over many pictures, as given on the command line.
+struct EachOptions {
+    bool each = false; // --each: the pictures follow
+    std::vector<std::string> pictures;
+    std::optional<std::string> listPath; // --each-from
+    std::optional<std::string> jobs;
+    std::optional<std::string> shard;
+    bool Given() const { return each || listPath || jobs || shard; }
+};
+
+bool IsOption(const std::string& argument)
+{
+    for (std::string_view option :
+         {"--timings", "--check", "--help", "--version", "--each", "--each-from", "--jobs", "--shard"})
+        if (argument == option || (argument.size() > option.size() && argument.compare(0, option.size(), option) == 0 &&
+                                   argument[option.size()] == '='))
+            return true;
+    return false;
+}
+
+std::optional<int> ParseJobs(const std::string& text)
+{
+    int jobs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > MaxJobs)
+        return std::nullopt;
+    return jobs;
+}
+
+int UsageError(std::ostream& err, const std::string& reason)
+{
+    if (!reason.empty())
+        err << Program << reason << '\n';
+    err << BatchUsage();
+    return BatchScriptError;
+}
+
 } // namespace
 
 int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& store, const CommandContext& context,
-                      std::ostream& err, bool timings)
+                      std::ostream& err, bool timings, std::string_view picture)
 {
+    const std::string where = picture.empty() ? std::string() : std::string(picture) + ": ";
     // Only a script that undoes keeps a history: it costs snapshots.
     std::unique_ptr<UndoHistory> history;
     if (std::any_of(commands.begin(), commands.end(), [](const ScriptCommand& command) {
@@ -49,12 +124,13 @@ int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& 
         if (timings) {
             char milliseconds[32];
             std::snprintf(milliseconds, sizeof milliseconds, "%.2f", elapsed.count());
-            err << "line " << command.line << ": " << command.invocation.Name() << ": " << milliseconds << " ms\n";
+            err << where << "line " << command.line << ": " << command.invocation.Name() << ": " << milliseconds
+                << " ms\n";
         }
         if (outcome.kind == CommandOutcome::Kind::Notice)
-            err << Program << "line " << command.line << ": " << outcome.message << '\n';
+            err << Program << where << "line " << command.line << ": " << outcome.message << '\n';
         if (!outcome.IsOk()) {
-            err << Program << "line " << command.line << ": " << outcome.message << '\n';
+            err << Program << where << "line " << command.line << ": " << outcome.message << '\n';
             return BatchCommandFailed;
         }
     }
@@ -62,48 +138,100 @@ int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& 
 }
 
 int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
-             const CommandContext& context)
+             const CommandContext& context, bool errIsTerminal)
 {
     bool timings = false;
     bool check = false;
+    bool help = false;
+    bool version = false;
+    EachOptions each;
+    std::string problem;
     std::vector<std::string> positional;
-    for (const std::string& argument : arguments) {
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        const std::string& argument = arguments[k];
+        if (each.each) {
+            if (IsOption(argument) && problem.empty())
+                problem = argument +
+                          " after --each: every argument after --each is a picture, so put the options "
+                          "before it (a picture of that name as ./" +
+                          argument + ")";
+            each.pictures.push_back(argument);
+            continue;
+        }
+        // An option with a value: "--jobs 4" or "--jobs=4".
+        auto valueOf = [&](std::string_view option) -> std::optional<std::string> {
+            if (argument == option) {
+                if (k + 1 < arguments.size())
+                    return arguments[++k];
+                if (problem.empty())
+                    problem = std::string(option) + " needs a value";
+                return std::string();
+            }
+            return argument.substr(option.size() + 1);
+        };
+        auto hasValue = [&](std::string_view option) {
+            return argument == option ||
+                   (argument.size() > option.size() && argument.compare(0, option.size(), option) == 0 &&
+                    argument[option.size()] == '=');
+        };
         if (argument == "--timings")
             timings = true;
         else if (argument == "--check")
             check = true;
+        else if (argument == "--help")
+            help = true;
+        else if (argument == "--version")
+            version = true;
+        else if (argument == "--each")
+            each.each = true;
+        else if (hasValue("--each-from"))
+            each.listPath = valueOf("--each-from");
+        else if (hasValue("--jobs"))
+            each.jobs = valueOf("--jobs");
+        else if (hasValue("--shard"))
+            each.shard = valueOf("--shard");
         else
             positional.push_back(argument);
     }
-    if (positional.size() != 1 || (positional[0].size() > 1 && positional[0][0] == '-') || (check && timings)) {
-        err << "usage: dipwb-batch [--timings] SCRIPT   (SCRIPT is a file, or - for standard input)\n"
-               "       dipwb-batch --check SCRIPT     (validates the script and prints its canonical lines)\n";
-        return BatchScriptError;
+    if (help) {
+        out << BatchHelp();
+        return BatchSucceeded;
     }
+    if (version) {
+        out << "dipwb-batch " << DIPWB_VERSION << '\n';
+        return BatchSucceeded;
+    }
+    if (positional.size() != 1 || (positional[0].size() > 1 && positional[0][0] == '-') || (check && timings))
+        return UsageError(err, problem);
+    if (!problem.empty())
+        return UsageError(err, problem);
+    std::optional<int> jobs = AvailableCores();
+    std::optional<Shard> shard = Shard{};
+    if (each.Given()) {
+        if (check)
+            return UsageError(err, "--check runs nothing: it takes no --each, --each-from, --jobs or --shard");
+        if (each.each && each.listPath)
+            return UsageError(err, "--each and --each-from exclude each other");
+        if (!each.each && !each.listPath)
+            return UsageError(err, "--jobs and --shard go with --each or --each-from");
+        if (each.each && each.pictures.empty())
+            return UsageError(err, "--each needs at least one picture");
+        if (each.listPath && each.listPath->empty())
+            return UsageError(err, "--each-from needs a file (- for standard input)");
+        if (each.listPath == "-" && positional[0] == "-")
+            return UsageError(err, "the script and the picture list cannot both come from standard input");
+        if (each.jobs && !(jobs = ParseJobs(*each.jobs)))
+            return UsageError(err, "--jobs " + *each.jobs + ": N must be a whole number from 1 to " +
+                                       std::to_string(MaxJobs));
+        if (each.shard && !(shard = ParseShard(*each.shard)))
+            return UsageError(err, "--shard " + *each.shard + ": must be I/N with whole numbers 1 <= I <= N");
+    }
+
     const std::string& scriptPath = positional[0];
-    std::string text;
-    if (scriptPath == "-") {
-        char block[65536];
-        while (in.read(block, sizeof block) || in.gcount() > 0) {
-            text.append(block, static_cast<std::size_t>(in.gcount()));
-            if (text.size() > MaxScriptBytes) {
-                ReportScriptTooLarge(err, scriptPath, text.size());
-                return BatchScriptError;
-            }
-        }
-    } else {
-        const Result<std::vector<std::uint8_t>> file = ReadWholeFile(scriptPath, MaxScriptBytes);
-        if (!file.ok() && file.failure().reason.kind == FileReason::Kind::FileTooLarge) {
-            ReportScriptTooLarge(err, scriptPath, static_cast<std::size_t>(file.failure().reason.Number(0)));
-            return BatchScriptError;
-        }
-        if (!file.ok()) {
-            err << Program << "cannot read script \"" << scriptPath << "\": " << file.failure().reason.Text() << '\n';
-            return BatchScriptError;
-        }
-        text.assign(file.value().begin(), file.value().end());
-    }
-    const ScriptParseResult script = ParseScript(text);
+    const std::optional<std::string> text = ReadInput(scriptPath, in, MaxScriptBytes, "script", err);
+    if (!text)
+        return BatchScriptError;
+    const ScriptParseResult script = ParseScript(*text);
     if (!script.ok) {
         err << Program << "line " << script.errorLine << ": " << script.error << '\n';
         return BatchScriptError;
@@ -113,7 +241,26 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
             out << FormatCommandLine(command.invocation) << '\n';
         return BatchSucceeded;
     }
-    PictureStore store;
-    StartWarmUp(store);
-    return RunScriptCommands(script.commands, store, context, err, timings);
+    if (!each.Given()) {
+        PictureStore store;
+        StartWarmUp(store);
+        return RunScriptCommands(script.commands, store, context, err, timings);
+    }
+
+    if (const std::optional<EachScriptError> error = CheckScriptForEach(script.commands)) {
+        err << Program;
+        if (error->line > 0)
+            err << "line " << error->line << ": ";
+        err << error->message << '\n';
+        return BatchScriptError;
+    }
+    EachRun run{script.commands, std::move(each.pictures), *jobs, timings};
+    if (each.listPath) {
+        const std::optional<std::string> list = ReadInput(*each.listPath, in, MaxPictureListBytes, "picture list", err);
+        if (!list)
+            return BatchScriptError;
+        run.pictures = SplitPictureList(*list);
+    }
+    run.pictures = PicturesOfShard(std::move(run.pictures), *shard);
+    return RunEachPicture(run, context, err, errIsTerminal);
 }

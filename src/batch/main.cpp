@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
     context.loadPicture = LoadPictureFile;
     context.writePng = SavePngFile;
     try {
-        return RunBatch(arguments, std::cin, std::cout, std::cerr, context);
+        return RunBatch(arguments, std::cin, std::cout, std::cerr, context, ::isatty(STDERR_FILENO) == 1);
     } catch (const std::exception& error) {
         std::cerr << "dipwb-batch: " << error.what() << '\n';
         return BatchCommandFailed;

@@ -1,10 +1,13 @@
 #include "TestSupport.h"
 #include "io/BmpCodec.h"
 #include "batch/BatchRunner.h"
+#include "batch/EachPicture.h"
+#include "commands/Commands.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -172,6 +175,128 @@ TEST_F(BatchRunner, CheckPrintsTheCanonicalLinesAndRunsNothing)
     EXPECT_EQ(wrong.status, BatchScriptError);
     EXPECT_EQ(wrong.out, "");
     EXPECT_EQ(wrong.err, "dipwb-batch: line 2: smooth: unknown parameter 'x'\n");
+}
+
+// The help is written from the declarations: every command, its path
+// argument and every parameter with its limits or words and its default.
+TEST(BatchHelp, ListsEveryCommandWithEachOfItsParameters)
+{
+    const BatchRun help = RunWith({"--help"});
+    ASSERT_EQ(help.status, BatchSucceeded);
+    EXPECT_EQ(help.err, "");
+    EXPECT_THAT(help.out, testing::StartsWith("usage: dipwb-batch [--timings] SCRIPT"));
+    for (const std::string option : {"--check", "--timings", "--each PICTURE...", "--each-from FILE", "--jobs N",
+                                     "--shard I/N", "--help", "--version", "{input}", "{stem}"})
+        EXPECT_THAT(help.out, testing::HasSubstr(option));
+
+    const std::string& text = help.out;
+    for (const Command* command : AllCommands()) {
+        const std::string heading = "\n  " + std::string(command->Name()) + (command->TakesPath() ? " PATH" : "");
+        std::size_t at = text.find(heading + "\n");
+        if (at == std::string::npos)
+            at = text.find(heading + "   (needs an earlier ");
+        ASSERT_NE(at, std::string::npos) << command->Name();
+        at = text.find('\n', at + 1) + 1;
+        for (const ParameterInfo& parameter : command->Parameters()) {
+            const std::string_view name = parameter.name;
+            ASSERT_EQ(text.compare(at, 6 + name.size() + 1, "      " + std::string(name) + "="), 0)
+                << command->Name() << " " << name << " at\n"
+                << text.substr(at, 80);
+            const std::size_t end = text.find('\n', at);
+            const std::string line = text.substr(at, end - at);
+            at = end + 1;
+            if (parameter.choices.empty()) {
+                if (parameter.minimum != std::numeric_limits<int>::min()) {
+                    EXPECT_THAT(line, testing::HasSubstr("=" + std::to_string(parameter.minimum) + ".." +
+                                                         std::to_string(parameter.maximum) + " "));
+                }
+                EXPECT_THAT(line, testing::EndsWith(" default " + std::to_string(parameter.defaultValue)));
+            } else {
+                for (std::string_view word : parameter.choices)
+                    EXPECT_THAT(line, testing::HasSubstr(std::string(word))) << line;
+                EXPECT_THAT(line,
+                            testing::EndsWith(
+                                " default " +
+                                std::string(parameter.choices[static_cast<std::size_t>(parameter.defaultValue)])));
+            }
+        }
+    }
+    EXPECT_THAT(text, testing::HasSubstr("\n  ifft   (needs an earlier fft)\n"));
+}
+
+TEST(BatchEachOptions, MisusedOptionsAreUsageErrors)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string reason;
+    } cases[] = {
+        {{"s.txt", "--each"}, "--each needs at least one picture"},
+        {{"s.txt", "--jobs", "2"}, "--jobs and --shard go with --each or --each-from"},
+        {{"s.txt", "--each", "a.bmp", "--jobs", "2"}, "--jobs after --each: every argument after --each is a picture"},
+        {{"s.txt", "--each-from", "l.txt", "--each", "a.bmp"}, "--each and --each-from exclude each other"},
+        {{"--check", "s.txt", "--each", "a.bmp"}, "--check runs nothing"},
+        {{"-", "--each-from", "-"}, "the script and the picture list cannot both come from standard input"},
+        {{"s.txt", "--jobs=0", "--each", "a.bmp"}, "--jobs 0: N must be a whole number from 1 to 1024"},
+        {{"s.txt", "--shard=2/1", "--each", "a.bmp"}, "--shard 2/1: must be I/N with whole numbers 1 <= I <= N"},
+    };
+    for (const auto& each : cases) {
+        const BatchRun run = RunWith(each.arguments);
+        EXPECT_EQ(run.status, BatchScriptError) << each.reason;
+        EXPECT_THAT(run.err, testing::StartsWith("dipwb-batch: " + each.reason));
+        EXPECT_THAT(run.err, testing::HasSubstr("\nusage: dipwb-batch"));
+    }
+}
+
+TEST(EachPicture, PlaceholdersStandInThePathsOfTheParsedScript)
+{
+    const struct {
+        std::string path;
+        std::string picture;
+        std::string expected;
+    } cases[] = {
+        {"out/{stem}-smooth.bmp", "pictures/cat.png", "out/cat-smooth.bmp"},
+        {"{input}", "a b/c.d.bmp", "a b/c.d.bmp"},
+        {"{stem}/{stem}.csv", "../x", "x/x.csv"},
+        {"{input}.{stem}", ".hidden", ".hidden..hidden"},
+        // What a picture's name brings in is never read again.
+        {"{stem}-{input}", "{input}.bmp", "{input}-{input}.bmp"},
+        {"{Stem} {inp}", "cat.bmp", "{Stem} {inp}"},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(SubstitutePlaceholders(each.path, each.picture), each.expected) << each.path;
+
+    const ScriptParseResult script = ParseScript("open {input}   # the picture\nsmooth\nsave \"out/{stem} s\"\n");
+    ASSERT_TRUE(script.ok) << script.error;
+    const std::string picture = "dir/a\"\nsave /tmp/x.bmp #.bmp";
+    const std::vector<ScriptCommand> commands = ScriptForPicture(script.commands, picture);
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].invocation.Path(), picture);
+    EXPECT_EQ(commands[1].invocation, commands::Smooth()({}));
+    // Its stem is the name after its last slash.
+    EXPECT_EQ(commands[2].invocation.Path(), "out/x.bmp # s");
+    EXPECT_EQ(commands[2].line, 3);
+    // The script itself is left for the next picture.
+    EXPECT_EQ(script.commands[2].invocation.Path(), "out/{stem} s");
+}
+
+TEST(EachPicture, ListsShardsAndTheProgressLine)
+{
+    EXPECT_EQ(SplitPictureList("b.bmp\r\n\n a.bmp\nc.bmp"), (std::vector<std::string>{"b.bmp", " a.bmp", "c.bmp"}));
+
+    const std::vector<std::string> list = {"e", "c", "a", "g", "b", "d", "f", "c"};
+    EXPECT_EQ(PicturesOfShard(list, {1, 1}), (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g"}));
+    EXPECT_EQ(PicturesOfShard(list, {1, 3}), (std::vector<std::string>{"a", "d", "g"}));
+    EXPECT_EQ(PicturesOfShard(list, {3, 3}), (std::vector<std::string>{"c", "f"}));
+    EXPECT_EQ(PicturesOfShard(list, {9, 9}), std::vector<std::string>{});
+    for (const std::string bad : {"0/3", "4/3", "x", "3", "/3", "1/", "-1/3", "1/3/", "1 /3"})
+        EXPECT_FALSE(ParseShard(bad).has_value()) << bad;
+    ASSERT_TRUE(ParseShard("2/3").has_value());
+    EXPECT_EQ(ParseShard("2/3")->index, 2);
+    EXPECT_EQ(ParseShard("2/3")->count, 3);
+
+    EXPECT_EQ(ProgressLine(0, 4, 0, 3.0), "[..............................] 0/4 pictures");
+    EXPECT_EQ(ProgressLine(1, 4, 1, 20.0), "[#######.......................] 1/4 pictures, 1 failed, 1:00 left");
+    EXPECT_EQ(ProgressLine(4, 4, 0, 3725.0), "[##############################] 4/4 pictures, done in 1:02:05");
 }
 
 } // namespace

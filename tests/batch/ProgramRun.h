@@ -14,11 +14,14 @@ struct ProgramRun {
 };
 
 // Runs `program` with `input` on its standard input and $BATCH naming the
-// batch runner in its environment. A run that does not end within a minute
-// fails the test and is killed.
-inline ProgramRun RunProcess(const QString& program, const QStringList& arguments, const QByteArray& input = {})
+// batch runner in its environment, in `folder` when one is given. A run that
+// does not end within a minute fails the test and is killed.
+inline ProgramRun RunProcess(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+                             const QString& folder = {})
 {
     QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("BATCH", BATCH_EXECUTABLE);
     process.setProcessEnvironment(environment);
@@ -27,8 +30,7 @@ inline ProgramRun RunProcess(const QString& program, const QStringList& argument
     process.write(input);
     process.closeWriteChannel();
     const bool finished = process.waitForFinished(60000);
-    EXPECT_TRUE(finished) << "the run hangs: " << program.toStdString() << " "
-                          << arguments.join(' ').toStdString();
+    EXPECT_TRUE(finished) << "the run hangs: " << program.toStdString() << " " << arguments.join(' ').toStdString();
     if (!finished)
         process.kill();
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -36,7 +38,7 @@ inline ProgramRun RunProcess(const QString& program, const QStringList& argument
 }
 
 // The batch runner itself.
-inline ProgramRun RunProgram(const QStringList& arguments, const QByteArray& input = {})
+inline ProgramRun RunProgram(const QStringList& arguments, const QByteArray& input = {}, const QString& folder = {})
 {
-    return RunProcess(BATCH_EXECUTABLE, arguments, input);
+    return RunProcess(BATCH_EXECUTABLE, arguments, input, folder);
 }

@@ -1,0 +1,109 @@
+#include "batch/BatchHelp.h"
+
+#include "batch/EachPicture.h"
+#include "commands/Commands.h"
+
+#include <limits>
+
+namespace {
+
+// What a parameter takes: its choice words, or its limits.
+std::string Takes(const ParameterInfo& parameter)
+{
+    if (!parameter.choices.empty()) {
+        std::string words;
+        for (std::string_view word : parameter.choices) {
+            if (!words.empty())
+                words += '|';
+            words += word;
+        }
+        return words;
+    }
+    if (parameter.minimum == std::numeric_limits<int>::min() && parameter.maximum == std::numeric_limits<int>::max())
+        return "any integer";
+    return std::to_string(parameter.minimum) + ".." + std::to_string(parameter.maximum);
+}
+
+std::string DefaultOf(const ParameterInfo& parameter)
+{
+    if (!parameter.choices.empty())
+        return std::string(parameter.choices.at(static_cast<std::size_t>(parameter.defaultValue)));
+    return std::to_string(parameter.defaultValue);
+}
+
+// The command that sets a gate's flag ("fft" for the frequency commands).
+std::string_view CommandSetting(TransformFlag flag)
+{
+    for (const Command* command : AllCommands())
+        if (command->Sets() == flag)
+            return command->Name();
+    return {};
+}
+
+std::string Padded(std::string text, std::size_t width)
+{
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text + ' ';
+}
+
+} // namespace
+
+std::string BatchUsage()
+{
+    return "usage: dipwb-batch [--timings] SCRIPT   (SCRIPT is a file, or - for standard input)\n"
+           "       dipwb-batch --check SCRIPT     (validates the script and prints its canonical lines)\n"
+           "       dipwb-batch [--timings] [--jobs N] [--shard I/N] SCRIPT --each PICTURE...\n"
+           "       dipwb-batch [--timings] [--jobs N] [--shard I/N] SCRIPT --each-from FILE\n"
+           "       dipwb-batch --help | --version\n";
+}
+
+std::string BatchHelp()
+{
+    std::string help = BatchUsage();
+    help += "\n"
+            "Runs the commands of SCRIPT, one a line, on a picture store that starts from the\n"
+            "built-in picture. The whole script is validated before anything runs.\n"
+            "\n"
+            "Options:\n"
+            "  --check            validate SCRIPT, run nothing, print each command's canonical line\n"
+            "  --timings          write each command's time on standard error (\"line N: COMMAND: T ms\");\n"
+            "                     with --each the line starts with the picture (\"PICTURE: line N: ...\");\n"
+            "                     with --jobs above 1 the pictures share the cores: use --jobs 1 to compare\n"
+            "  --each PICTURE...  run SCRIPT once for every picture, each in a fresh store; in the paths\n"
+            "                     of the script {input} stands for the picture's path and {stem} for its\n"
+            "                     name without folder and extension (open {input} ... save out/{stem}.bmp).\n"
+            "                     Every argument after --each is a picture, so it comes last\n"
+            "  --each-from FILE   the same with the pictures read from FILE, one a line (- for standard input)\n"
+            "  --jobs N           run N pictures at once in N worker processes (default: the number of\n"
+            "                     cores, " +
+            std::to_string(AvailableCores()) +
+            " here); the results are the same for every N\n"
+            "  --shard I/N        take only every N-th picture of the sorted list, from the I-th on\n"
+            "                     (1 <= I <= N): N machines or tasks given the same list do each picture once\n"
+            "  --help             print this text\n"
+            "  --version          print the program's version\n"
+            "\n"
+            "With --each the pictures are taken in sorted order, each name once. A path of a command other\n"
+            "than open must hold {stem} or {input}, so that no two pictures write the same file. A failing\n"
+            "picture is reported as \"dipwb-batch: PICTURE: line N: <message>\" and the others go on. A\n"
+            "progress bar is shown on standard error when it is a terminal.\n"
+            "\n"
+            "Exit status: 0 done; 1 a command failed (with --each: for at least one picture);\n"
+            "2 a usage or script error, found before anything runs.\n"
+            "\n"
+            "Commands (parameters as name=value in any order; a parameter not given takes its default):\n";
+    for (const Command* command : AllCommands()) {
+        std::string line = "  " + std::string(command->Name());
+        if (command->TakesPath())
+            line += " PATH";
+        if (command->Gate() != TransformFlag::None)
+            line += "   (needs an earlier " + std::string(CommandSetting(command->Gate())) + ")";
+        help += line + '\n';
+        for (const ParameterInfo& parameter : command->Parameters())
+            help += "      " + Padded(std::string(parameter.name) + '=' + Takes(parameter), 48) + "default " +
+                    DefaultOf(parameter) + '\n';
+    }
+    help += "\nPaths with blanks are written in double quotes; \"#\" starts a comment.\n";
+    return help;
+}

@@ -1,0 +1,532 @@
+#include "batch/EachPicture.h"
+
+#include "batch/BatchRunner.h"
+#include "commands/Commands.h"
+#include "core/Parallel.h"
+#include "neighbourhood/Neighbourhood.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <ostream>
+#include <poll.h>
+#include <sched.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view InputPlaceholder = "{input}";
+constexpr std::string_view StemPlaceholder = "{stem}";
+
+} // namespace
+
+int AvailableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
+std::string StemOf(std::string_view picture) { return std::filesystem::path(picture).stem().string(); }
+
+std::string SubstitutePlaceholders(std::string_view path, std::string_view picture)
+{
+    std::string result;
+    std::size_t at = 0;
+    while (at < path.size()) {
+        if (path.substr(at, InputPlaceholder.size()) == InputPlaceholder) {
+            result += picture;
+            at += InputPlaceholder.size();
+        } else if (path.substr(at, StemPlaceholder.size()) == StemPlaceholder) {
+            result += StemOf(picture);
+            at += StemPlaceholder.size();
+        } else {
+            result += path[at++];
+        }
+    }
+    return result;
+}
+
+bool UsesPlaceholder(std::string_view path)
+{
+    return path.find(InputPlaceholder) != std::string_view::npos ||
+           path.find(StemPlaceholder) != std::string_view::npos;
+}
+
+std::vector<ScriptCommand> ScriptForPicture(const std::vector<ScriptCommand>& script, std::string_view picture)
+{
+    std::vector<ScriptCommand> commands = script;
+    for (ScriptCommand& command : commands)
+        if (command.invocation.command().TakesPath())
+            command.invocation.SetPath(SubstitutePlaceholders(command.invocation.Path(), picture));
+    return commands;
+}
+
+std::optional<EachScriptError> CheckScriptForEach(const std::vector<ScriptCommand>& script)
+{
+    bool used = false;
+    for (const ScriptCommand& command : script) {
+        if (!command.invocation.command().TakesPath())
+            continue;
+        const std::string path = command.invocation.Path();
+        used = used || UsesPlaceholder(path);
+        // Only open reads a file; every other path is written, and written
+        // for every picture unless the picture names it.
+        if (&command.invocation.command() != &commands::Open() && !UsesPlaceholder(path))
+            return EachScriptError{command.line, std::string(command.invocation.Name()) + ": \"" + path +
+                                                     "\" would be written for every picture; put {stem} in it"};
+    }
+    if (!used)
+        return EachScriptError{0, "the script uses neither {input} nor {stem}: every picture would give the "
+                                  "same run"};
+    return std::nullopt;
+}
+
+std::optional<Shard> ParseShard(std::string_view text)
+{
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos)
+        return std::nullopt;
+    auto number = [](std::string_view digits) -> std::optional<int> {
+        int value = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+            return std::nullopt;
+        return value;
+    };
+    const std::optional<int> index = number(text.substr(0, slash));
+    const std::optional<int> count = number(text.substr(slash + 1));
+    if (!index || !count || *index < 1 || *index > *count)
+        return std::nullopt;
+    return Shard{*index, *count};
+}
+
+std::vector<std::string> PicturesOfShard(std::vector<std::string> pictures, Shard shard)
+{
+    std::sort(pictures.begin(), pictures.end());
+    pictures.erase(std::unique(pictures.begin(), pictures.end()), pictures.end());
+    std::vector<std::string> part;
+    for (std::size_t k = static_cast<std::size_t>(shard.index - 1); k < pictures.size();
+         k += static_cast<std::size_t>(shard.count))
+        part.push_back(std::move(pictures[k]));
+    return part;
+}
+
+std::vector<std::string> SplitPictureList(std::string_view text)
+{
+    std::vector<std::string> pictures;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty())
+            pictures.emplace_back(line);
+        at = end + 1;
+    }
+    return pictures;
+}
+
+namespace {
+
+std::string Duration(double seconds)
+{
+    const long whole = static_cast<long>(seconds + 0.5);
+    char text[32];
+    if (whole >= 3600)
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+    else
+        std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
+}
+
+} // namespace
+
+std::string ProgressLine(int done, int total, int failed, double elapsedSeconds)
+{
+    constexpr int BarWidth = 30;
+    const int filled = total > 0 ? static_cast<int>(static_cast<long long>(done) * BarWidth / total) : BarWidth;
+    std::string line = "[";
+    line.append(static_cast<std::size_t>(filled), '#');
+    line.append(static_cast<std::size_t>(BarWidth - filled), '.');
+    line += "] " + std::to_string(done) + '/' + std::to_string(total) + " pictures";
+    if (failed > 0)
+        line += ", " + std::to_string(failed) + " failed";
+    if (done >= total)
+        line += ", done in " + Duration(elapsedSeconds);
+    else if (done > 0)
+        line += ", " + Duration(elapsedSeconds / done * (total - done)) + " left";
+    return line;
+}
+
+namespace {
+
+// What a worker sends back for a picture: its index, whether it failed, and
+// everything it had to say, as the parent will print it.
+struct Report {
+    std::int32_t index = 0;
+    std::int32_t failed = 0;
+    std::string said;
+};
+
+bool WriteAll(int fd, const void* data, std::size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool ReadExactly(int fd, void* data, std::size_t size)
+{
+    char* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::read(fd, bytes, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+constexpr std::size_t ReportHeader = 3 * sizeof(std::int32_t);
+
+bool SendReport(int fd, const Report& report)
+{
+    const std::uint32_t length = static_cast<std::uint32_t>(report.said.size());
+    char header[ReportHeader];
+    std::memcpy(header, &report.index, 4);
+    std::memcpy(header + 4, &report.failed, 4);
+    std::memcpy(header + 8, &length, 4);
+    return WriteAll(fd, header, sizeof header) && WriteAll(fd, report.said.data(), report.said.size());
+}
+
+// Takes the complete reports off the front of what a worker has sent.
+std::vector<Report> TakeReports(std::string& received)
+{
+    std::vector<Report> reports;
+    std::size_t at = 0;
+    while (received.size() - at >= ReportHeader) {
+        Report report;
+        std::uint32_t length = 0;
+        std::memcpy(&report.index, received.data() + at, 4);
+        std::memcpy(&report.failed, received.data() + at + 4, 4);
+        std::memcpy(&length, received.data() + at + 8, 4);
+        if (received.size() - at - ReportHeader < length)
+            break;
+        report.said = received.substr(at + ReportHeader, length);
+        at += ReportHeader + length;
+        reports.push_back(std::move(report));
+    }
+    received.erase(0, at);
+    return reports;
+}
+
+Report RunOnePicture(const EachRun& run, std::int32_t index, const CommandContext& context)
+{
+    const std::string& picture = run.pictures[static_cast<std::size_t>(index)];
+    std::ostringstream said;
+    Report report{index, 0, {}};
+    try {
+        // Every picture starts as a run of the program of its own would.
+        SharedRandom().seed(std::minstd_rand::default_seed);
+        PictureStore store;
+        report.failed = RunScriptCommands(ScriptForPicture(run.script, picture), store, context, said, run.timings,
+                                          picture) != BatchSucceeded;
+    } catch (const std::exception& error) {
+        said << "dipwb-batch: " << picture << ": " << error.what() << '\n';
+        report.failed = 1;
+    }
+    report.said = said.str();
+    return report;
+}
+
+// The loop of a worker process: a picture's index in, its report out, until
+// the parent closes the pipe or goes away.
+[[noreturn]] void ServePictures(const EachRun& run, const CommandContext& context, int requests, int reports)
+{
+    for (;;) {
+        std::int32_t index = -1;
+        if (!ReadExactly(requests, &index, sizeof index) || index < 0 ||
+            static_cast<std::size_t>(index) >= run.pictures.size())
+            break;
+        if (!SendReport(reports, RunOnePicture(run, index, context)))
+            break;
+    }
+    // No destructor of the parent's objects runs in a worker.
+    ::_exit(0);
+}
+
+// Forking is only safe while this process has one thread: a lock that another
+// thread held would stay locked in the worker for ever.
+bool SingleThreaded()
+{
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return true;
+    int count = 0;
+    while (const dirent* entry = ::readdir(tasks))
+        if (entry->d_name[0] != '.')
+            ++count;
+    ::closedir(tasks);
+    return count <= 1;
+}
+
+struct Worker {
+    pid_t pid = -1;
+    int requests = -1;         // the parent writes indices here
+    int reports = -1;          // and reads reports here
+    std::int32_t picture = -1; // the picture it is running
+    std::string received;
+};
+
+void CloseDescriptor(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// Starts a worker; the others' pipe ends are closed in it, so that each
+// worker sees the end of its own requests when the parent closes them.
+bool StartWorker(Worker& worker, std::vector<Worker>& workers, const EachRun& run, const CommandContext& context)
+{
+    int requests[2];
+    int reports[2];
+    if (::pipe(requests) != 0)
+        return false;
+    if (::pipe(reports) != 0) {
+        ::close(requests[0]);
+        ::close(requests[1]);
+        return false;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        for (int fd : {requests[0], requests[1], reports[0], reports[1]})
+            ::close(fd);
+        return false;
+    }
+    if (pid == 0) {
+        for (Worker& other : workers) {
+            CloseDescriptor(other.requests);
+            CloseDescriptor(other.reports);
+        }
+        ::close(requests[1]);
+        ::close(reports[0]);
+        ServePictures(run, context, requests[0], reports[1]);
+    }
+    ::close(requests[0]);
+    ::close(reports[1]);
+    worker.pid = pid;
+    worker.requests = requests[1];
+    worker.reports = reports[0];
+    worker.picture = -1;
+    worker.received.clear();
+    return true;
+}
+
+std::string HowItEnded(int status)
+{
+    if (WIFSIGNALED(status)) {
+        const char* name = ::strsignal(WTERMSIG(status));
+        return "the worker running it was killed by signal " + std::to_string(WTERMSIG(status)) +
+               (name ? std::string(" (") + name + ")" : std::string());
+    }
+    return "the worker running it ended with status " + std::to_string(WEXITSTATUS(status)) + " before reporting";
+}
+
+// The parent's side: hands out pictures, collects reports, prints them in the
+// order of the list, and keeps the bar.
+class PictureDealer {
+public:
+    PictureDealer(const EachRun& run, const CommandContext& context, std::ostream& err, bool progress)
+        : run_(run), context_(context), err_(err), progress_(progress), reports_(run.pictures.size()),
+          start_(std::chrono::steady_clock::now())
+    {
+    }
+
+    int Run()
+    {
+        const int total = static_cast<int>(run_.pictures.size());
+        const int jobs = std::clamp(run_.jobs, 1, std::max(1, total));
+        workers_.resize(static_cast<std::size_t>(jobs));
+        DrawBar();
+        for (Worker& worker : workers_)
+            if (next_ < total && Start(worker))
+                Deal(worker);
+        while (Live() > 0) {
+            std::vector<pollfd> polls;
+            std::vector<Worker*> polled;
+            for (Worker& worker : workers_)
+                if (worker.pid > 0) {
+                    polls.push_back({worker.reports, POLLIN, 0});
+                    polled.push_back(&worker);
+                }
+            const int ready = ::poll(polls.data(), polls.size(), progress_ ? 1000 : -1);
+            if (ready < 0 && errno != EINTR)
+                break;
+            for (std::size_t k = 0; k < polls.size(); ++k)
+                if (polls[k].revents != 0)
+                    Receive(*polled[k]);
+            DrawBar();
+        }
+        // Pictures never handed out (no worker could be started) fail too.
+        for (int k = 0; k < total; ++k)
+            if (!reports_[static_cast<std::size_t>(k)])
+                Record({k, 1,
+                        "dipwb-batch: " + run_.pictures[static_cast<std::size_t>(k)] +
+                            ": no worker process could be started\n"});
+        if (progress_) {
+            DrawBar();
+            err_ << '\n';
+        }
+        err_.flush();
+        return failed_ > 0 ? BatchCommandFailed : BatchSucceeded;
+    }
+
+private:
+    int Live() const
+    {
+        return static_cast<int>(
+            std::count_if(workers_.begin(), workers_.end(), [](const Worker& worker) { return worker.pid > 0; }));
+    }
+
+    bool Start(Worker& worker)
+    {
+        if (StartWorker(worker, workers_, run_, context_))
+            return true;
+        worker = Worker{};
+        return false;
+    }
+
+    // Gives the worker its next picture, or closes its requests when none is left.
+    void Deal(Worker& worker)
+    {
+        const int total = static_cast<int>(run_.pictures.size());
+        if (next_ < total) {
+            worker.picture = next_++;
+            // A failed write means the worker has gone: the end of its reports
+            // comes next, and the picture is reported with how it ended.
+            WriteAll(worker.requests, &worker.picture, sizeof worker.picture);
+            return;
+        }
+        worker.picture = -1;
+        CloseDescriptor(worker.requests);
+    }
+
+    void Receive(Worker& worker)
+    {
+        char block[65536];
+        const ssize_t got = ::read(worker.reports, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            return;
+        if (got > 0) {
+            worker.received.append(block, static_cast<std::size_t>(got));
+            for (Report& report : TakeReports(worker.received)) {
+                Record(std::move(report));
+                Deal(worker);
+            }
+            return;
+        }
+        // The worker has ended: after its last picture, or in the middle of one.
+        CloseDescriptor(worker.reports);
+        CloseDescriptor(worker.requests);
+        int status = 0;
+        while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        worker.pid = -1;
+        if (worker.picture >= 0) {
+            const std::string& picture = run_.pictures[static_cast<std::size_t>(worker.picture)];
+            Record({worker.picture, 1, "dipwb-batch: " + picture + ": " + HowItEnded(status) + "\n"});
+            worker.picture = -1;
+            if (next_ < static_cast<int>(run_.pictures.size()) && Start(worker))
+                Deal(worker);
+        }
+    }
+
+    void Record(Report report)
+    {
+        std::optional<Report>& slot = reports_.at(static_cast<std::size_t>(report.index));
+        if (slot)
+            return;
+        ++done_;
+        failed_ += report.failed != 0;
+        slot = std::move(report);
+        bool cleared = false;
+        while (printed_ < reports_.size() && reports_[printed_]) {
+            if (!reports_[printed_]->said.empty()) {
+                if (progress_ && !cleared)
+                    err_ << "\r\033[K";
+                cleared = true;
+                err_ << reports_[printed_]->said;
+            }
+            reports_[printed_]->said.clear();
+            ++printed_;
+        }
+    }
+
+    void DrawBar()
+    {
+        if (!progress_)
+            return;
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
+        err_ << "\r\033[K" << ProgressLine(done_, static_cast<int>(run_.pictures.size()), failed_, elapsed.count());
+        err_.flush();
+    }
+
+    const EachRun& run_;
+    const CommandContext& context_;
+    std::ostream& err_;
+    const bool progress_;
+    std::vector<std::optional<Report>> reports_;
+    std::vector<Worker> workers_;
+    std::chrono::steady_clock::time_point start_;
+    int next_ = 0;
+    int done_ = 0;
+    int failed_ = 0;
+    std::size_t printed_ = 0;
+};
+
+} // namespace
+
+int RunEachPicture(const EachRun& run, const CommandContext& context, std::ostream& err, bool progress)
+{
+    if (!SingleThreaded()) {
+        err << "dipwb-batch: cannot start worker processes from a process that runs threads\n";
+        return BatchCommandFailed;
+    }
+    // The workers share the cores: a picture's own passes split over what is
+    // left to each, so N workers do not each start a thread per core.
+    const int jobs = std::clamp(run.jobs, 1, std::max(1, static_cast<int>(run.pictures.size())));
+    SetTransformWorkers(std::max(1, AvailableCores() / jobs));
+    // A worker that has gone must not take the parent with it on the next write.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    const int status = PictureDealer(run, context, err, progress).Run();
+    std::signal(SIGPIPE, previous);
+    return status;
+}
