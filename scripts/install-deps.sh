@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, from Debian's archive, everything the build, the tests and the
-# benchmarks need. Only missing packages are installed; nothing is done when
-# everything is present. Uses sudo when not run as root.
+# benchmarks need, and what `cpack -G DEB` needs (file, dpkg-dev). Only missing
+# packages are installed; nothing is done when everything is present. Uses sudo
+# when not run as root.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   fonts-noto-cjk
   clang libclang-rt-14-dev
+  desktop-file-utils groff-base gzip file dpkg-dev
 )
 
 missing=()
