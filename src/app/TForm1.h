@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Language.h"
 #include "commands/Command.h"
 #include "commands/SessionRecord.h"
 #include "core/PictureStore.h"
@@ -56,6 +57,9 @@ public:
     QMenu* EDIT;
     QAction* USERESULT;
     QAction* HISTORY;
+    QMenu* LANGUAGE;
+    QAction* CHINESE;
+    QAction* ENGLISH;
     QAction* OPENBMP;
     QAction* SAVEBMP;
     QAction* RUNSCRIPT;
@@ -125,6 +129,7 @@ public:
     static QStringList OpenFilters();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -172,6 +177,10 @@ private:
     void Report(const CommandOutcome& outcome);
     void BuildButtons();
     void BuildMenu();
+    // Sets every text of the window in the current language.
+    void Retranslate();
+    // The Language menu: switches the interface and remembers the choice.
+    void ChooseLanguage(Language language);
 
     void ShowSpectrumView();
     void ShowHistory();
@@ -188,4 +197,6 @@ private:
     // The lower box shows the spectrum of the last fft (not another result).
     bool resultIsSpectrum_ = false;
     bool fftRunning_ = false;
+    // Each command button with its source caption.
+    QList<QPair<QPushButton*, const char*>> buttonCaptions_;
 };

@@ -1,3 +1,4 @@
+#include "app/Language.h"
 #include "app/TForm1.h"
 #include "core/BigArray.h"
 
@@ -31,6 +32,10 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     PrepareHeapForPictures();
     WorkbenchApplication application(argc, argv);
+    // Where QSettings keeps the chosen language.
+    QCoreApplication::setOrganizationName(QStringLiteral("dipwb"));
+    QCoreApplication::setApplicationName(QStringLiteral("dipwb"));
+    ApplyLanguage(SavedLanguage());
     TForm1 Form1;
     if (const QScreen* screen = Form1.screen())
         Form1.move(screen->availableGeometry().center() - Form1.frameGeometry().center());
