@@ -110,12 +110,13 @@ TEST_F(MainWindow, ButtonsHaveTheirCaptionsPlacesAndTabOrder)
 TEST_F(MainWindow, MenuHasItsItemsWithoutShortcuts)
 {
     const QList<QAction*> top = form.menuBar()->actions();
-    // The described menus first; the View menu follows them.
-    ASSERT_EQ(top.size(), 4);
+    // The described menus first; the View, Edit and Language menus follow them.
+    ASSERT_EQ(top.size(), 5);
     EXPECT_EQ(top[0]->text(), "文件");
     EXPECT_EQ(top[1]->text(), "帮助");
     EXPECT_EQ(top[2]->text(), "视图");
     EXPECT_EQ(top[3]->text(), "编辑");
+    EXPECT_EQ(top[4]->text(), "语言 / Language");
     QStringList file;
     for (QAction* action : form.FILE->actions()) {
         file << (action->isSeparator() ? "-" : action->text());
