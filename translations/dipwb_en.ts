@@ -712,7 +712,7 @@ M/4 = %1
     </message>
     <message>
         <source>参数D0:</source>
-        <translation>Param D0:</translation>
+        <translation>D0:</translation>
     </message>
     <message>
         <source>参数D1(仅用于TLPF):</source>
@@ -720,7 +720,7 @@ M/4 = %1
     </message>
     <message>
         <source>参数n</source>
-        <translation>Param n</translation>
+        <translation>n:</translation>
     </message>
     <message>
         <source>操作</source>
@@ -888,15 +888,15 @@ M/4 = %1
     </message>
     <message>
         <source>参数T</source>
-        <translation>Param T</translation>
+        <translation>T</translation>
     </message>
     <message>
         <source>参数Lg</source>
-        <translation>Param Lg</translation>
+        <translation>Lg</translation>
     </message>
     <message>
         <source>参数Lb</source>
-        <translation>Param Lb</translation>
+        <translation>Lb</translation>
     </message>
     <message>
         <source>确定</source>
