@@ -1,6 +1,7 @@
 // Renders the main window and every dialog and window of the workbench into
 // PNG files, for the documentation: dipwb-screenshots <folder>. Run it on the
 // offscreen platform (scripts/screenshots.sh does).
+#include "app/Language.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
 #include "app/TWarning.h"
@@ -56,6 +57,13 @@ int main(int argc, char** argv)
 
     // The main window as it starts, then the others with something to show.
     shoot(&form, "screenshot");
+    // The same window in English, then back to Chinese for the others.
+    if (!ApplyLanguage(Language::English)) {
+        std::fprintf(stderr, "cannot load the English translation from %s\n", qPrintable(TranslationsFolder()));
+        ++failures;
+    }
+    shoot(&form, "main-window-en");
+    RemoveTranslations();
     PictureStore& store = form.Store();
     Fft2D(store);
     form.Form8->FillOriginalHistogram(store);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +21,6 @@ HistoryWindow::HistoryWindow(const SessionRecord& record, QWidget* parent)
     : QWidget(parent, Qt::Window), record_(record)
 {
     setObjectName("History");
-    setWindowTitle(tr("历史"));
     ChooseSavePath = [this] {
         return QFileDialog::getSaveFileName(this, tr("保存为脚本"), QString(), tr("脚本 (*.dipwb *.txt)"));
     };
@@ -31,9 +31,9 @@ HistoryWindow::HistoryWindow(const SessionRecord& record, QWidget* parent)
     FileLabel->setObjectName("FileLabel");
     FileLabel->setWordWrap(true);
     FileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    SaveButton = new QPushButton(tr("保存为脚本…"), this);
+    SaveButton = new QPushButton(this);
     SaveButton->setObjectName("SaveButton");
-    CopyButton = new QPushButton(tr("复制"), this);
+    CopyButton = new QPushButton(this);
     CopyButton->setObjectName("CopyButton");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(SaveButton);
@@ -46,7 +46,22 @@ HistoryWindow::HistoryWindow(const SessionRecord& record, QWidget* parent)
     resize(560, 360);
     connect(SaveButton, &QPushButton::clicked, this, &HistoryWindow::SaveScript);
     connect(CopyButton, &QPushButton::clicked, this, &HistoryWindow::CopyScript);
+    Retranslate();
+}
+
+void HistoryWindow::Retranslate()
+{
+    setWindowTitle(tr("历史"));
+    SaveButton->setText(tr("保存为脚本…"));
+    CopyButton->setText(tr("复制"));
     Refresh();
+}
+
+void HistoryWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QWidget::changeEvent(event);
 }
 
 void HistoryWindow::Refresh()

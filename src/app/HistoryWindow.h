@@ -31,7 +31,12 @@ public:
     QPushButton* SaveButton;
     QPushButton* CopyButton;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Sets every text of the window in the current language.
+    void Retranslate();
     void SaveScript();
     void CopyScript();
 

@@ -2,9 +2,17 @@
 
 #include "platform/SpinEdit.h"
 
+#include <QEvent>
 #include <QPushButton>
 
 ParameterDialog::ParameterDialog(QWidget* parent) : QDialog(parent) {}
+
+void ParameterDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QDialog::changeEvent(event);
+}
 
 bool ParameterDialog::Run()
 {

@@ -26,6 +26,11 @@ public:
     QPushButton* CancelButton() const { return cancel_; }
 
 protected:
+    // Sets every text of the dialog in the current language; each dialog
+    // calls it once its controls exist, and again on a change of language.
+    virtual void Retranslate() {}
+    void changeEvent(QEvent* event) override;
+
     // Wires the two buttons; the confirm button is the default button, so
     // Enter confirms the dialog.
     void SetButtons(QPushButton* confirm, QPushButton* cancel);

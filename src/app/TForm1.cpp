@@ -2,6 +2,7 @@
 
 #include "app/FileMessages.h"
 #include "app/HistoryWindow.h"
+#include "app/Language.h"
 #include "io/PictureLoader.h"
 #include "app/TForm2.h"
 #include "app/TWarning.h"
@@ -24,6 +25,7 @@
 #include "viewers/TForm9.h"
 #include "core/TransformBlock.h"
 
+#include <QActionGroup>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -123,6 +125,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
 
     BuildButtons();
     BuildMenu();
+    Retranslate();
     // Every command of the run goes to the session file from here on.
     record_.Start(DefaultSessionFolder(), std::time(nullptr), DIPWB_VERSION);
     undo_ = std::make_unique<UndoHistory>(*store_);
@@ -161,44 +164,52 @@ TForm1::~TForm1()
 void TForm1::BuildButtons()
 {
     static const std::array<ButtonPlace, 26> places{{
-        {&TForm1::Bopenbmp, "Bopenbmp", 216, 0, 0, "打开bmp图像", &TForm1::BopenbmpClick},
-        {&TForm1::Bsavebmp, "Bsavebmp", 216, 24, 2, "保存", &TForm1::BsavebmpClick},
-        {&TForm1::Bfft, "Bfft", 216, 56, 6, "FFT", &TForm1::BfftClick},
-        {&TForm1::Bifft, "Bifft", 216, 88, 7, "IFFT", &TForm1::BifftClick},
-        {&TForm1::Bdct, "Bdct", 216, 120, 8, "DCT", &TForm1::BdctClick},
-        {&TForm1::Bidct, "Bidct", 216, 152, 9, "IDCT", &TForm1::BidctClick},
-        {&TForm1::Bwalh, "Bwalh", 216, 184, 10, "WALh", &TForm1::BwalhClick},
-        {&TForm1::Biwalh, "Biwalh", 216, 216, 11, "IWALh", &TForm1::BiwalhClick},
-        {&TForm1::Bquse, "Bquse", 216, 248, 18, "去色", &TForm1::BquseClick},
-        {&TForm1::Bweisecai, "Bweisecai", 216, 280, 19, "灰度级彩色变换", &TForm1::BweisecaiClick},
-        {&TForm1::Bpinyuweise, "Bpinyuweise", 216, 312, 22, "频域伪色彩", &TForm1::BpinyuweiseClick},
-        {&TForm1::Bkuosan, "Bkuosan", 216, 344, 4, "扩散", &TForm1::BkuosanClick},
-        {&TForm1::Bchicun, "Bchicun", 216, 376, 15, "尺寸变换", &TForm1::BchicunClick},
-        {&TForm1::Button2, "Button2", 304, 0, 25, "频域数据", &TForm1::Button2Click},
-        {&TForm1::Button1, "Button1", 304, 24, 24, "空间域数据", &TForm1::Button1Click},
-        {&TForm1::Bhuiduxianxin, "Bhuiduxianxin", 304, 56, 13, "灰度线性变换", &TForm1::BhuiduxianxinClick},
-        {&TForm1::Bhuidufeixian, "Bhuidufeixian", 304, 88, 14, "灰度非线性", &TForm1::BhuidufeixianClick},
-        {&TForm1::Bzftjunyun, "Bzftjunyun", 304, 120, 12, "直方图均匀化", &TForm1::BzftjunyunClick},
-        {&TForm1::Byuanshizft, "Byuanshizft", 304, 152, 20, "原始直方图", &TForm1::ByuanshizftClick},
-        {&TForm1::Bchulizft, "Bchulizft", 304, 184, 21, "处理后直方图", &TForm1::BchulizftClick},
-        {&TForm1::Brouhua, "Brouhua", 304, 216, 5, "平滑", &TForm1::BrouhuaClick},
-        {&TForm1::Bruihua, "Bruihua", 304, 248, 1, "锐化处理", &TForm1::BruihuaClick},
-        {&TForm1::Bruihua2, "Bruihua2", 304, 280, 16, "锐化2", &TForm1::Bruihua2Click},
-        {&TForm1::Blapu, "Blapu", 304, 312, 17, "拉普拉斯预算", &TForm1::BlapuClick},
-        {&TForm1::Bfudiao, "Bfudiao", 304, 344, 3, "浮雕", &TForm1::BfudiaoClick},
-        {&TForm1::Bpinlvrouhua, "Bpinlvrouhua", 304, 376, 23, "频率法平滑锐化", &TForm1::BpinlvrouhuaClick},
+        {&TForm1::Bopenbmp, "Bopenbmp", 216, 0, 0, QT_TRANSLATE_NOOP("TForm1", "打开bmp图像"), &TForm1::BopenbmpClick},
+        {&TForm1::Bsavebmp, "Bsavebmp", 216, 24, 2, QT_TRANSLATE_NOOP("TForm1", "保存"), &TForm1::BsavebmpClick},
+        {&TForm1::Bfft, "Bfft", 216, 56, 6, QT_TRANSLATE_NOOP("TForm1", "FFT"), &TForm1::BfftClick},
+        {&TForm1::Bifft, "Bifft", 216, 88, 7, QT_TRANSLATE_NOOP("TForm1", "IFFT"), &TForm1::BifftClick},
+        {&TForm1::Bdct, "Bdct", 216, 120, 8, QT_TRANSLATE_NOOP("TForm1", "DCT"), &TForm1::BdctClick},
+        {&TForm1::Bidct, "Bidct", 216, 152, 9, QT_TRANSLATE_NOOP("TForm1", "IDCT"), &TForm1::BidctClick},
+        {&TForm1::Bwalh, "Bwalh", 216, 184, 10, QT_TRANSLATE_NOOP("TForm1", "WALh"), &TForm1::BwalhClick},
+        {&TForm1::Biwalh, "Biwalh", 216, 216, 11, QT_TRANSLATE_NOOP("TForm1", "IWALh"), &TForm1::BiwalhClick},
+        {&TForm1::Bquse, "Bquse", 216, 248, 18, QT_TRANSLATE_NOOP("TForm1", "去色"), &TForm1::BquseClick},
+        {&TForm1::Bweisecai, "Bweisecai", 216, 280, 19, QT_TRANSLATE_NOOP("TForm1", "灰度级彩色变换"),
+         &TForm1::BweisecaiClick},
+        {&TForm1::Bpinyuweise, "Bpinyuweise", 216, 312, 22, QT_TRANSLATE_NOOP("TForm1", "频域伪色彩"),
+         &TForm1::BpinyuweiseClick},
+        {&TForm1::Bkuosan, "Bkuosan", 216, 344, 4, QT_TRANSLATE_NOOP("TForm1", "扩散"), &TForm1::BkuosanClick},
+        {&TForm1::Bchicun, "Bchicun", 216, 376, 15, QT_TRANSLATE_NOOP("TForm1", "尺寸变换"), &TForm1::BchicunClick},
+        {&TForm1::Button2, "Button2", 304, 0, 25, QT_TRANSLATE_NOOP("TForm1", "频域数据"), &TForm1::Button2Click},
+        {&TForm1::Button1, "Button1", 304, 24, 24, QT_TRANSLATE_NOOP("TForm1", "空间域数据"), &TForm1::Button1Click},
+        {&TForm1::Bhuiduxianxin, "Bhuiduxianxin", 304, 56, 13, QT_TRANSLATE_NOOP("TForm1", "灰度线性变换"),
+         &TForm1::BhuiduxianxinClick},
+        {&TForm1::Bhuidufeixian, "Bhuidufeixian", 304, 88, 14, QT_TRANSLATE_NOOP("TForm1", "灰度非线性"),
+         &TForm1::BhuidufeixianClick},
+        {&TForm1::Bzftjunyun, "Bzftjunyun", 304, 120, 12, QT_TRANSLATE_NOOP("TForm1", "直方图均匀化"),
+         &TForm1::BzftjunyunClick},
+        {&TForm1::Byuanshizft, "Byuanshizft", 304, 152, 20, QT_TRANSLATE_NOOP("TForm1", "原始直方图"),
+         &TForm1::ByuanshizftClick},
+        {&TForm1::Bchulizft, "Bchulizft", 304, 184, 21, QT_TRANSLATE_NOOP("TForm1", "处理后直方图"),
+         &TForm1::BchulizftClick},
+        {&TForm1::Brouhua, "Brouhua", 304, 216, 5, QT_TRANSLATE_NOOP("TForm1", "平滑"), &TForm1::BrouhuaClick},
+        {&TForm1::Bruihua, "Bruihua", 304, 248, 1, QT_TRANSLATE_NOOP("TForm1", "锐化处理"), &TForm1::BruihuaClick},
+        {&TForm1::Bruihua2, "Bruihua2", 304, 280, 16, QT_TRANSLATE_NOOP("TForm1", "锐化2"), &TForm1::Bruihua2Click},
+        {&TForm1::Blapu, "Blapu", 304, 312, 17, QT_TRANSLATE_NOOP("TForm1", "拉普拉斯预算"), &TForm1::BlapuClick},
+        {&TForm1::Bfudiao, "Bfudiao", 304, 344, 3, QT_TRANSLATE_NOOP("TForm1", "浮雕"), &TForm1::BfudiaoClick},
+        {&TForm1::Bpinlvrouhua, "Bpinlvrouhua", 304, 376, 23, QT_TRANSLATE_NOOP("TForm1", "频率法平滑锐化"),
+         &TForm1::BpinlvrouhuaClick},
     }};
     std::array<QPushButton*, places.size()> byTabIndex{};
     for (const ButtonPlace& place : places) {
-        auto* button = new QPushButton(tr(place.caption), centralWidget());
+        auto* button = new QPushButton(centralWidget());
         button->setObjectName(place.name);
         // The top buttons of the two columns stand 24 pixels above the next:
         // one row less keeps them from overlapping it.
         const bool nextIs24Below = place.top == 0;
         button->setGeometry(place.left, place.top, 75, nextIs24Below ? 24 : 25);
-        FitCaptionFont(button);
         connect(button, &QPushButton::clicked, this, place.click);
         this->*(place.button) = button;
+        buttonCaptions_.append({button, place.caption});
         byTabIndex[static_cast<std::size_t>(place.tabIndex)] = button;
     }
     for (std::size_t i = 1; i < byTabIndex.size(); ++i)
@@ -208,13 +219,13 @@ void TForm1::BuildButtons()
 
 void TForm1::BuildMenu()
 {
-    FILE = menuBar()->addMenu(tr("文件"));
+    FILE = menuBar()->addMenu(QString());
     FILE->setObjectName("FILE");
-    OPENBMP = FILE->addAction(tr("打开bmp图像"), this, &TForm1::OPENBMPClick);
+    OPENBMP = FILE->addAction(QString(), this, &TForm1::OPENBMPClick);
     OPENBMP->setObjectName("OPENBMP");
-    SAVEBMP = FILE->addAction(tr("保存处理后图像"), this, &TForm1::SAVEBMPClick);
+    SAVEBMP = FILE->addAction(QString(), this, &TForm1::SAVEBMPClick);
     SAVEBMP->setObjectName("SAVEBMP");
-    RUNSCRIPT = FILE->addAction(tr("运行脚本…"), this, [this] {
+    RUNSCRIPT = FILE->addAction(QString(), this, [this] {
         const QString path = ChooseScriptPath();
         if (!path.isEmpty())
             RunScriptFile(path);
@@ -222,36 +233,100 @@ void TForm1::BuildMenu()
     RUNSCRIPT->setObjectName("RUNSCRIPT");
     N5 = FILE->addSeparator();
     N5->setObjectName("N5");
-    EXIT = FILE->addAction(tr("退出"), this, &TForm1::EXITClick);
+    EXIT = FILE->addAction(QString(), this, &TForm1::EXITClick);
     EXIT->setObjectName("EXIT");
-    HELP = menuBar()->addMenu(tr("帮助"));
+    HELP = menuBar()->addMenu(QString());
     HELP->setObjectName("HELP");
-    ABOUT = HELP->addAction(tr("关于本软件"), this, &TForm1::ABOUTClick);
+    ABOUT = HELP->addAction(QString(), this, &TForm1::ABOUTClick);
     ABOUT->setObjectName("ABOUT");
-    VIEW = menuBar()->addMenu(tr("视图"));
+    VIEW = menuBar()->addMenu(QString());
     VIEW->setObjectName("VIEW");
-    SPECTRUMVIEW = VIEW->addAction(tr("频谱视图"), this, &TForm1::ShowSpectrumView);
+    SPECTRUMVIEW = VIEW->addAction(QString(), this, &TForm1::ShowSpectrumView);
     SPECTRUMVIEW->setObjectName("SPECTRUMVIEW");
-    MAGNIFIER = VIEW->addAction(tr("放大镜"), this, &TForm1::ShowMagnifier);
+    MAGNIFIER = VIEW->addAction(QString(), this, &TForm1::ShowMagnifier);
     MAGNIFIER->setObjectName("MAGNIFIER");
-    VIEWHISTORY = VIEW->addAction(tr("历史"), this, &TForm1::ShowHistory);
+    VIEWHISTORY = VIEW->addAction(QString(), this, &TForm1::ShowHistory);
     VIEWHISTORY->setObjectName("VIEWHISTORY");
-    EDIT = menuBar()->addMenu(tr("编辑"));
+    EDIT = menuBar()->addMenu(QString());
     EDIT->setObjectName("EDIT");
-    UNDO = EDIT->addAction(tr("撤销"), this, [this] { Perform(commands::Undo()({})); });
+    UNDO = EDIT->addAction(QString(), this, [this] { Perform(commands::Undo()({})); });
     UNDO->setObjectName("UNDO");
     UNDO->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     UNDO->setEnabled(false);
-    REDO = EDIT->addAction(tr("重做"), this, [this] { Perform(commands::Redo()({})); });
+    REDO = EDIT->addAction(QString(), this, [this] { Perform(commands::Redo()({})); });
     REDO->setObjectName("REDO");
     REDO->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     REDO->setEnabled(false);
     EDIT->addSeparator();
-    USERESULT = EDIT->addAction(tr("结果作为原图"), this, [this] { Perform(commands::UseResult()({})); });
+    USERESULT = EDIT->addAction(QString(), this, [this] { Perform(commands::UseResult()({})); });
     USERESULT->setObjectName("USERESULT");
     USERESULT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    HISTORY = EDIT->addAction(tr("历史"), this, &TForm1::ShowHistory);
+    HISTORY = EDIT->addAction(QString(), this, &TForm1::ShowHistory);
     HISTORY->setObjectName("HISTORY");
+
+    // Each language is named in itself, so either interface finds the other.
+    LANGUAGE = menuBar()->addMenu(QString());
+    LANGUAGE->setObjectName("LANGUAGE");
+    auto* languages = new QActionGroup(this);
+    languages->setExclusive(true);
+    CHINESE = LANGUAGE->addAction(QStringLiteral("中文"), this, [this] { ChooseLanguage(Language::Chinese); });
+    CHINESE->setObjectName("CHINESE");
+    ENGLISH = LANGUAGE->addAction(QStringLiteral("English"), this, [this] { ChooseLanguage(Language::English); });
+    ENGLISH->setObjectName("ENGLISH");
+    for (QAction* action : {CHINESE, ENGLISH}) {
+        action->setCheckable(true);
+        languages->addAction(action);
+    }
+}
+
+void TForm1::ChooseLanguage(Language language)
+{
+    if (ApplyLanguage(language)) {
+        SaveLanguage(language);
+        return;
+    }
+    // The interface stays as it was; the menu shows it.
+    (CurrentLanguage() == Language::English ? ENGLISH : CHINESE)->setChecked(true);
+    ShowMessage(tr("无法读取英文翻译文件“%1”。").arg(TranslationsFolder() + QStringLiteral("/dipwb_en.qm")));
+}
+
+void TForm1::Retranslate()
+{
+    setWindowTitle(tr("Form1"));
+    for (const auto& [button, caption] : buttonCaptions_) {
+        button->setText(tr(caption));
+        // Fitted afresh from the window's font: a long caption's smaller font
+        // does not stay behind after a shorter one.
+        button->setFont(QFont());
+        FitCaptionFont(button);
+    }
+    FILE->setTitle(tr("文件"));
+    OPENBMP->setText(tr("打开bmp图像"));
+    SAVEBMP->setText(tr("保存处理后图像"));
+    RUNSCRIPT->setText(tr("运行脚本…"));
+    EXIT->setText(tr("退出"));
+    HELP->setTitle(tr("帮助"));
+    ABOUT->setText(tr("关于本软件"));
+    VIEW->setTitle(tr("视图"));
+    SPECTRUMVIEW->setText(tr("频谱视图"));
+    MAGNIFIER->setText(tr("放大镜"));
+    VIEWHISTORY->setText(tr("历史"));
+    EDIT->setTitle(tr("编辑"));
+    UNDO->setText(tr("撤销"));
+    REDO->setText(tr("重做"));
+    USERESULT->setText(tr("结果作为原图"));
+    HISTORY->setText(tr("历史"));
+    LANGUAGE->setTitle(tr("语言 / Language"));
+    (CurrentLanguage() == Language::English ? ENGLISH : CHINESE)->setChecked(true);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        Retranslate();
+        setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    }
+    QMainWindow::changeEvent(event);
 }
 
 QStringList TForm1::OpenFilters()
@@ -260,7 +335,7 @@ QStringList TForm1::OpenFilters()
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     patterns.removeDuplicates();
-    return {QStringLiteral("Bitmaps (*.bmp)"), tr("所有图像 (%1)").arg(patterns.join(' '))};
+    return {tr("Bitmaps (*.bmp)"), tr("所有图像 (%1)").arg(patterns.join(' '))};
 }
 
 void TForm1::OpenPictureFile(const QString& path)
@@ -372,7 +447,7 @@ void TForm1::RunScriptFile(const QString& path)
         if (!outcome.IsOk()) {
             progress.cancel();
             ShowMessage(lineMessage(command.line, outcome.fileError ? FileErrorMessage(*outcome.fileError)
-                                                                     : QString::fromStdString(outcome.message)));
+                                                                    : QString::fromStdString(outcome.message)));
             return;
         }
     }
@@ -459,10 +534,11 @@ QString TForm1::LowerToolTip(QPoint pixel) const
         QStringList lines{tr("(%1, %2)  u = %1, v = %2").arg(pixel.x()).arg(pixel.y())};
         const QStringList names{tr("红"), tr("绿"), tr("蓝")};
         for (int k = 0; k < ChannelCount; ++k) {
-            const Complex entry =
-                store.SpectrumBuf[static_cast<std::size_t>(k)][static_cast<std::size_t>(pixel.x()) * block.h + pixel.y()];
+            const Complex entry = store.SpectrumBuf[static_cast<std::size_t>(k)]
+                                                   [static_cast<std::size_t>(pixel.x()) * block.h + pixel.y()];
             lines << tr("%1 %2 %3 %4i")
-                         .arg(names[k], QString::number(entry.re, 'g', 8), entry.im < 0 ? QStringLiteral("-") : QStringLiteral("+"),
+                         .arg(names[k], QString::number(entry.re, 'g', 8),
+                              entry.im < 0 ? QStringLiteral("-") : QStringLiteral("+"),
                               QString::number(std::abs(entry.im), 'g', 8));
         }
         return lines.join('\n');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Language.h"
 #include "commands/Command.h"
 #include "commands/SessionRecord.h"
 #include "commands/UndoHistory.h"
@@ -59,6 +60,9 @@ public:
     QAction* REDO;
     QAction* USERESULT;
     QAction* HISTORY;
+    QMenu* LANGUAGE;
+    QAction* CHINESE;
+    QAction* ENGLISH;
     QAction* OPENBMP;
     QAction* SAVEBMP;
     QAction* RUNSCRIPT;
@@ -130,6 +134,7 @@ public:
     static QStringList OpenFilters();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -177,6 +182,10 @@ private:
     void Report(const CommandOutcome& outcome);
     void BuildButtons();
     void BuildMenu();
+    // Sets every text of the window in the current language.
+    void Retranslate();
+    // The Language menu: switches the interface and remembers the choice.
+    void ChooseLanguage(Language language);
 
     void ShowSpectrumView();
     void ShowHistory();
@@ -195,4 +204,6 @@ private:
     // The lower box shows the spectrum of the last fft (not another result).
     bool resultIsSpectrum_ = false;
     bool fftRunning_ = false;
+    // Each command button with its source caption.
+    QList<QPair<QPushButton*, const char*>> buttonCaptions_;
 };

@@ -13,4 +13,11 @@ public:
     QLabel* Label1;
     QLabel* Label3;
     QLabel* Label2;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Sets every text of the window in the current language.
+    void Retranslate();
 };

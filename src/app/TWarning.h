@@ -17,6 +17,11 @@ public:
     QLabel* Label1;
     QPushButton* Button1;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Sets every text of the window in the current language.
+    void Retranslate();
     void Button1Click();
 };

@@ -1,9 +1,12 @@
+#include "app/Language.h"
 #include "app/TForm1.h"
 #include "core/BigArray.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 #include <csignal>
 #include <exception>
@@ -31,9 +34,21 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     PrepareHeapForPictures();
     WorkbenchApplication application(argc, argv);
+    // Where QSettings keeps the chosen language.
+    QCoreApplication::setOrganizationName(QStringLiteral("dipwb"));
+    QCoreApplication::setApplicationName(QStringLiteral("dipwb"));
+    ApplyLanguage(SavedLanguage());
     TForm1 Form1;
     if (const QScreen* screen = Form1.screen())
         Form1.move(screen->availableGeometry().center() - Form1.frameGeometry().center());
     Form1.show();
+    // A picture named on the command line (a file manager's "open with")
+    // is opened as a dropped file is, once the window is up. The workbench
+    // holds one picture: the first one named.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1) {
+        const QString path = QFileInfo(arguments[1]).absoluteFilePath();
+        QTimer::singleShot(0, &Form1, [&Form1, path] { Form1.OpenPictureFile(path); });
+    }
     return application.exec();
 }

@@ -17,19 +17,18 @@
 
 TForm11::TForm11(QWidget* parent) : ParameterDialog(parent)
 {
-    SetUpForm(*this, "Form11", tr("Form11"), QPoint(175, 60));
+    SetUpForm(*this, "Form11", QString(), QPoint(175, 60));
     const QSize described(536, 344);
     setFixedSize(described);
 
-    const QStringList items{tr("低通"), tr("带通"), tr("高通")};
-    auto group = [&](const char* name, const QString& caption, int left, int top, int start) {
-        return MakeRadioGroup(this, name, caption, items, QRect(left, top, 185, 105), start);
+    auto group = [&](const char* name, int left, int top, int start) {
+        return MakeRadioGroup(this, name, QString(), QStringList(3), QRect(left, top, 185, 105), start);
     };
-    RadioGroup1 = group("RadioGroup1", tr("red filter"), 272, 24, 0);
-    RadioGroup2 = group("RadioGroup2", tr("green filter"), 56, 152, 2);
-    RadioGroup3 = group("RadioGroup3", tr("blue filter"), 272, 152, 1);
-    Button1 = MakeButton(this, "Button1", tr("进行变换"), 176, 296);
-    Button2 = MakeButton(this, "Button2", tr("取消"), 288, 296);
+    RadioGroup1 = group("RadioGroup1", 272, 24, 0);
+    RadioGroup2 = group("RadioGroup2", 56, 152, 2);
+    RadioGroup3 = group("RadioGroup3", 272, 152, 1);
+    Button1 = MakeButton(this, "Button1", QString(), 176, 296);
+    Button2 = MakeButton(this, "Button2", QString(), 288, 296);
 
     transfer = new TransferPanel(this, QSize(540, described.height()), 176,
                                  {{QStringLiteral("red"), QColor(255, 0, 0)},
@@ -43,6 +42,8 @@ TForm11::TForm11(QWidget* parent) : ParameterDialog(parent)
     transferNote->resize(below.size());
     transferButton = MakeTransferToggle(*this, transfer, described, QRect(400, 296, 113, 25));
 
+    Retranslate();
+
     SetButtons(Button1, Button2);
     setTabOrder(RadioGroup1, RadioGroup2);
     setTabOrder(RadioGroup2, RadioGroup3);
@@ -53,6 +54,21 @@ TForm11::TForm11(QWidget* parent) : ParameterDialog(parent)
     for (RadioGroup* group : {RadioGroup1, RadioGroup2, RadioGroup3})
         connect(group, &RadioGroup::Clicked, this, &TForm11::ScheduleTransfer);
     connect(transferButton, &QPushButton::toggled, this, &TForm11::ScheduleTransfer);
+}
+
+void TForm11::Retranslate()
+{
+    setWindowTitle(tr("Form11"));
+    const QStringList items{tr("低通"), tr("带通"), tr("高通")};
+    RadioGroup1->SetTexts(tr("red filter"), items);
+    RadioGroup2->SetTexts(tr("green filter"), items);
+    RadioGroup3->SetTexts(tr("blue filter"), items);
+    Button1->setText(tr("进行变换"));
+    Button2->setText(tr("取消"));
+    transferButton->setText(TransferPanel::tr("显示传递函数"));
+    // The note under the picture is written when the panel is drawn.
+    shown_.reset();
+    ScheduleTransfer();
 }
 
 FrequencyPseudoColourParams TForm11::params() const
@@ -98,7 +114,6 @@ void TForm11::ShowTransfer()
     transferNote->setText(tr("D 自角点量起，M = √(w² + h²)\nM/4 = %1\n3M/4 = %2")
                               .arg(zones.nearLimit, 0, 'g', 6)
                               .arg(zones.farLimit, 0, 'g', 6));
-    transfer->Show(curves, largest, {zones.nearLimit, zones.farLimit},
-                   PseudoColourPicture(now.params, now.w, now.h));
+    transfer->Show(curves, largest, {zones.nearLimit, zones.farLimit}, PseudoColourPicture(now.params, now.w, now.h));
     shown_ = now;
 }

@@ -23,6 +23,9 @@ public:
     // The block the masks will apply to (256 x 256 until set).
     void SetBlock(const TransformBlock& block);
 
+protected:
+    void Retranslate() override;
+
 private:
     RadioGroup* RadioGroup1;
     RadioGroup* RadioGroup2;

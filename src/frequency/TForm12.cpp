@@ -39,28 +39,29 @@ SpinEdit* MakeUnlimitedSpinEdit(QWidget* parent, const char* name, int left, int
 
 TForm12::TForm12(QWidget* parent) : ParameterDialog(parent)
 {
-    SetUpForm(*this, "Form12", tr("Form12"), QPoint(113, 330));
+    SetUpForm(*this, "Form12", QString(), QPoint(113, 330));
     const QSize described(485, 274);
     setFixedSize(described);
 
     dd0 = MakeUnlimitedSpinEdit(this, "dd0", 352, 24);
     dd1 = MakeUnlimitedSpinEdit(this, "dd1", 352, 88);
-    filter =
-        MakeRadioGroup(this, "filter", tr("选择滤波器"), {"ILPF", "BLPF", "ELPF", "TLPF"}, QRect(24, 24, 185, 105), 0);
-    Label1 = MakeDialogLabel(this, "Label1", tr("参数D0:"), 240, 32);
-    Label2 = MakeDialogLabel(this, "Label2", tr("参数D1(仅用于TLPF):"), 232, 96);
-    Button1 = MakeButton(this, "Button1", tr("确定"), 232, 200);
+    filter = MakeRadioGroup(this, "filter", QString(), {"ILPF", "BLPF", "ELPF", "TLPF"}, QRect(24, 24, 185, 105), 0);
+    Label1 = MakeDialogLabel(this, "Label1", QString(), 240, 32);
+    Label2 = MakeDialogLabel(this, "Label2", QString(), 232, 96);
+    Button1 = MakeButton(this, "Button1", QString(), 232, 200);
     n = MakeUnlimitedSpinEdit(this, "n", 352, 56);
-    Lable3 = MakeDialogLabel(this, "Lable3", tr("参数n"), 240, 64);
-    caozuo = MakeRadioGroup(this, "caozuo", tr("操作"), {tr("平滑"), tr("锐化")}, QRect(24, 144, 185, 65), 0);
-    Button2 = MakeButton(this, "Button2", tr("取消"), 344, 200);
+    Lable3 = MakeDialogLabel(this, "Lable3", QString(), 240, 64);
+    caozuo = MakeRadioGroup(this, "caozuo", QString(), QStringList(2), QRect(24, 144, 185, 65), 0);
+    Button2 = MakeButton(this, "Button2", QString(), 344, 200);
 
     transfer = new TransferPanel(this, QSize(520, described.height()), 176, {{QStringLiteral("H(D)"), Qt::black}},
                                  {QStringLiteral("D0"), QStringLiteral("D1")});
     const QRect controls = transfer->ControlArea();
-    distance = MakeRadioGroup(transfer, "distance", tr("距离"), {tr("自角点"), tr("自中心")},
+    distance = MakeRadioGroup(transfer, "distance", QString(), QStringList(2),
                               QRect(controls.topLeft(), QSize(controls.width(), 65)), 0);
     transferButton = MakeTransferToggle(*this, transfer, described, QRect(24, 224, 185, 25));
+
+    Retranslate();
 
     SetButtons(Button1, Button2);
     setTabOrder(dd0, dd1);
@@ -82,6 +83,21 @@ TForm12::TForm12(QWidget* parent) : ParameterDialog(parent)
         connect(group, &RadioGroup::Clicked, this, &TForm12::ScheduleTransfer);
     connect(transferButton, &QPushButton::toggled, this, &TForm12::ScheduleTransfer);
     FormCreate();
+}
+
+void TForm12::Retranslate()
+{
+    setWindowTitle(tr("Form12"));
+    // The filters' names are the same in every language.
+    filter->SetTexts(tr("选择滤波器"));
+    SetLabelText(Label1, tr("参数D0:"));
+    SetLabelText(Label2, tr("参数D1(仅用于TLPF):"));
+    SetLabelText(Lable3, tr("参数n"));
+    caozuo->SetTexts(tr("操作"), {tr("平滑"), tr("锐化")});
+    distance->SetTexts(tr("距离"), {tr("自角点"), tr("自中心")});
+    Button1->setText(tr("确定"));
+    Button2->setText(tr("取消"));
+    transferButton->setText(TransferPanel::tr("显示传递函数"));
 }
 
 FrequencyFilterParams TForm12::params() const
@@ -121,8 +137,7 @@ void TForm12::ShowTransfer()
     const FrequencyFilterParams& p = now.params;
     const double largest = LargestDistance(now.w, now.h, p.distance);
     const QList<double> breaks{static_cast<double>(p.d0), static_cast<double>(p.d1)};
-    const QList<QPointF> curve =
-        SampledCurve(largest, breaks, [&p](double d) { return TransferFactor(d, p); });
+    const QList<QPointF> curve = SampledCurve(largest, breaks, [&p](double d) { return TransferFactor(d, p); });
     // D1 only matters to the trapezoid.
     const double d1 = p.kind == FilterKind::Trapezoid ? static_cast<double>(p.d1) : std::nan("");
     transfer->Show({curve}, largest, {static_cast<double>(p.d0), d1}, TransferPicture(p, now.w, now.h));

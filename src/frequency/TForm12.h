@@ -27,6 +27,9 @@ public:
     // The block the filter will apply to (256 x 256 until set).
     void SetBlock(const TransformBlock& block);
 
+protected:
+    void Retranslate() override;
+
 private:
     SpinEdit* dd0;
     SpinEdit* dd1;

@@ -4,6 +4,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QEvent>
 #include <QLegend>
 #include <QLineSeries>
 #include <QPainter>
@@ -85,7 +86,6 @@ TransferPanel::TransferPanel(QWidget* parent, const QSize& size, int pictureSide
     setObjectName(QStringLiteral("TransferPanel"));
     resize(size);
     chart_ = new QChart();
-    chart_->setTitle(tr("传递函数 H(D)"));
     chart_->setBackgroundRoundness(0);
     chart_->setMargins(QMargins(2, 2, 2, 2));
     QFont small = font();
@@ -135,8 +135,18 @@ TransferPanel::TransferPanel(QWidget* parent, const QSize& size, int pictureSide
     picture_ = new FittedPicture(this);
     picture_->setObjectName(QStringLiteral("TransferPicture"));
     picture_->setGeometry(size.width() - pictureSide - 8, 8, pictureSide, pictureSide);
-    controlArea_ = QRect(picture_->x(), picture_->geometry().bottom() + 9, pictureSide,
-                         size.height() - pictureSide - 25);
+    controlArea_ =
+        QRect(picture_->x(), picture_->geometry().bottom() + 9, pictureSide, size.height() - pictureSide - 25);
+    Retranslate();
+}
+
+void TransferPanel::Retranslate() { chart_->setTitle(tr("传递函数 H(D)")); }
+
+void TransferPanel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QWidget::changeEvent(event);
 }
 
 void TransferPanel::Show(const QList<QList<QPointF>>& points, double largest, const QList<double>& markers,

@@ -68,7 +68,12 @@ public:
     const QImage& Picture() const { return picture_->Picture(); }
     QRect ControlArea() const { return controlArea_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void Retranslate();
+
     QChart* chart_;
     QChartView* view_;
     QValueAxis* axisX_;

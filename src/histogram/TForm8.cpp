@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QEvent>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -21,7 +22,6 @@ const char* SeriesTitles[3] = {"red", "green", "blue"};
 HistogramChart::HistogramChart(const QString& title, QWidget* parent) : QStackedWidget(parent)
 {
     chart = new QChart();
-    chart->setTitle(title);
     QFont titleFont(QStringLiteral("Arial"));
     titleFont.setPixelSize(13);
     chart->setTitleFont(titleFont);
@@ -49,11 +49,17 @@ HistogramChart::HistogramChart(const QString& title, QWidget* parent) : QStacked
     flatView = new QChartView(chart, this);
     flatView->setRenderHint(QPainter::Antialiasing);
     depthView = new DepthChartView(this);
-    depthView->SetTitle(title, Qt::blue);
+    SetTitle(title);
     depthView->SetSeries({series[0], series[1], series[2]});
     depthView->SetFlatChart(chart);
     addWidget(flatView);
     addWidget(depthView);
+}
+
+void HistogramChart::SetTitle(const QString& title)
+{
+    chart->setTitle(title);
+    depthView->SetTitle(title, Qt::blue);
 }
 
 void HistogramChart::Append(const HistogramFractions& fractions)
@@ -89,7 +95,7 @@ bool HistogramChart::View3D() const { return currentWidget() == depthView; }
 
 TForm8::TForm8(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    SetUpForm(*this, "Form8", tr("Form8"), QPoint(226, 148));
+    SetUpForm(*this, "Form8", QString(), QPoint(226, 148));
     resize(658, 515);
 
     auto makeChart = [&](const char* name, const QString& title, int top) {
@@ -98,29 +104,29 @@ TForm8::TForm8(QWidget* parent) : QWidget(parent, Qt::Window)
         chart->setGeometry(8, top, 521, 249);
         return chart;
     };
-    auto makeCheckBox = [&](const char* name, const QString& caption, int top, bool checked) {
-        auto* box = new QCheckBox(caption, this);
+    auto makeCheckBox = [&](const char* name, int top, bool checked) {
+        auto* box = new QCheckBox(this);
         box->setObjectName(name);
         box->setGeometry(544, top, 97, 17);
         box->setChecked(checked);
         return box;
     };
-    Chart1 = makeChart("Chart1", tr("原图灰度分布"), 8);
+    Chart1 = makeChart("Chart1", QString(), 8);
     redseries = Chart1->series[0];
     greenseries = Chart1->series[1];
     blueseries = Chart1->series[2];
-    CheckBox1 = makeCheckBox("CheckBox1", QStringLiteral("red"), 48, true);
-    CheckBox2 = makeCheckBox("CheckBox2", QStringLiteral("green"), 80, true);
-    CheckBox3 = makeCheckBox("CheckBox3", QStringLiteral("blue"), 112, true);
-    CheckBox4 = makeCheckBox("CheckBox4", QStringLiteral("3d"), 152, false);
-    Chart2 = makeChart("Chart2", tr("处理后的灰度分布"), 264);
+    CheckBox1 = makeCheckBox("CheckBox1", 48, true);
+    CheckBox2 = makeCheckBox("CheckBox2", 80, true);
+    CheckBox3 = makeCheckBox("CheckBox3", 112, true);
+    CheckBox4 = makeCheckBox("CheckBox4", 152, false);
+    Chart2 = makeChart("Chart2", QString(), 264);
     LineSeries1 = Chart2->series[0];
     LineSeries2 = Chart2->series[1];
     LineSeries3 = Chart2->series[2];
-    CheckBox5 = makeCheckBox("CheckBox5", QStringLiteral("red"), 280, true);
-    CheckBox6 = makeCheckBox("CheckBox6", QStringLiteral("green"), 312, true);
-    CheckBox7 = makeCheckBox("CheckBox7", QStringLiteral("blue"), 344, true);
-    CheckBox8 = makeCheckBox("CheckBox8", QStringLiteral("3d"), 384, false);
+    CheckBox5 = makeCheckBox("CheckBox5", 280, true);
+    CheckBox6 = makeCheckBox("CheckBox6", 312, true);
+    CheckBox7 = makeCheckBox("CheckBox7", 344, true);
+    CheckBox8 = makeCheckBox("CheckBox8", 384, false);
 
     // Hiding a series keeps its points; showing it again shows the same points.
     const std::pair<QCheckBox*, QLineSeries*> switches[] = {{CheckBox1, redseries},   {CheckBox2, greenseries},
@@ -135,6 +141,29 @@ TForm8::TForm8(QWidget* parent) : QWidget(parent, Qt::Window)
     }
     connect(CheckBox4, &QCheckBox::toggled, Chart1, &HistogramChart::SetView3D);
     connect(CheckBox8, &QCheckBox::toggled, Chart2, &HistogramChart::SetView3D);
+    Retranslate();
+}
+
+void TForm8::Retranslate()
+{
+    setWindowTitle(tr("Form8"));
+    Chart1->SetTitle(tr("原图灰度分布"));
+    Chart2->SetTitle(tr("处理后的灰度分布"));
+    for (QCheckBox* box : {CheckBox1, CheckBox5})
+        box->setText(tr("red"));
+    for (QCheckBox* box : {CheckBox2, CheckBox6})
+        box->setText(tr("green"));
+    for (QCheckBox* box : {CheckBox3, CheckBox7})
+        box->setText(tr("blue"));
+    for (QCheckBox* box : {CheckBox4, CheckBox8})
+        box->setText(tr("3d"));
+}
+
+void TForm8::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QWidget::changeEvent(event);
 }
 
 void TForm8::FillOriginalHistogram(const PictureStore& store) { Chart1->Append(::FillOriginalHistogram(store)); }

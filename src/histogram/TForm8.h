@@ -30,6 +30,8 @@ public:
     QColor PointColour(int seriesIndex, int point) const;
     void SetView3D(bool depth);
     bool View3D() const;
+    // The title over the flat chart and the depth view.
+    void SetTitle(const QString& title);
 
     QChart* chart;
     QChartView* flatView;
@@ -71,4 +73,11 @@ public:
     QCheckBox* CheckBox6;
     QCheckBox* CheckBox7;
     QCheckBox* CheckBox8;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Sets every text of the window in the current language.
+    void Retranslate();
 };

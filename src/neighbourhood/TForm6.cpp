@@ -10,27 +10,26 @@
 
 TForm6::TForm6(QWidget* parent) : ParameterDialog(parent)
 {
-    SetUpForm(*this, "Form6", tr("设定参数"), QPoint(186, 147), 13);
+    SetUpForm(*this, "Form6", QString(), QPoint(186, 147), 13);
     setFixedSize(606, 287);
 
-    RadioGroup1 = MakeRadioGroup(this, "RadioGroup1", tr("增强图像方式"),
-                                 {tr("方法一"), tr("方法二"), tr("方法三"), tr("方法四"), tr("方法五")},
-                                 QRect(20, 8, 93, 193), 0);
-    RadioGroup2 = MakeRadioGroup(this, "RadioGroup2", tr("选择梯度法"), {tr("水平垂直法"), tr("罗伯特")},
-                                 QRect(360, 16, 217, 121), 0);
-    Button2 = MakeButton(this, "Button2", tr("确定"), 384, 232);
+    RadioGroup1 = MakeRadioGroup(this, "RadioGroup1", QString(), QStringList(5), QRect(20, 8, 93, 193), 0);
+    RadioGroup2 = MakeRadioGroup(this, "RadioGroup2", QString(), QStringList(2), QRect(360, 16, 217, 121), 0);
+    Button2 = MakeButton(this, "Button2", QString(), 384, 232);
     T = MakeSpinEdit(this, "T", 120, 216, 41, 26, 0, 255, 0);
-    Label1 = MakeDialogLabel(this, "Label1", tr("参数T"), 120, 64);
-    Label2 = MakeDialogLabel(this, "Label2", tr("参数T"), 120, 136);
-    Label4 = MakeDialogLabel(this, "Label4", tr("参数T"), 120, 104);
-    Label5 = MakeDialogLabel(this, "Label5", tr("参数T"), 120, 168);
-    Label3 = MakeDialogLabel(this, "Label3", tr("参数Lg"), 176, 104);
-    Label6 = MakeDialogLabel(this, "Label6", tr("参数Lg"), 176, 136);
-    Label7 = MakeDialogLabel(this, "Label7", tr("参数Lg"), 176, 168);
-    Label8 = MakeDialogLabel(this, "Label8", tr("参数Lb"), 240, 168);
+    Label1 = MakeDialogLabel(this, "Label1", QString(), 120, 64);
+    Label2 = MakeDialogLabel(this, "Label2", QString(), 120, 136);
+    Label4 = MakeDialogLabel(this, "Label4", QString(), 120, 104);
+    Label5 = MakeDialogLabel(this, "Label5", QString(), 120, 168);
+    Label3 = MakeDialogLabel(this, "Label3", QString(), 176, 104);
+    Label6 = MakeDialogLabel(this, "Label6", QString(), 176, 136);
+    Label7 = MakeDialogLabel(this, "Label7", QString(), 176, 168);
+    Label8 = MakeDialogLabel(this, "Label8", QString(), 240, 168);
     Lg = MakeSpinEdit(this, "Lg", 176, 216, 41, 26, 0, 255, 0);
     Lb = MakeSpinEdit(this, "Lb", 240, 216, 41, 26, 0, 255, 0);
-    Button1 = MakeButton(this, "Button1", tr("取消"), 488, 232);
+    Button1 = MakeButton(this, "Button1", QString(), 488, 232);
+
+    Retranslate();
 
     SetButtons(Button2, Button1);
     setTabOrder(RadioGroup1, RadioGroup2);
@@ -39,6 +38,20 @@ TForm6::TForm6(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(T, Lg);
     setTabOrder(Lg, Lb);
     setTabOrder(Lb, Button1);
+}
+
+void TForm6::Retranslate()
+{
+    setWindowTitle(tr("设定参数"));
+    RadioGroup1->SetTexts(tr("增强图像方式"), {tr("方法一"), tr("方法二"), tr("方法三"), tr("方法四"), tr("方法五")});
+    RadioGroup2->SetTexts(tr("选择梯度法"), {tr("水平垂直法"), tr("罗伯特")});
+    for (QLabel* label : {Label1, Label2, Label4, Label5})
+        SetLabelText(label, tr("参数T"));
+    for (QLabel* label : {Label3, Label6, Label7})
+        SetLabelText(label, tr("参数Lg"));
+    SetLabelText(Label8, tr("参数Lb"));
+    Button2->setText(tr("确定"));
+    Button1->setText(tr("取消"));
 }
 
 GradientParams TForm6::params() const

@@ -18,6 +18,9 @@ public:
 
     GradientParams params() const;
 
+protected:
+    void Retranslate() override;
+
 private:
     RadioGroup* RadioGroup1;
     RadioGroup* RadioGroup2;

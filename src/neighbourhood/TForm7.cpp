@@ -8,17 +8,28 @@
 
 TForm7::TForm7(QWidget* parent) : ParameterDialog(parent)
 {
-    SetUpForm(*this, "Form7", tr("设定参数"), QPoint(253, 163), 13);
+    SetUpForm(*this, "Form7", QString(), QPoint(253, 163), 13);
     setFixedSize(434, 197);
 
-    Button2 = MakeButton(this, "Button2", tr("确定"), 160, 152);
-    RadioGroup1 = MakeRadioGroup(this, "RadioGroup1", tr("选择处理结果"),
-                                 {QStringLiteral("V2f"), QStringLiteral("f-v2f")}, QRect(48, 16, 185, 105), 1);
-    Button1 = MakeButton(this, "Button1", tr("取消"), 256, 152);
+    Button2 = MakeButton(this, "Button2", QString(), 160, 152);
+    RadioGroup1 = MakeRadioGroup(this, "RadioGroup1", QString(), {QStringLiteral("V2f"), QStringLiteral("f-v2f")},
+                                 QRect(48, 16, 185, 105), 1);
+    Button1 = MakeButton(this, "Button1", QString(), 256, 152);
+
+    Retranslate();
 
     SetButtons(Button2, Button1);
     setTabOrder(Button2, RadioGroup1);
     setTabOrder(RadioGroup1, Button1);
+}
+
+void TForm7::Retranslate()
+{
+    setWindowTitle(tr("设定参数"));
+    // The items are formulas, the same in every language.
+    RadioGroup1->SetTexts(tr("选择处理结果"));
+    Button2->setText(tr("确定"));
+    Button1->setText(tr("取消"));
 }
 
 LaplacianParams TForm7::params() const

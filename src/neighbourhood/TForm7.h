@@ -15,6 +15,9 @@ public:
 
     LaplacianParams params() const;
 
+protected:
+    void Retranslate() override;
+
 private:
     QPushButton* Button2;
     RadioGroup* RadioGroup1;

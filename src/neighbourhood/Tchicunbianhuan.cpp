@@ -11,24 +11,35 @@
 
 Tchicunbianhuan::Tchicunbianhuan(QWidget* parent) : ParameterDialog(parent)
 {
-    SetUpForm(*this, "chicunbianhuan", tr("尺寸变换"), QPoint(218, 152), 16);
+    SetUpForm(*this, "chicunbianhuan", QString(), QPoint(218, 152), 16);
     setFixedSize(407, 178);
 
-    Label1 = MakeDialogLabel(this, "Label1", tr("参数宽a:"), 232, 24);
-    Label2 = MakeDialogLabel(this, "Label2", tr("参数高b:"), 232, 72);
-    Button1 = MakeButton(this, "Button1", tr("确定"), 216, 136);
+    Label1 = MakeDialogLabel(this, "Label1", QString(), 232, 24);
+    Label2 = MakeDialogLabel(this, "Label2", QString(), 232, 72);
+    Button1 = MakeButton(this, "Button1", QString(), 216, 136);
     // The limit is the store's side, so the scaled picture always fits.
     a = MakeSpinEdit(this, "a", 312, 16, 49, 30, 0, MaxSide, 0);
     b = MakeSpinEdit(this, "b", 312, 64, 49, 30, 0, MaxSide, 0);
     Image1 = new ResizeIllustration(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(16, 16, 185, 137);
-    Button2 = MakeButton(this, "Button2", tr("取消"), 296, 136);
+    Button2 = MakeButton(this, "Button2", QString(), 296, 136);
+
+    Retranslate();
 
     SetButtons(Button1, Button2);
     setTabOrder(Button1, a);
     setTabOrder(a, b);
     setTabOrder(b, Button2);
+}
+
+void Tchicunbianhuan::Retranslate()
+{
+    setWindowTitle(tr("尺寸变换"));
+    SetLabelText(Label1, tr("参数宽a:"));
+    SetLabelText(Label2, tr("参数高b:"));
+    Button1->setText(tr("确定"));
+    Button2->setText(tr("取消"));
 }
 
 ResizeParams Tchicunbianhuan::params() const { return {a->Value(), b->Value()}; }

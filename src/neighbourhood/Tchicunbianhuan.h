@@ -16,6 +16,9 @@ public:
 
     ResizeParams params() const;
 
+protected:
+    void Retranslate() override;
+
 private:
     QLabel* Label1;
     QLabel* Label2;

@@ -20,6 +20,12 @@ QLabel* MakeDialogLabel(QWidget* parent, const char* name, const QString& text, 
     return label;
 }
 
+void SetLabelText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
 QLabel* MakeHeading(QWidget* parent, const char* name, const QString& text, int left, int top)
 {
     QLabel* label = MakeDialogLabel(parent, name, text, left, top, 19);

@@ -12,6 +12,8 @@ class SpinEdit;
 
 // Small builders shared by the parameter dialogs.
 QLabel* MakeDialogLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int pixelSize = 0);
+// Sets a label's text and sizes the label to it, as MakeDialogLabel does.
+void SetLabelText(QLabel* label, const QString& text);
 // A heading in the dialogs' "黑体" navy style.
 QLabel* MakeHeading(QWidget* parent, const char* name, const QString& text, int left, int top);
 // A spin edit too narrow for its limits in its font is widened (see SpinEdit).

@@ -36,9 +36,22 @@ void RadioGroup::SetItemIndex(int index)
 QRadioButton* RadioGroup::Item(int index) const { return buttons_.value(index); }
 int RadioGroup::Count() const { return static_cast<int>(buttons_.size()); }
 
+void RadioGroup::SetTexts(const QString& caption, const QStringList& items)
+{
+    setTitle(caption);
+    for (int i = 0; i < buttons_.size() && i < items.size(); ++i)
+        buttons_[i]->setText(items[i]);
+    LayOutItems();
+}
+
 void RadioGroup::resizeEvent(QResizeEvent* event)
 {
     QGroupBox::resizeEvent(event);
+    LayOutItems();
+}
+
+void RadioGroup::LayOutItems()
+{
     const QRect inside = contentsRect().adjusted(8, 0, -4, -2);
     if (buttons_.isEmpty())
         return;

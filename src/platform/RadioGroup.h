@@ -18,6 +18,9 @@ public:
     void SetItemIndex(int index);
     QRadioButton* Item(int index) const;
     int Count() const;
+    // The caption and the items' texts, as many as there are items; the
+    // items are laid out again for the caption's room.
+    void SetTexts(const QString& caption, const QStringList& items = {});
 
 signals:
     void Clicked();
@@ -26,6 +29,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void LayOutItems();
+
     QButtonGroup* group_;
     QList<QRadioButton*> buttons_;
 };

@@ -10,15 +10,15 @@
 
 TForm3::TForm3(QWidget* parent) : ParameterDialog(parent)
 {
-    SetUpForm(*this, "Form3", tr("线性变换"), QPoint(354, 15));
+    SetUpForm(*this, "Form3", QString(), QPoint(354, 15));
     setFixedSize(466, 214);
 
-    Label1 = MakeDialogLabel(this, "Label1", tr("参数a:"), 224, 48, 16);
-    Label2 = MakeDialogLabel(this, "Label2", tr("参数b:"), 224, 80, 16);
-    Label3 = MakeDialogLabel(this, "Label3", tr("参数c"), 224, 112, 16);
-    Label4 = MakeDialogLabel(this, "Label4", tr("参数d"), 224, 152, 16);
-    Button1 = MakeButton(this, "Button1", tr("变换"), 72, 176);
-    Label5 = MakeHeading(this, "Label5", tr("设定参数"), 240, 16);
+    Label1 = MakeDialogLabel(this, "Label1", QString(), 224, 48, 16);
+    Label2 = MakeDialogLabel(this, "Label2", QString(), 224, 80, 16);
+    Label3 = MakeDialogLabel(this, "Label3", QString(), 224, 112, 16);
+    Label4 = MakeDialogLabel(this, "Label4", QString(), 224, 152, 16);
+    Button1 = MakeButton(this, "Button1", QString(), 72, 176);
+    Label5 = MakeHeading(this, "Label5", QString(), 240, 16);
     a = MakeSpinEdit(this, "a", 280, 48, 49, 22, 0, 255, 0);
     b = MakeSpinEdit(this, "b", 280, 80, 49, 22, 0, 255, 0);
     c = MakeSpinEdit(this, "c", 280, 112, 49, 22, 0, 255, 0);
@@ -26,7 +26,9 @@ TForm3::TForm3(QWidget* parent) : ParameterDialog(parent)
     Image1 = new MappingIllustration(MappingIllustration::Curve::Linear, this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(16, 16, 177, 129);
-    Button2 = MakeButton(this, "Button2", tr("取消"), 168, 176);
+    Button2 = MakeButton(this, "Button2", QString(), 168, 176);
+
+    Retranslate();
 
     SetButtons(Button1, Button2);
     setTabOrder(Button1, a);
@@ -36,6 +38,18 @@ TForm3::TForm3(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(d, Button2);
     connect(a, &SpinEdit::Committed, this, &TForm3::aChange);
     connect(b, &SpinEdit::Committed, this, &TForm3::bChange);
+}
+
+void TForm3::Retranslate()
+{
+    setWindowTitle(tr("线性变换"));
+    SetLabelText(Label1, tr("参数a:"));
+    SetLabelText(Label2, tr("参数b:"));
+    SetLabelText(Label3, tr("参数c"));
+    SetLabelText(Label4, tr("参数d"));
+    SetLabelText(Label5, tr("设定参数"));
+    Button1->setText(tr("变换"));
+    Button2->setText(tr("取消"));
 }
 
 LinearGrayParams TForm3::params() const { return {a->Value(), b->Value(), c->Value(), d->Value()}; }

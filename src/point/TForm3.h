@@ -17,6 +17,9 @@ public:
 
     LinearGrayParams params() const;
 
+protected:
+    void Retranslate() override;
+
 private:
     QLabel* Label1;
     QLabel* Label2;

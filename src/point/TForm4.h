@@ -18,6 +18,9 @@ public:
 
     NonlinearGrayParams params() const;
 
+protected:
+    void Retranslate() override;
+
 private:
     QLabel* Label1;
     QLabel* Label2;

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,7 +117,6 @@ FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* par
     : QWidget(parent, Qt::Window), store_(store)
 {
     setObjectName("SpectrumView");
-    setWindowTitle(tr("频谱视图"));
     ChooseSavePath = [this] {
         return QFileDialog::getSaveFileName(this, tr("保存视图"), QString(), tr("PNG 图像 (*.png)"));
     };
@@ -124,23 +124,23 @@ FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* par
 
     SourceBox = new QComboBox(this);
     SourceBox->setObjectName("SourceBox");
-    SourceBox->addItems({tr("FFT 频谱"), tr("DCT / Walsh 系数")});
+    SourceBox->addItems(QStringList(2));
     QuantityBox = new QComboBox(this);
     QuantityBox->setObjectName("QuantityBox");
-    QuantityBox->addItems({tr("对数幅度 ln(1+|F|)"), tr("幅度 |F|"), tr("相位"), tr("实部"), tr("虚部")});
-    CentredBox = new QCheckBox(tr("居中"), this);
+    QuantityBox->addItems(QStringList(5));
+    CentredBox = new QCheckBox(this);
     CentredBox->setObjectName("CentredBox");
     CentredBox->setChecked(true);
     ChannelBox = new QComboBox(this);
     ChannelBox->setObjectName("ChannelBox");
-    ChannelBox->addItems({tr("红"), tr("绿"), tr("蓝"), tr("三通道")});
+    ChannelBox->addItems(QStringList(4));
     ChannelBox->setCurrentIndex(3);
     ZoomBox = new QComboBox(this);
     ZoomBox->setObjectName("ZoomBox");
-    ZoomBox->addItem(tr("适应窗口"));
+    ZoomBox->addItem(QString());
     for (int zoom = 1; zoom <= MaxZoom; ++zoom)
         ZoomBox->addItem(QStringLiteral("%1:1").arg(zoom));
-    SaveButton = new QPushButton(tr("保存视图…"), this);
+    SaveButton = new QPushButton(this);
     SaveButton->setObjectName("SaveButton");
 
     StateLabel = new QLabel(this);
@@ -164,9 +164,9 @@ FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* par
     scroll_->viewport()->installEventFilter(this);
 
     auto* controls = new QHBoxLayout;
-    for (QWidget* widget : {static_cast<QWidget*>(SourceBox), static_cast<QWidget*>(QuantityBox),
-                            static_cast<QWidget*>(CentredBox), static_cast<QWidget*>(ChannelBox),
-                            static_cast<QWidget*>(ZoomBox), static_cast<QWidget*>(SaveButton)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(SourceBox), static_cast<QWidget*>(QuantityBox), static_cast<QWidget*>(CentredBox),
+          static_cast<QWidget*>(ChannelBox), static_cast<QWidget*>(ZoomBox), static_cast<QWidget*>(SaveButton)})
         controls->addWidget(widget);
     controls->addStretch();
     auto* picture = new QHBoxLayout;
@@ -189,7 +189,32 @@ FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* par
     connect(SaveButton, &QPushButton::clicked, this, &FrequencyViewWindow::SaveView);
     connect(Canvas, &FrequencyCanvas::PixelHovered, this, &FrequencyViewWindow::ShowReadout);
     connect(Canvas, &FrequencyCanvas::WheelTurned, this, &FrequencyViewWindow::ZoomAbout);
+    Retranslate();
     Refresh();
+}
+
+void FrequencyViewWindow::Retranslate()
+{
+    setWindowTitle(tr("频谱视图"));
+    const auto setItems = [](QComboBox* box, const QStringList& texts) {
+        for (int i = 0; i < texts.size(); ++i)
+            box->setItemText(i, texts[i]);
+    };
+    setItems(SourceBox, {tr("FFT 频谱"), tr("DCT / Walsh 系数")});
+    setItems(QuantityBox, {tr("对数幅度 ln(1+|F|)"), tr("幅度 |F|"), tr("相位"), tr("实部"), tr("虚部")});
+    setItems(ChannelBox, {tr("红"), tr("绿"), tr("蓝"), tr("三通道")});
+    ZoomBox->setItemText(0, tr("适应窗口"));
+    CentredBox->setText(tr("居中"));
+    SaveButton->setText(tr("保存视图…"));
+}
+
+void FrequencyViewWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        Retranslate();
+        Refresh();
+    }
+    QWidget::changeEvent(event);
 }
 
 ViewOptions FrequencyViewWindow::Options() const
@@ -235,8 +260,7 @@ void FrequencyViewWindow::Refresh()
     state += tr("，%1 × %2，").arg(block.w).arg(block.h);
     state += ViewCentred(options) ? tr("居中：(0, 0) 在中间") : tr("按存储顺序：(0, 0) 在左上角");
     StateLabel->setText(state);
-    setWindowTitle(tr("频谱视图") + QStringLiteral(" — ") +
-                   (ViewCentred(options) ? tr("居中") : tr("按存储顺序")));
+    setWindowTitle(tr("频谱视图") + QStringLiteral(" — ") + (ViewCentred(options) ? tr("居中") : tr("按存储顺序")));
     const QStringList names{tr("红"), tr("绿"), tr("蓝")};
     QStringList ranges;
     const int count = picture_->image.channels;
@@ -248,10 +272,7 @@ void FrequencyViewWindow::Refresh()
     ApplyZoom();
 }
 
-void FrequencyViewWindow::ApplyZoom()
-{
-    Canvas->SetZoom(Zoom(), scroll_->viewport()->size() - QSize(2, 2));
-}
+void FrequencyViewWindow::ApplyZoom() { Canvas->SetZoom(Zoom(), scroll_->viewport()->size() - QSize(2, 2)); }
 
 void FrequencyViewWindow::ZoomAbout(QPointF position, int steps)
 {

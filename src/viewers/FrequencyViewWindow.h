@@ -81,8 +81,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Sets the texts of the controls in the current language; Refresh writes
+    // the title and the lines about the view.
+    void Retranslate();
     void SaveView();
     void ShowReadout(QPoint pixel);
     void ZoomAbout(QPointF position, int steps);

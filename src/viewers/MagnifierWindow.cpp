@@ -3,6 +3,7 @@
 #include "core/PictureStore.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,7 +86,8 @@ void MagnifierPane::paintEvent(QPaintEvent*)
                 if (!picture.Contains(pixel.x(), pixel.y()) || pixel.x() >= MaxSide || pixel.y() >= MaxSide)
                     continue;
                 const std::uint32_t colour = picture.Pixel(pixel.x(), pixel.y());
-                const int gray = (Bitmap::Red(colour) * 30 + Bitmap::Green(colour) * 59 + Bitmap::Blue(colour) * 11) / 100;
+                const int gray =
+                    (Bitmap::Red(colour) * 30 + Bitmap::Green(colour) * 59 + Bitmap::Blue(colour) * 11) / 100;
                 painter.setPen(gray < 128 ? Qt::white : Qt::black);
                 painter.drawText(QRect(origin + i * zoom_, origin + j * zoom_, zoom_, zoom_), Qt::AlignCenter,
                                  CellText(pixel));
@@ -98,7 +100,6 @@ void MagnifierPane::paintEvent(QPaintEvent*)
 MagnifierWindow::MagnifierWindow(const PictureStore& store, QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("Magnifier");
-    setWindowTitle(tr("放大镜"));
     ZoomBox = new QComboBox(this);
     ZoomBox->setObjectName("ZoomBox");
     for (int zoom : Zooms)
@@ -112,19 +113,38 @@ MagnifierWindow::MagnifierWindow(const PictureStore& store, QWidget* parent) : Q
     LowerPane->setObjectName("LowerPane");
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(tr("放大倍数"), this));
+    zoomCaption_ = new QLabel(this);
+    upperCaption_ = new QLabel(this);
+    lowerCaption_ = new QLabel(this);
+    top->addWidget(zoomCaption_);
     top->addWidget(ZoomBox);
     top->addWidget(PlaceLabel, 1);
     auto* panes = new QGridLayout;
-    panes->addWidget(new QLabel(tr("原图（上方图框）"), this), 0, 0);
-    panes->addWidget(new QLabel(tr("结果（下方图框）"), this), 0, 1);
+    panes->addWidget(upperCaption_, 0, 0);
+    panes->addWidget(lowerCaption_, 0, 1);
     panes->addWidget(UpperPane, 1, 0);
     panes->addWidget(LowerPane, 1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(panes);
     connect(ZoomBox, &QComboBox::currentIndexChanged, this, &MagnifierWindow::Refresh);
+    Retranslate();
+}
+
+void MagnifierWindow::Retranslate()
+{
+    setWindowTitle(tr("放大镜"));
+    zoomCaption_->setText(tr("放大倍数"));
+    upperCaption_->setText(tr("原图（上方图框）"));
+    lowerCaption_->setText(tr("结果（下方图框）"));
     Refresh();
+}
+
+void MagnifierWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QWidget::changeEvent(event);
 }
 
 int MagnifierWindow::Zoom() const { return Zooms[static_cast<std::size_t>(std::max(0, ZoomBox->currentIndex()))]; }

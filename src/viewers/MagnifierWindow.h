@@ -53,7 +53,16 @@ public:
     MagnifierPane* UpperPane;
     MagnifierPane* LowerPane;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Sets every text of the window in the current language.
+    void Retranslate();
+
+    QLabel* zoomCaption_;
+    QLabel* upperCaption_;
+    QLabel* lowerCaption_;
     MagnifierPane::Box box_ = MagnifierPane::Box::Upper;
     QPoint pixel_;
 };

@@ -8,6 +8,7 @@
 #include "viewers/GridListing.h"
 #include "viewers/GridModel.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -44,29 +45,53 @@ StringGrid* AddGridTab(QTabWidget* pages, const char* tabName, const char* gridN
 
 TForm9::TForm9(QWidget* parent) : QDialog(parent)
 {
-    SetUpForm(*this, "Form9", tr("Form9"), QPoint(0, 0));
+    SetUpForm(*this, "Form9", QString(), QPoint(0, 0));
     resize(775, 530);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    Label1 = MakeDialogLabel(this, "Label1", tr("变换前的图像数据"), 24, 8, 19);
+    Label1 = MakeDialogLabel(this, "Label1", QString(), 24, 8, 19);
     PageControl1 = MakePages(this, "PageControl1", QRect(8, 32, 737, 225));
-    StringGridr = AddGridTab(PageControl1, "TabSheet1", "StringGridr", tr("红"), 0, &TabSheet1);
-    StringGridg = AddGridTab(PageControl1, "TabSheet2", "StringGridg", tr("绿"), 1, &TabSheet2);
-    StringGridb = AddGridTab(PageControl1, "TabSheet3", "StringGridb", tr("蓝"), 2, &TabSheet3);
+    StringGridr = AddGridTab(PageControl1, "TabSheet1", "StringGridr", QString(), 0, &TabSheet1);
+    StringGridg = AddGridTab(PageControl1, "TabSheet2", "StringGridg", QString(), 1, &TabSheet2);
+    StringGridb = AddGridTab(PageControl1, "TabSheet3", "StringGridb", QString(), 2, &TabSheet3);
     PageControl1->setCurrentWidget(TabSheet3);
-    // The heading has 24 pixels above the pages.
-    FitLabelFont(Label1, PageControl1->y() - Label1->y());
 
-    Label2 = MakeDialogLabel(this, "Label2", tr("变换后的图像数据"), 24, 264, 19);
+    Label2 = MakeDialogLabel(this, "Label2", QString(), 24, 264, 19);
     PageControl2 = MakePages(this, "PageControl2", QRect(8, 296, 745, 233));
-    StringGrid1 = AddGridTab(PageControl2, "TabSheet4", "StringGrid1", tr("红"), 0, &TabSheet4);
-    StringGrid3 = AddGridTab(PageControl2, "TabSheet5", "StringGrid3", tr("绿"), 1, &TabSheet5);
-    StringGrid2 = AddGridTab(PageControl2, "TabSheet6", "StringGrid2", tr("蓝"), 2, &TabSheet6);
+    StringGrid1 = AddGridTab(PageControl2, "TabSheet4", "StringGrid1", QString(), 0, &TabSheet4);
+    StringGrid3 = AddGridTab(PageControl2, "TabSheet5", "StringGrid3", QString(), 1, &TabSheet5);
+    StringGrid2 = AddGridTab(PageControl2, "TabSheet6", "StringGrid2", QString(), 2, &TabSheet6);
     StringGrid3->setFrameShape(QFrame::NoFrame);
     PageControl2->setCurrentWidget(TabSheet4);
+    Retranslate();
+}
+
+void TForm9::Retranslate()
+{
+    setWindowTitle(tr("Form9"));
+    // The heading has 24 pixels above the pages; its font is fitted afresh
+    // from the 19-pixel heading font for each text.
+    QFont heading = font();
+    heading.setPixelSize(19);
+    Label1->setFont(heading);
+    Label1->setText(tr("变换前的图像数据"));
+    FitLabelFont(Label1, PageControl1->y() - Label1->y());
+    Label2->setText(tr("变换后的图像数据"));
     Label2->setFont(Label1->font());
     Label2->adjustSize();
+    for (QTabWidget* pages : {PageControl1, PageControl2}) {
+        pages->setTabText(0, tr("红"));
+        pages->setTabText(1, tr("绿"));
+        pages->setTabText(2, tr("蓝"));
+    }
+}
+
+void TForm9::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    QDialog::changeEvent(event);
 }
 
 GridModel* TForm9::ModelOf(const StringGrid* grid) const { return static_cast<GridModel*>(grid->model()); }

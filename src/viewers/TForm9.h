@@ -44,7 +44,12 @@ public:
     QWidget* TabSheet6;
     StringGrid* StringGrid2;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Sets every text of the window in the current language.
+    void Retranslate();
     // Red, green, blue of each page.
     std::array<StringGrid*, 3> Upper() const { return {StringGridr, StringGridg, StringGridb}; }
     std::array<StringGrid*, 3> Lower() const { return {StringGrid1, StringGrid3, StringGrid2}; }

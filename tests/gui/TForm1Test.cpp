@@ -110,12 +110,13 @@ TEST_F(MainWindow, ButtonsHaveTheirCaptionsPlacesAndTabOrder)
 TEST_F(MainWindow, MenuHasItsItemsWithoutShortcuts)
 {
     const QList<QAction*> top = form.menuBar()->actions();
-    // The described menus first; the View menu follows them.
-    ASSERT_EQ(top.size(), 4);
+    // The described menus first; the View, Edit and Language menus follow them.
+    ASSERT_EQ(top.size(), 5);
     EXPECT_EQ(top[0]->text(), "文件");
     EXPECT_EQ(top[1]->text(), "帮助");
     EXPECT_EQ(top[2]->text(), "视图");
     EXPECT_EQ(top[3]->text(), "编辑");
+    EXPECT_EQ(top[4]->text(), "语言 / Language");
     QStringList file;
     for (QAction* action : form.FILE->actions()) {
         file << (action->isSeparator() ? "-" : action->text());
@@ -128,10 +129,14 @@ TEST_F(MainWindow, MenuHasItsItemsWithoutShortcuts)
     EXPECT_EQ(form.VIEW->actions()[0]->text(), "频谱视图");
     EXPECT_EQ(form.VIEW->actions()[1]->text(), "放大镜");
     EXPECT_EQ(form.VIEW->actions()[2]->text(), "历史");
-    ASSERT_EQ(form.EDIT->actions().size(), 2);
-    EXPECT_EQ(form.EDIT->actions()[0]->text(), "结果作为原图");
-    EXPECT_EQ(form.EDIT->actions()[0]->shortcut(), QKeySequence("Ctrl+R"));
-    EXPECT_EQ(form.EDIT->actions()[1]->text(), "历史");
+    QStringList edit;
+    for (QAction* action : form.EDIT->actions()) {
+        QStringList keys;
+        for (const QKeySequence& key : action->shortcuts())
+            keys << key.toString();
+        edit << (action->isSeparator() ? "-" : action->text() + (keys.isEmpty() ? "" : " " + keys.join(", ")));
+    }
+    EXPECT_EQ(edit, (QStringList{"撤销 Ctrl+Z", "重做 Ctrl+Y, Ctrl+Shift+Z", "-", "结果作为原图 Ctrl+R", "历史"}));
 }
 
 TEST_F(MainWindow, GatedButtonsShowTheOneWarningWindow)
