@@ -433,16 +433,17 @@ void TForm1::RunScriptFile(const QString& path)
     QProgressDialog progress(tr("正在运行脚本…"), tr("取消"), 0, count, this);
     progress.setWindowTitle(tr("运行脚本"));
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
+    progress.setMinimumDuration(ScriptProgressDelayMs);
     for (int i = 0; i < count; ++i) {
-        // Cancelled between commands, never inside one.
-        if (progress.wasCanceled())
-            break;
         const ScriptCommand& command = script.commands[static_cast<std::size_t>(i)];
         progress.setLabelText(
             tr("命令 %1 / %2：%3").arg(i + 1).arg(count).arg(QString::fromUtf8(command.invocation.Name().data(),
                                                                                   static_cast<qsizetype>(command.invocation.Name().size()))));
+        // Where the dialog takes a press of its button: cancelled between
+        // commands, never inside one.
         progress.setValue(i);
+        if (progress.wasCanceled())
+            break;
         const CommandOutcome outcome = RunRecorded(command.invocation);
         if (!outcome.IsOk()) {
             progress.cancel();

@@ -129,6 +129,8 @@ public:
     // command shown and recorded as its button would; a script error or a
     // failing command stops the run with a message naming the line.
     void RunScriptFile(const QString& path);
+    // How long a script runs before its progress dialog shows (tests: at once).
+    int ScriptProgressDelayMs = 500;
 
     // The file dialogs' filters: bitmaps first, then every kind Qt reads.
     static QStringList OpenFilters();

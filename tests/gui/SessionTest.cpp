@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -245,6 +246,28 @@ TEST_F(Session, AScriptErrorRunsNothingAndAFailingCommandStopsTheRun)
     form.RunScriptFile(QString::fromStdString(folder.File("no-such-script")));
     ASSERT_EQ(messages.size(), 4);
     EXPECT_TRUE(messages[3].contains("no-such-script")) << messages[3].toStdString();
+}
+
+TEST_F(Session, ACancelledScriptStopsBetweenCommands)
+{
+    const std::string script = "desaturate\nsmooth\nemboss\nsharpen\n";
+    WriteBytes(folder.File("s.dipwb"), std::vector<std::uint8_t>(script.begin(), script.end()));
+    // Cancelled as soon as the dialog takes events: the commands before ran,
+    // none after.
+    form.ScriptProgressDelayMs = 0;
+    QTimer::singleShot(0, &form, [this] {
+        QProgressDialog* progress = form.findChild<QProgressDialog*>();
+        ASSERT_NE(progress, nullptr);
+        progress->cancel();
+    });
+    form.RunScriptFile(QString::fromStdString(folder.File("s.dipwb")));
+    const std::vector<SessionRecord::Line>& lines = form.Record().Lines();
+    ASSERT_GE(lines.size(), 1u);
+    ASSERT_LT(lines.size(), 4u) << "the run went on after the cancel";
+    const std::vector<std::string> names{"desaturate", "smooth", "emboss"};
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].text, names[i]);
+    EXPECT_EQ(form.Undo().UndoLevels(), static_cast<int>(lines.size()));
 }
 
 TEST_F(Session, UndoAndRedoFromTheEditMenuAreRecordedAndReplayed)
