@@ -536,7 +536,12 @@ CommandOutcome UndoHistory::GoTo(int target)
     }
     for (int k = from; k < target; ++k) {
         position_ = k;
-        const CommandOutcome outcome = Replay(steps_[static_cast<std::size_t>(k)]);
+        const Step& step = steps_[static_cast<std::size_t>(k)];
+        if (k + 1 < target && DrawnOverBy(step, steps_[static_cast<std::size_t>(k + 1)])) {
+            ReplaySpectrum(step);
+            continue;
+        }
+        const CommandOutcome outcome = Replay(step);
         if (!outcome.IsOk()) {
             // Cannot happen for a step that ran once; the store is then in
             // no known state, so the steps after it go.
@@ -547,6 +552,36 @@ CommandOutcome UndoHistory::GoTo(int target)
     }
     position_ = target;
     return CommandOutcome::Ok();
+}
+
+namespace {
+
+// The frequency-domain steps that end in the inverse transform of the block:
+// they write the block of DstPixels and draw the whole result from it.
+bool EndsInInverse(const Command& command)
+{
+    return &command == &commands::Ifft() || &command == &commands::FrequencyFilter() ||
+           &command == &commands::FrequencyPseudoColour();
+}
+
+} // namespace
+
+bool UndoHistory::DrawnOverBy(const Step& step, const Step& next)
+{
+    // Both on the same picture, so on the same block: what the first drew
+    // the second draws again, and only its change to the spectrum stays.
+    return EndsInInverse(step.invocation.command()) && EndsInInverse(next.invocation.command());
+}
+
+void UndoHistory::ReplaySpectrum(const Step& step)
+{
+    dirty_ |= step.fields;
+    const Command& command = step.invocation.command();
+    // The same factors on the same entries as the step's own inverse applies.
+    if (&command == &commands::FrequencyFilter())
+        ::FrequencyFilter(store_, step.invocation.Params<FrequencyFilterParams>());
+    else if (&command == &commands::FrequencyPseudoColour())
+        ::FrequencyPseudoColour(store_, step.invocation.Params<FrequencyPseudoColourParams>());
 }
 
 CommandOutcome UndoHistory::Replay(const Step& step)

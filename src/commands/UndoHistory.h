@@ -77,6 +77,10 @@ private:
     std::shared_ptr<const State> Capture();
     void Restore(const std::shared_ptr<const State>& state);
     CommandOutcome Replay(const Step& step);
+    // A step whose drawing the next step draws over is run again for its
+    // change to the spectrum alone.
+    static bool DrawnOverBy(const Step& step, const Step& next);
+    void ReplaySpectrum(const Step& step);
     CommandOutcome GoTo(int target);
     const State* SnapshotOf(int state) const;
     double ReplayCost(int state) const;

@@ -108,8 +108,8 @@ std::string Differences(const StoreImage& a, const StoreImage& b)
 
 class UndoRun {
 public:
-    UndoRun(unsigned long seed, UndoHistory::Limits limits, int largest)
-        : random_(seed), history_(store_, limits), limits_(limits), largest_(largest)
+    UndoRun(unsigned long seed, UndoHistory::Limits limits, int largest, std::vector<const Command*> pool)
+        : random_(seed), history_(store_, limits), limits_(limits), largest_(largest), pool_(std::move(pool))
     {
         SharedRandom().seed(std::minstd_rand::default_seed);
         states_.push_back(StoreImage::Of(store_));
@@ -177,7 +177,7 @@ private:
 
     void RandomCommand(const std::string& where)
     {
-        const std::vector<const Command*>& all = AllCommands();
+        const std::vector<const Command*>& all = pool_.empty() ? AllCommands() : pool_;
         const Command& command = *all[static_cast<std::size_t>(Between(0, static_cast<int>(all.size()) - 1))];
         // Opens come with pictures of their own; the files written are left to other tests.
         if (&command == &commands::Open() || &command == &commands::Undo() || &command == &commands::Redo() ||
@@ -213,6 +213,7 @@ private:
     UndoHistory history_;
     UndoHistory::Limits limits_;
     int largest_;
+    std::vector<const Command*> pool_;
     std::vector<StoreImage> states_;
     int position_ = 0;
 };
@@ -221,6 +222,8 @@ struct LimitsCase {
     const char* name;
     UndoHistory::Limits limits;
     int largest;
+    // The commands drawn from; every command when empty.
+    std::vector<const Command*> pool;
 };
 
 TEST(UndoHistory, RandomUndoAndRedoGiveBackEveryStepExactly)
@@ -235,9 +238,16 @@ TEST(UndoHistory, RandomUndoAndRedoGiveBackEveryStepExactly)
         {"replay only", {std::size_t{1} << 40, 50, 1000, 1e12}, 300},
         // Whole 1024 x 1024 pictures now and then, with a few levels kept.
         {"large pictures", {std::size_t{160} << 20, 4, 12, 5.0}, MaxSide},
+        // Mostly the frequency domain, where a rebuild runs some steps for
+        // their change to the spectrum alone.
+        {"frequency steps",
+         {std::size_t{1} << 40, 50, 1000, 1e12},
+         300,
+         {&commands::Fft(), &commands::Ifft(), &commands::FrequencyFilter(), &commands::FrequencyFilter(),
+          &commands::FrequencyPseudoColour(), &commands::Walsh(), &commands::Smooth(), &commands::Resize()}},
     };
     for (const LimitsCase& limits : cases) {
-        UndoRun run(seed, limits.limits, limits.largest);
+        UndoRun run(seed, limits.limits, limits.largest, limits.pool);
         const unsigned long count = limits.largest == MaxSide ? moves / 6 : moves;
         for (unsigned long i = 0; i < count && !HasFatalFailure(); ++i)
             run.Move(std::string(limits.name) + ", seed " + std::to_string(seed) + ", move " + std::to_string(i));
