@@ -36,7 +36,7 @@ if [ "$tsan" -eq 1 ]; then
   # The sanitizer of clang 14 fails inside the clone() with which QProcess
   # starts a child, so the tests that start the batch runner are left out here;
   # the batch runner itself runs every kind of command below instead.
-  ctest --output-on-failure --timeout 1200 -j2 -E '^(BatchProgram|BatchFileFaults|GoldenOutputs)\.'
+  ctest --output-on-failure --timeout 1200 -j2 -E '^(BatchProgram|BatchEach|BatchFileFaults|GoldenOutputs)\.'
   ./dipwb-batch - <<'SCRIPT'
 fft
 ifft
