@@ -49,6 +49,16 @@ void ExpectSameStore(const PictureStore& a, const PictureStore& b, const std::st
             << where << ": spectrum channel " << c;
 }
 
+// Runs the commands as dipwb-batch does, from a fresh process's generator.
+void RunAsBatch(const std::vector<ScriptCommand>& commands, PictureStore& store)
+{
+    SharedRandom().seed(std::minstd_rand::default_seed);
+    std::ostringstream err;
+    CommandContext context;
+    context.loadPicture = LoadPictureFile;
+    ASSERT_EQ(RunScriptCommands(commands, store, context, err, false), BatchSucceeded) << err.str();
+}
+
 // One press: a button, and what to do in its dialog before confirming it.
 struct Press {
     const char* button;
@@ -145,12 +155,9 @@ TEST_F(Session, TheSessionFileReplaysToTheSameStore)
     ASSERT_TRUE(script.ok) << script.errorLine << ": " << script.error;
     ASSERT_EQ(script.commands.size(), form.Record().Lines().size());
 
-    SharedRandom().seed(std::minstd_rand::default_seed);
     PictureStore replay;
-    std::ostringstream err;
-    CommandContext context;
-    context.loadPicture = LoadPictureFile;
-    ASSERT_EQ(RunScriptCommands(script.commands, replay, context, err, false), BatchSucceeded) << err.str();
+    RunAsBatch(script.commands, replay);
+    ASSERT_FALSE(HasFatalFailure());
     ExpectSameStore(form.Store(), replay, "after the replay");
 }
 
@@ -206,14 +213,11 @@ TEST_F(Session, ARunScriptIsTheBatchRunAndIsRecorded)
     EXPECT_EQ(form.Record().Lines().size(), 10u);
     EXPECT_TRUE(form.findChild<QPushButton*>("Bchulizft")->isEnabled()) << "as after the equalise button";
 
-    SharedRandom().seed(std::minstd_rand::default_seed);
     PictureStore batch;
-    std::ostringstream err;
-    CommandContext context;
-    context.loadPicture = LoadPictureFile;
     const ScriptParseResult parsed = ParseScript(script);
     ASSERT_TRUE(parsed.ok);
-    ASSERT_EQ(RunScriptCommands(parsed.commands, batch, context, err, false), BatchSucceeded) << err.str();
+    RunAsBatch(parsed.commands, batch);
+    ASSERT_FALSE(HasFatalFailure());
     ExpectSameStore(form.Store(), batch, "the script run");
     EXPECT_EQ(ReadBytes(folder.File("out.bmp")), EncodeBmp24(batch.ResultPicture()));
 }
@@ -320,12 +324,9 @@ TEST_F(Session, UndoAndRedoFromTheEditMenuAreRecordedAndReplayed)
     const ScriptParseResult script = ParseScript(ReadText(form.Record().FilePath()));
     ASSERT_TRUE(script.ok) << script.errorLine << ": " << script.error;
     EXPECT_EQ(script.commands.size(), 16u);
-    SharedRandom().seed(std::minstd_rand::default_seed);
     PictureStore replay;
-    std::ostringstream err;
-    CommandContext context;
-    context.loadPicture = LoadPictureFile;
-    ASSERT_EQ(RunScriptCommands(script.commands, replay, context, err, false), BatchSucceeded) << err.str();
+    RunAsBatch(script.commands, replay);
+    ASSERT_FALSE(HasFatalFailure());
     // Where a state was rebuilt, WorkBitmap may lag behind the shown picture
     // in a part the next command draws over anyway.
     form.Store().SettleWork();
