@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <new>
@@ -699,20 +700,25 @@ void UndoHistory::Restore(const std::shared_ptr<const State>& state)
     dirty_ = 0;
 }
 
+void UndoHistory::EachHeldBlock(const std::function<void(const void* block, std::size_t bytes)>& visit) const
+{
+    if (base_)
+        base_->EachBlock(visit);
+    // What the store holds stays while it does.
+    if (held_)
+        held_->EachBlock(visit);
+    for (const Step& step : steps_) {
+        if (step.after)
+            step.after->EachBlock(visit);
+        if (step.opened)
+            visit(step.opened.get(), step.opened->Bytes());
+    }
+}
+
 std::size_t UndoHistory::MemoryBytes() const
 {
     std::unordered_map<const void*, std::size_t> blocks;
-    auto count = [&](const void* block, std::size_t bytes) { blocks.emplace(block, bytes); };
-    if (base_)
-        base_->EachBlock(count);
-    if (held_)
-        held_->EachBlock(count);
-    for (const Step& step : steps_) {
-        if (step.after)
-            step.after->EachBlock(count);
-        if (step.opened)
-            count(step.opened.get(), step.opened->Bytes());
-    }
+    EachHeldBlock([&](const void* block, std::size_t bytes) { blocks.emplace(block, bytes); });
     std::size_t total = 0;
     for (const auto& [block, bytes] : blocks)
         total += bytes;
@@ -764,21 +770,7 @@ void UndoHistory::Trim()
             continue;
         // Then the snapshot whose memory costs the least rebuilding time.
         std::unordered_map<const void*, int> holders;
-        std::unordered_map<const void*, std::size_t> sizes;
-        auto hold = [&](const void* block, std::size_t bytes) {
-            ++holders[block];
-            sizes[block] = bytes;
-        };
-        base_->EachBlock(hold);
-        // What the store holds stays while it does.
-        if (held_)
-            held_->EachBlock(hold);
-        for (const Step& step : steps_) {
-            if (step.after)
-                step.after->EachBlock(hold);
-            if (step.opened)
-                hold(step.opened.get(), step.opened->Bytes());
-        }
+        EachHeldBlock([&](const void* block, std::size_t) { ++holders[block]; });
         int best = 0;
         double bestScore = 0.0;
         const int last = static_cast<int>(steps_.size());

@@ -3,6 +3,7 @@
 #include "commands/Command.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,9 @@ private:
     const State* SnapshotOf(int state) const;
     double ReplayCost(int state) const;
     void Trim();
+    // Every block of memory a snapshot, the store's last known state or a
+    // kept picture holds, once for each holder.
+    void EachHeldBlock(const std::function<void(const void* block, std::size_t bytes)>& visit) const;
     void DropOldest(int count);
 
     // First, so that it outlives every snapshot whose memory it holds.
