@@ -42,6 +42,7 @@ void Transform(benchmark::State& state, void (*transform)(PictureStore&), Refere
     const double theirs = BestTime([&] { fftw.Run(); });
     const double ours = BestTime([&] { transform(store); });
     state.counters["fftw_ms"] = theirs * 1e3;
+    state.counters["best_ms"] = ours * 1e3;
     state.counters["vs_fftw"] = ours / theirs;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
@@ -30,6 +31,30 @@ DIPWB_VECTOR_CLONES void ScaledModuli(const double* re, const double* im, int co
         const double fr = re[k] * reciprocal;
         const double fi = im[k] * reciprocal;
         out[k] = TruncateToInt32(std::sqrt(fr * fr + fi * fi));
+    }
+}
+
+// One channel of `lanes` neighbouring pixels in each of `rows` rows (row y
+// starting at first + y * stride) as doubles, value s of row y at
+// out[y * S + s]; the lanes beyond `lanes` are 0. A whole strip is converted
+// with a count the compiler knows, which it turns into vector conversions.
+DIPWB_VECTOR_CLONES void ChannelColumns(const std::int32_t* first, std::ptrdiff_t stride, int rows, int lanes,
+                                        double* out)
+{
+    if (lanes == S) {
+        for (int y = 0; y < rows; ++y) {
+            const std::int32_t* row = first + y * stride;
+            double* line = out + static_cast<std::size_t>(y) * S;
+            for (int s = 0; s < S; ++s)
+                line[s] = row[s * ChannelCount];
+        }
+        return;
+    }
+    for (int y = 0; y < rows; ++y) {
+        const std::int32_t* row = first + y * stride;
+        double* line = out + static_cast<std::size_t>(y) * S;
+        for (int s = 0; s < S; ++s)
+            line[s] = s < lanes ? row[s * ChannelCount] : 0.0;
     }
 }
 
@@ -68,14 +93,8 @@ void Fft2D(PictureStore& store)
     ForEachStrip(store.Scratch, w, [&](StripBuffers& strip, int x0) {
         const int lanes = std::min(S, w - x0);
         for (int c = 0; c < ChannelCount; ++c) {
-            for (int y = 0; y < h; ++y) {
-                const std::int32_t* row = store.SrcPixels.Row(y) + x0 * ChannelCount + c;
-                double* re = strip.re + y * S;
-                for (int s = 0; s < lanes; ++s)
-                    re[s] = row[s * ChannelCount];
-                for (int s = lanes; s < S; ++s)
-                    re[s] = 0.0;
-            }
+            ChannelColumns(store.SrcPixels.Row(0) + x0 * ChannelCount + c, store.SrcPixels.Row(1) - store.SrcPixels.Row(0), h,
+                           lanes, strip.re);
             std::memset(strip.im, 0, sizeof(double) * h * S);
             const StripBuffers::Result out = strip.Fft(block.hp);
             columns.re[c].StoreStrip(x0, out.re, out.order);
@@ -95,11 +114,14 @@ void Fft2D(PictureStore& store)
                 const double* re = out.re + static_cast<std::size_t>(out.order[u]) * S;
                 const double* im = out.im + static_cast<std::size_t>(out.order[u]) * S;
                 Complex* entry = spectrum + static_cast<std::size_t>(u) * h + v0;
+                // Streamed past the caches: the spectrum is far larger than
+                // they are, and a plain store would read every line first.
                 for (int s = 0; s < lanes; ++s)
-                    entry[s] = {re[s], im[s]};
+                    _mm_stream_pd(&entry[s].re, _mm_set_pd(im[s], re[s]));
             }
             ScaledMagnitudes(out.re, out.im, w * S, strip.integers[c]);
         }
+        _mm_sfence(); // the streamed spectrum is visible before the pass ends
         WriteStripRows(store, v0, lanes, w, strip, order);
     });
     store.ClampedDisplayPass(h);

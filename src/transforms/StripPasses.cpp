@@ -7,6 +7,8 @@
 #include <array>
 #include <vector>
 
+#include <emmintrin.h>
+
 void ForEachStrip(Workspace& workspace, int lines, const std::function<void(StripBuffers&, int)>& pass)
 {
     const int strips = (lines + LinesPerStrip - 1) / LinesPerStrip;
@@ -48,27 +50,33 @@ std::size_t StripMatrix::SizeFor(int lines, int points)
     return strips * static_cast<std::size_t>(std::max(points, S)) * S;
 }
 
-void StripMatrix::StoreStrip(int firstLine, const double* strip, const std::uint32_t* order)
+namespace {
+// A strip's part of the matrix is one run of points * S values that the
+// second pass reads only after every strip is stored, long after it has left
+// the caches; the values are streamed past them, which spares reading each
+// line of the matrix before writing it.
+void StreamOrdered(double* out, const double* strip, const std::uint32_t* order, int points)
 {
-    double* out = values + static_cast<std::size_t>(firstLine / S) * paddedPoints * S;
-    if (!order) {
-        std::copy_n(strip, static_cast<std::size_t>(points) * S, out);
-        return;
+    for (int k = 0; k < points; ++k) {
+        const double* in = strip + static_cast<std::size_t>(order ? order[k] : k) * S;
+        double* to = out + static_cast<std::size_t>(k) * S;
+        for (int s = 0; s < S; s += 2)
+            _mm_stream_pd(to + s, _mm_loadu_pd(in + s));
     }
-    for (int k = 0; k < points; ++k)
-        std::copy_n(strip + static_cast<std::size_t>(order[k]) * S, S, out + static_cast<std::size_t>(k) * S);
+    _mm_sfence();
 }
 
-namespace {
 // Divides by 2^r through the exact reciprocal (see ReciprocalOfPowerOfTwo).
-DIPWB_VECTOR_CLONES void CopyDivided(double* out, const double* strip, const std::uint32_t* order, int points, int r)
+void CopyDivided(double* out, const double* strip, const std::uint32_t* order, int points, int r)
 {
-    const double reciprocal = ReciprocalOfPowerOfTwo(r);
+    const __m128d reciprocal = _mm_set1_pd(ReciprocalOfPowerOfTwo(r));
     for (int k = 0; k < points; ++k) {
         const double* in = strip + static_cast<std::size_t>(order[k]) * S;
-        for (int s = 0; s < S; ++s)
-            out[k * S + s] = in[s] * reciprocal;
+        double* to = out + static_cast<std::size_t>(k) * S;
+        for (int s = 0; s < S; s += 2)
+            _mm_stream_pd(to + s, _mm_mul_pd(_mm_loadu_pd(in + s), reciprocal));
     }
+    _mm_sfence();
 }
 
 DIPWB_VECTOR_CLONES void TransposeBlocks(const double* values, int strips, int paddedPoints, int k0, double* strip)
@@ -82,6 +90,11 @@ DIPWB_VECTOR_CLONES void TransposeBlocks(const double* values, int strips, int p
     }
 }
 } // namespace
+
+void StripMatrix::StoreStrip(int firstLine, const double* strip, const std::uint32_t* order)
+{
+    StreamOrdered(values + static_cast<std::size_t>(firstLine / S) * paddedPoints * S, strip, order, points);
+}
 
 void StripMatrix::StoreStripDivided(int firstLine, const double* strip, const std::uint32_t* order, int r)
 {
