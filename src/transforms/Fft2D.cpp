@@ -34,30 +34,6 @@ DIPWB_VECTOR_CLONES void ScaledModuli(const double* re, const double* im, int co
     }
 }
 
-// One channel of `lanes` neighbouring pixels in each of `rows` rows (row y
-// starting at first + y * stride) as doubles, value s of row y at
-// out[y * S + s]; the lanes beyond `lanes` are 0. A whole strip is converted
-// with a count the compiler knows, which it turns into vector conversions.
-DIPWB_VECTOR_CLONES void ChannelColumns(const std::int32_t* first, std::ptrdiff_t stride, int rows, int lanes,
-                                        double* out)
-{
-    if (lanes == S) {
-        for (int y = 0; y < rows; ++y) {
-            const std::int32_t* row = first + y * stride;
-            double* line = out + static_cast<std::size_t>(y) * S;
-            for (int s = 0; s < S; ++s)
-                line[s] = row[s * ChannelCount];
-        }
-        return;
-    }
-    for (int y = 0; y < rows; ++y) {
-        const std::int32_t* row = first + y * stride;
-        double* line = out + static_cast<std::size_t>(y) * S;
-        for (int s = 0; s < S; ++s)
-            line[s] = s < lanes ? row[s * ChannelCount] : 0.0;
-    }
-}
-
 // The complex matrices between the two passes, one pair per channel.
 struct ChannelMatrices {
     std::array<StripMatrix, ChannelCount> re;
@@ -93,8 +69,7 @@ void Fft2D(PictureStore& store)
     ForEachStrip(store.Scratch, w, [&](StripBuffers& strip, int x0) {
         const int lanes = std::min(S, w - x0);
         for (int c = 0; c < ChannelCount; ++c) {
-            ChannelColumns(store.SrcPixels.Row(0) + x0 * ChannelCount + c, store.SrcPixels.Row(1) - store.SrcPixels.Row(0), h,
-                           lanes, strip.re);
+            ChannelColumns(store.SrcPixels, c, x0, lanes, h, strip.re);
             std::memset(strip.im, 0, sizeof(double) * h * S);
             const StripBuffers::Result out = strip.Fft(block.hp);
             columns.re[c].StoreStrip(x0, out.re, out.order);

@@ -32,14 +32,7 @@ void RealTransform2D(PictureStore& store, const ChannelArray& input, StripKernel
     ForEachStrip(store.Scratch, w, [&](StripBuffers& strip, int x0) {
         const int lanes = std::min(S, w - x0);
         for (int c = 0; c < ChannelCount; ++c) {
-            for (int y = 0; y < h; ++y) {
-                const std::int32_t* row = input.Row(y) + x0 * ChannelCount + c;
-                double* values = strip.real + y * S;
-                for (int s = 0; s < lanes; ++s)
-                    values[s] = row[s * ChannelCount];
-                for (int s = lanes; s < S; ++s)
-                    values[s] = 0.0;
-            }
+            ChannelColumns(input, c, x0, lanes, h, strip.real);
             (strip.*kernel)(block.hp);
             columns[c].StoreStrip(x0, strip.realOut, nullptr);
         }

@@ -89,7 +89,35 @@ DIPWB_VECTOR_CLONES void TransposeBlocks(const double* values, int strips, int p
                 out[j * S + s] = in[s * S + j];
     }
 }
+// A whole strip is converted with a count the compiler knows, which it turns
+// into vector conversions.
+DIPWB_VECTOR_CLONES void ConvertColumns(const std::int32_t* first, std::ptrdiff_t stride, int rows, int lanes,
+                                        double* out)
+{
+    if (lanes == S) {
+        for (int y = 0; y < rows; ++y) {
+            const std::int32_t* row = first + y * stride;
+            double* line = out + static_cast<std::size_t>(y) * S;
+            for (int s = 0; s < S; ++s)
+                line[s] = row[s * ChannelCount];
+        }
+        return;
+    }
+    for (int y = 0; y < rows; ++y) {
+        const std::int32_t* row = first + y * stride;
+        double* line = out + static_cast<std::size_t>(y) * S;
+        for (int s = 0; s < S; ++s)
+            line[s] = s < lanes ? row[s * ChannelCount] : 0.0;
+    }
+}
+
 } // namespace
+
+void ChannelColumns(const ChannelArray& values, int c, int x0, int lanes, int rows, double* strip)
+{
+    const std::ptrdiff_t stride = rows > 1 ? values.Row(1) - values.Row(0) : 0;
+    ConvertColumns(values.Row(0) + x0 * ChannelCount + c, stride, rows, lanes, strip);
+}
 
 void StripMatrix::StoreStrip(int firstLine, const double* strip, const std::uint32_t* order)
 {

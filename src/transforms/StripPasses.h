@@ -16,6 +16,12 @@ void ForEachStrip(Workspace& workspace, int lines,
                   const std::function<void(StripBuffers& buffers, int firstLine)>& pass);
 
 class PictureStore;
+class ChannelArray;
+
+// Channel c of the `lanes` pixels from column x0 on, in rows 0 .. rows - 1,
+// as doubles into a strip: value s of row y at strip[y * LinesPerStrip + s],
+// the lanes beyond `lanes` 0.
+void ChannelColumns(const ChannelArray& values, int c, int x0, int lanes, int rows, double* strip);
 
 // Writes the three channels' integer results of a strip of picture rows into
 // the store's DstPixels (value x of row s at strip.integers[c][order[x] * S + s],
