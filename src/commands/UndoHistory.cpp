@@ -378,15 +378,42 @@ bool AllZero(const Complex* entries)
     return bytes[0] == 0 && std::memcmp(bytes, bytes + 1, count - 1) == 0;
 }
 
+// The source picture and the drawing surface are as large as the store's
+// arrays: a transform's block then covers all of them.
+bool FullSize(const PictureStore& store)
+{
+    return store.Width() == MaxSide && store.Height() == MaxSide && store.WorkBitmap.Width() == MaxSide &&
+           store.WorkBitmap.Height() == MaxSide;
+}
+
 } // namespace
 
-struct UndoHistory::State {
+// The small fields of the store: the flags and the diffuse generator.
+struct StoreFlags {
     std::int32_t fftDone = 0;
     std::int32_t dctDone = 0;
     std::int32_t walshDone = 0;
     TransformFlag coefficientsHeld = TransformFlag::None;
     bool equalised = false;
     std::minstd_rand random;
+
+    static StoreFlags Of(const PictureStore& store)
+    {
+        return {store.FftDone, store.DctDone, store.WalshDone, store.CoefficientsHeld, store.Equalised, SharedRandom()};
+    }
+    void PutInto(PictureStore& store) const
+    {
+        store.FftDone = fftDone;
+        store.DctDone = dctDone;
+        store.WalshDone = walshDone;
+        store.CoefficientsHeld = coefficientsHeld;
+        store.Equalised = equalised;
+        SharedRandom() = random;
+    }
+};
+
+struct UndoHistory::State {
+    StoreFlags flags;
     bool workIsFresh = true;
     std::shared_ptr<const KeptPicture> source;
     std::shared_ptr<const KeptPicture> result;
@@ -414,6 +441,15 @@ struct UndoHistory::Step {
     std::shared_ptr<const KeptPicture> opened;
     // The state after the step, when it is kept.
     std::shared_ptr<const State> after;
+    // The flags as the step found them.
+    StoreFlags flagsBefore;
+    // The step writes every value of the fields it changes from the source
+    // picture and the flags alone: an FFT of a picture as large as the store
+    // holds, which fills all of DstPixels, the spectrum and the drawing
+    // surface. The state after it can then be rebuilt from any state with
+    // the same source and a drawing surface of that size, without the
+    // steps before it.
+    bool rebuildsAll = false;
 };
 
 bool MakesUndoStep(const Command& command)
@@ -474,6 +510,8 @@ CommandOutcome UndoHistory::Run(const Invocation& invocation, const CommandConte
     const unsigned fields = FieldsOf(command);
     // Marked before it runs: a command that fails half-way may have changed them.
     dirty_ |= fields;
+    const StoreFlags flagsBefore = StoreFlags::Of(store_);
+    const bool rebuildsAll = &command == &commands::Fft() && FullSize(store_);
     const auto start = std::chrono::steady_clock::now();
     CommandOutcome outcome = Execute(store_, invocation, context);
     const double milliseconds =
@@ -481,7 +519,7 @@ CommandOutcome UndoHistory::Run(const Invocation& invocation, const CommandConte
     if (!outcome.IsOk())
         return outcome;
     steps_.erase(steps_.begin() + position_, steps_.end());
-    Step step{invocation, milliseconds, fields, nullptr, nullptr};
+    Step step{invocation, milliseconds, fields, nullptr, nullptr, flagsBefore, rebuildsAll};
     if (&command == &commands::Open())
         step.opened = std::make_shared<const KeptPicture>(*arena_, store_.SourcePicture());
     steps_.push_back(std::move(step));
@@ -522,20 +560,61 @@ CommandOutcome UndoHistory::Redo()
     return GoTo(position_ + 1);
 }
 
+bool UndoHistory::SourceKeptBetween(int first, int second) const
+{
+    for (int k = std::min(first, second); k < std::max(first, second); ++k)
+        if (steps_[static_cast<std::size_t>(k)].fields & SourceField)
+            return false;
+    return true;
+}
+
+int UndoHistory::RebuildStart(int rebuild) const
+{
+    if (FullSize(store_) && SourceKeptBetween(position_, rebuild))
+        return rebuild;
+    // Another source: the open that gave the one the step read runs first,
+    // on the picture it read (as large as the store, or the step would not
+    // rebuild all); it leaves a fresh drawing surface of that size, and the
+    // steps between change neither.
+    int open = rebuild - 1;
+    while (open >= 0 && !(steps_[static_cast<std::size_t>(open)].fields & SourceField))
+        --open;
+    if (open < 0)
+        return -1;
+    return steps_[static_cast<std::size_t>(open)].opened ? open : -1;
+}
+
 CommandOutcome UndoHistory::GoTo(int target)
 {
     int from = target;
     while (!SnapshotOf(from))
         --from;
-    if (from <= position_ && position_ <= target) {
-        // Forward from where the store is: no snapshot lies nearer.
-        from = position_;
-    } else {
-        const std::shared_ptr<const State> snapshot =
-            from == 0 ? base_ : steps_[static_cast<std::size_t>(from - 1)].after;
-        Restore(snapshot);
+    // The last step before the target that rebuilds all it changes, if any
+    // lies after the snapshot: the state after it is rebuilt from the store
+    // as it is, without the steps before it.
+    int rebuild = target - 1;
+    while (rebuild >= from && !steps_[static_cast<std::size_t>(rebuild)].rebuildsAll)
+        --rebuild;
+    const bool forward = from <= position_ && position_ <= target;
+    int start = rebuild >= from && (!forward || rebuild > position_) ? RebuildStart(rebuild) : -1;
+    if (start < 0) {
+        if (forward) {
+            // Forward from where the store is: no snapshot lies nearer.
+            from = position_;
+        } else {
+            const std::shared_ptr<const State> snapshot =
+                from == 0 ? base_ : steps_[static_cast<std::size_t>(from - 1)].after;
+            Restore(snapshot);
+            position_ = from;
+            if (rebuild > from)
+                start = RebuildStart(rebuild);
+        }
     }
-    for (int k = from; k < target; ++k) {
+    for (int k = start < 0 ? from : start; k < target; ++k) {
+        if (start >= 0 && k > start && k < rebuild)
+            continue;
+        if (k == rebuild && start >= 0)
+            steps_[static_cast<std::size_t>(rebuild)].flagsBefore.PutInto(store_);
         position_ = k;
         const Step& step = steps_[static_cast<std::size_t>(k)];
         if (k + 1 < target && DrawnOverBy(step, steps_[static_cast<std::size_t>(k + 1)])) {
@@ -598,12 +677,7 @@ std::shared_ptr<const UndoHistory::State> UndoHistory::Capture()
 {
     auto state = std::make_shared<State>();
     const State* before = held_.get();
-    state->fftDone = store_.FftDone;
-    state->dctDone = store_.DctDone;
-    state->walshDone = store_.WalshDone;
-    state->coefficientsHeld = store_.CoefficientsHeld;
-    state->equalised = store_.Equalised;
-    state->random = SharedRandom();
+    state->flags = StoreFlags::Of(store_);
     state->workIsFresh = store_.WorkIsFresh();
     auto keep = [&](const Bitmap& now, const std::shared_ptr<const KeptPicture>& was,
                     unsigned field) -> std::shared_ptr<const KeptPicture> {
@@ -660,11 +734,7 @@ void UndoHistory::Restore(const std::shared_ptr<const State>& state)
 {
     const State& to = *state;
     const State* now = held_.get();
-    store_.FftDone = to.fftDone;
-    store_.DctDone = to.dctDone;
-    store_.WalshDone = to.walshDone;
-    store_.Equalised = to.equalised;
-    SharedRandom() = to.random;
+    to.flags.PutInto(store_);
 
     const bool sourceChanged = !now || (dirty_ & SourceField) || now->source != to.source;
     const bool picturesChanged =
@@ -695,7 +765,7 @@ void UndoHistory::Restore(const std::shared_ptr<const State>& state)
         }
     });
     // Last: the pictures are drawn, and a restored result clears the flag.
-    store_.CoefficientsHeld = to.coefficientsHeld;
+    store_.CoefficientsHeld = to.flags.coefficientsHeld;
     held_ = state;
     dirty_ = 0;
 }

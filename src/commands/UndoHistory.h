@@ -83,6 +83,14 @@ private:
     static bool DrawnOverBy(const Step& step, const Step& next);
     void ReplaySpectrum(const Step& step);
     CommandOutcome GoTo(int target);
+    // No step between states `first` and `second` changes the source picture.
+    bool SourceKeptBetween(int first, int second) const;
+    // Where running step `rebuild` (one that rebuilds all it changes) on the
+    // store as it is, at the current state, can start: the step itself when
+    // the store holds the source it read, the open that gave that source
+    // when it can run again, else -1. The steps between the two are left
+    // out, and the flags the step found are put back before it runs.
+    int RebuildStart(int rebuild) const;
     const State* SnapshotOf(int state) const;
     double ReplayCost(int state) const;
     void Trim();

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "batch/BatchRunner.h"
 #include "commands/Commands.h"
+#include "commands/Script.h"
 #include "commands/SessionRecord.h"
 #include "commands/UndoHistory.h"
 #include "neighbourhood/Neighbourhood.h"
@@ -108,11 +109,15 @@ std::string Differences(const StoreImage& a, const StoreImage& b)
 
 class UndoRun {
 public:
-    UndoRun(unsigned long seed, UndoHistory::Limits limits, int largest, std::vector<const Command*> pool)
-        : random_(seed), history_(store_, limits), limits_(limits), largest_(largest), pool_(std::move(pool))
+    UndoRun(unsigned long seed, UndoHistory::Limits limits, int largest, std::vector<const Command*> pool,
+            bool fullSize)
+        : random_(seed), history_(store_, limits), limits_(limits), largest_(largest), pool_(std::move(pool)),
+          fullSize_(fullSize)
     {
         SharedRandom().seed(std::minstd_rand::default_seed);
         states_.push_back(StoreImage::Of(store_));
+        if (fullSize_)
+            Open("first open");
     }
 
     void Move(const std::string& where)
@@ -163,8 +168,10 @@ private:
 
     void Open(const std::string& where)
     {
-        const int width = Between(1, Between(0, 9) == 0 ? largest_ : 48);
-        const int height = Between(1, Between(0, 9) == 0 ? largest_ : 48);
+        // Pictures of the store's full size are the ones an FFT covers in full.
+        const bool full = largest_ == MaxSide && (fullSize_ || Between(0, 2) == 0);
+        const int width = full ? MaxSide : Between(1, Between(0, 9) == 0 ? largest_ : 48);
+        const int height = full ? MaxSide : Between(1, Between(0, 9) == 0 ? largest_ : 48);
         const std::uint32_t salt = static_cast<std::uint32_t>(random_());
         const Bitmap picture = MakePicture(width, height, [&](int x, int y) {
             const std::uint32_t v =
@@ -214,6 +221,7 @@ private:
     UndoHistory::Limits limits_;
     int largest_;
     std::vector<const Command*> pool_;
+    bool fullSize_;
     std::vector<StoreImage> states_;
     int position_ = 0;
 };
@@ -224,6 +232,8 @@ struct LimitsCase {
     int largest;
     // The commands drawn from; every command when empty.
     std::vector<const Command*> pool;
+    // Every picture opened is as large as the store holds.
+    bool fullSize = false;
 };
 
 TEST(UndoHistory, RandomUndoAndRedoGiveBackEveryStepExactly)
@@ -245,12 +255,74 @@ TEST(UndoHistory, RandomUndoAndRedoGiveBackEveryStepExactly)
          300,
          {&commands::Fft(), &commands::Ifft(), &commands::FrequencyFilter(), &commands::FrequencyFilter(),
           &commands::FrequencyPseudoColour(), &commands::Walsh(), &commands::Smooth(), &commands::Resize()}},
+        // The same on full-size pictures, where a rebuild starts at the last
+        // FFT before the state, from whatever state the store is in; between
+        // the FFTs, steps that change the flags, the generator, the drawing
+        // surface's size and the source.
+        {"full-size frequency steps",
+         {std::size_t{1} << 40, 50, 1000, 1e12},
+         MaxSide,
+         {&commands::Fft(), &commands::Fft(), &commands::FrequencyFilter(), &commands::FrequencyPseudoColour(),
+          &commands::Ifft(), &commands::Dct(), &commands::Equalize(), &commands::Diffuse(), &commands::Resize(),
+          &commands::UseResult()},
+         true},
     };
     for (const LimitsCase& limits : cases) {
-        UndoRun run(seed, limits.limits, limits.largest, limits.pool);
-        const unsigned long count = limits.largest == MaxSide ? moves / 6 : moves;
+        UndoRun run(seed, limits.limits, limits.largest, limits.pool, limits.fullSize);
+        const unsigned long count = limits.fullSize ? moves / 3 : limits.largest == MaxSide ? moves / 6 : moves;
         for (unsigned long i = 0; i < count && !HasFatalFailure(); ++i)
             run.Move(std::string(limits.name) + ", seed " + std::to_string(seed) + ", move " + std::to_string(i));
+    }
+}
+
+// On a full-size picture a state is rebuilt from the last FFT before it,
+// starting from whatever the store holds (after the open that gave the FFT
+// its source, when the store holds another): these sequences undo across the
+// steps that make that start wrong (a smaller drawing surface, another source)
+// or that changed what the FFT keeps from before it (the flags, the equalised
+// mark, the generator).
+TEST(UndoHistory, RebuildingFromAFullSizeFftKeepsWhatItDoesNotWrite)
+{
+    const std::vector<std::string> sequences{
+        "fft\nfrequency-filter\nresize width=512 height=512\nsmooth\n",
+        "diffuse\nfft\nequalize\nfft\ndiffuse\ndct\n",
+        "fft\nuse-result\nfft\nfrequency-filter\n",
+        "resize width=512 height=512\nfft\nopen other.bmp\nfft\nfrequency-pseudo-colour\n",
+        "fft\nfrequency-filter\nopen other.bmp\nsmooth\nopen small.bmp\n",
+    };
+    const Bitmap big = MakePicture(MaxSide, MaxSide, [](int x, int y) {
+        return 0xFF000000u | (static_cast<std::uint32_t>(x * 7 + y * 13) & 0xFF) << 8 | (static_cast<std::uint32_t>(x ^ y) & 0xFF);
+    });
+    const Bitmap other = MakePicture(MaxSide, MaxSide, [](int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(x * y); });
+    const Bitmap small = MakePicture(MaxSide, MaxSide / 2, [](int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(x + y); });
+    const CommandContext context{[&](const std::string& path) {
+        return Result<Bitmap>(path == "big.bmp" ? big : path == "other.bmp" ? other : small);
+    }};
+    const UndoHistory::Limits replayOnly{std::size_t{1} << 40, 50, 1000, 1e12};
+    for (const UndoHistory::Limits& limits : {replayOnly, UndoHistory::Limits{}}) {
+        for (const std::string& sequence : sequences) {
+            SCOPED_TRACE(sequence);
+            SharedRandom().seed(std::minstd_rand::default_seed);
+            PictureStore store;
+            UndoHistory history(store, limits);
+            ASSERT_TRUE(history.Run(commands::Open()({"big.bmp"}), context).IsOk());
+            std::vector<StoreImage> states{StoreImage::Of(store)};
+            const ScriptParseResult script = ParseScript(sequence);
+            ASSERT_TRUE(script.ok) << script.error;
+            for (const ScriptCommand& step : script.commands) {
+                ASSERT_TRUE(history.Run(step.invocation, context).IsOk()) << step.line;
+                states.push_back(StoreImage::Of(store));
+            }
+            for (int k = static_cast<int>(states.size()) - 2; k >= 0; --k) {
+                ASSERT_TRUE(history.Undo().IsOk());
+                const StoreImage now = StoreImage::Of(store);
+                ASSERT_EQ(now, states[static_cast<std::size_t>(k)]) << "undo to " << k << Differences(now, states[static_cast<std::size_t>(k)]);
+            }
+            for (std::size_t k = 1; k < states.size(); ++k) {
+                ASSERT_TRUE(history.Redo().IsOk());
+                ASSERT_EQ(StoreImage::Of(store), states[k]) << "redo to " << k;
+            }
+        }
     }
 }
 
