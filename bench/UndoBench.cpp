@@ -1,6 +1,7 @@
 // Undo and redo at 1024 x 1024: fifty steps of every kind of command (and,
-// as the hardest case for memory, fifty steps that each change the kept
-// spectrum), then every step undone and redone one by one. Counters: the
+// as the hardest cases for memory, fifty steps that each change the kept
+// spectrum: FFTs and filters in turn, or one FFT and then filters only),
+// then every step undone and redone one by one. Counters: the
 // slowest and the mean undo and redo ("undo_max_ms", ...), the snapshots
 // taken after a step ("capture_max_ms", "capture_mean_ms": the workbench
 // takes them once the result is on the screen, and each step here comes a
@@ -128,5 +129,18 @@ void BM_UndoRedoSpectrumSteps(benchmark::State& state)
                      FrequencyFilter()({FilterKind::Exponential, FilterOperation::Sharpen, 20, 60, 1})});
 }
 BENCHMARK(BM_UndoRedoSpectrumSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One FFT, then nothing but frequency filters: every step changes the whole
+// spectrum, and none rebuilds it from the source.
+void BM_UndoRedoFilterSteps(benchmark::State& state)
+{
+    using namespace commands;
+    std::vector<Invocation> cycle{Open()({"second.bmp"}), Fft()({})};
+    while (cycle.size() < 50)
+        cycle.push_back(cycle.size() % 2 ? FrequencyFilter()({FilterKind::Butterworth, FilterOperation::Smooth, 40, 60, 2})
+                                         : FrequencyFilter()({FilterKind::Exponential, FilterOperation::Sharpen, 20, 60, 1}));
+    UndoRedo(state, cycle);
+}
+BENCHMARK(BM_UndoRedoFilterSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
