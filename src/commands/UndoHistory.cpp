@@ -574,8 +574,8 @@ int UndoHistory::RebuildStart(int rebuild) const
         return rebuild;
     // Another source: the open that gave the one the step read runs first,
     // on the picture it read (as large as the store, or the step would not
-    // rebuild all); it leaves a fresh drawing surface of that size, and the
-    // steps between change neither.
+    // rebuild all). No step between changed the source, and the open leaves
+    // a fresh drawing surface as large as the one the step found.
     int open = rebuild - 1;
     while (open >= 0 && !(steps_[static_cast<std::size_t>(open)].fields & SourceField))
         --open;

@@ -115,8 +115,8 @@ DIPWB_VECTOR_CLONES void ConvertColumns(const std::int32_t* first, std::ptrdiff_
 
 void ChannelColumns(const ChannelArray& values, int c, int x0, int lanes, int rows, double* strip)
 {
-    const std::ptrdiff_t stride = rows > 1 ? values.Row(1) - values.Row(0) : 0;
-    ConvertColumns(values.Row(0) + x0 * ChannelCount + c, stride, rows, lanes, strip);
+    ConvertColumns(values.Row(0) + x0 * ChannelCount + c, static_cast<std::ptrdiff_t>(ChannelArray::RowStride), rows,
+                   lanes, strip);
 }
 
 void StripMatrix::StoreStrip(int firstLine, const double* strip, const std::uint32_t* order)
