@@ -610,6 +610,8 @@ CommandOutcome UndoHistory::GoTo(int target)
                 start = RebuildStart(rebuild);
         }
     }
+    // A rebuild that starts at an open leaves out the steps between the open
+    // and the step that rebuilds all.
     for (int k = start < 0 ? from : start; k < target; ++k) {
         if (start >= 0 && k > start && k < rebuild)
             continue;
