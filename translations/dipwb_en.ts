@@ -2,6 +2,125 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CommandMessages</name>
+    <message>
+        <source>%1 或 %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1：请先进行频域变换！</source>
+        <translation>%1: run a frequency transform first</translation>
+    </message>
+    <message>
+        <source>非线性变换没有改变图像：参数需满足 c &gt; 1、b &gt; 0、d &gt; 0。</source>
+        <translation>The nonlinear transform left the picture unchanged: it needs c &gt; 1, b &gt; 0 and d &gt; 0.</translation>
+    </message>
+    <message>
+        <source>%1：处理后的图像是空的（%2 x %3 像素）</source>
+        <translation>%1: the processed picture is empty (%2 x %3 pixels)</translation>
+    </message>
+    <message>
+        <source>结果图像是空的（%1 x %2 像素），不能作为原图。</source>
+        <translation>The result is empty (%1 x %2 pixels) and cannot become the opened picture.</translation>
+    </message>
+    <message>
+        <source>没有可以撤销的步骤。</source>
+        <translation>There is nothing to undo.</translation>
+    </message>
+    <message>
+        <source>没有可以重做的步骤。</source>
+        <translation>There is nothing to redo.</translation>
+    </message>
+    <message>
+        <source>无法重新执行步骤 %1</source>
+        <translation>The step %1 could not be run again</translation>
+    </message>
+    <message>
+        <source>无法保存“%1”：这里不能写 PNG 文件</source>
+        <translation>Cannot save &quot;%1&quot;: PNG files cannot be written here</translation>
+    </message>
+    <message>
+        <source>引号中的路径缺少结束的引号</source>
+        <translation>unterminated quoted path</translation>
+    </message>
+    <message>
+        <source>这一行含有 NUL 字符</source>
+        <translation>the line holds a NUL character</translation>
+    </message>
+    <message>
+        <source>未知命令“%1”</source>
+        <translation>unknown command '%1'</translation>
+    </message>
+    <message>
+        <source>%1：缺少目标（%2）</source>
+        <translation>%1: missing target (%2)</translation>
+    </message>
+    <message>
+        <source>%1：未知目标“%2”（可用：%3）</source>
+        <translation>%1: unknown target '%2' (%3)</translation>
+    </message>
+    <message>
+        <source>%1：缺少路径</source>
+        <translation>%1: missing path</translation>
+    </message>
+    <message>
+        <source>%1：多余的参数“%2”</source>
+        <translation>%1: unexpected argument '%2'</translation>
+    </message>
+    <message>
+        <source>%1：未知参数“%2”</source>
+        <translation>%1: unknown parameter '%2'</translation>
+    </message>
+    <message>
+        <source>%1：参数 %2 给了两次</source>
+        <translation>%1: parameter %2 given twice</translation>
+    </message>
+    <message>
+        <source>%1：%2：%3 只能是 %4</source>
+        <translation>%1: %2: %3 must be %4</translation>
+    </message>
+    <message>
+        <source>%1：%2：“%3”不是整数</source>
+        <translation>%1: %2: '%3' is not an integer</translation>
+    </message>
+    <message>
+        <source>%1：%2：超出 32 位整数的范围</source>
+        <translation>%1: %2: beyond the 32-bit range</translation>
+    </message>
+    <message>
+        <source>%1：%2：%3 必须在 %4..%5 之间</source>
+        <translation>%1: %2: %3 must lie in %4..%5</translation>
+    </message>
+    <message>
+        <source>%1：%2=%3 大于 %4=%5</source>
+        <translation>%1: %2=%3 lies above %4=%5</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹“%1”：%2</source>
+        <translation>cannot make the folder &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>无法创建“%1”：%2</source>
+        <translation>cannot create &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>在“%1”中找不到空闲的会话文件名</source>
+        <translation>cannot find a free name for the session file in &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>无法写入“%1”：%2</source>
+        <translation>cannot write to &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
     <name>FileMessages</name>
     <message>
         <source>红色</source>
@@ -663,6 +782,18 @@ red %3  green %4  blue %5</translation>
     <message>
         <source>重做</source>
         <translation>Redo</translation>
+    </message>
+    <message>
+        <source>无法打开“%1”：脚本太大（%2 字节；至多 %3 MiB）</source>
+        <translation>Cannot open &quot;%1&quot;: script too large (%2 bytes; at most %3 MiB)</translation>
+    </message>
+    <message>
+        <source>脚本“%1”在第一条命令之前停止，没有运行任何命令。</source>
+        <translation>The script &quot;%1&quot; stopped before its first command; nothing ran.</translation>
+    </message>
+    <message>
+        <source>脚本“%1”已停止：最后运行的是第 %2 行的 %3（%4 / %5 条命令）。</source>
+        <translation>The script &quot;%1&quot; stopped after line %2, %3 (%4 of %5 commands ran).</translation>
     </message>
 </context>
 <context>

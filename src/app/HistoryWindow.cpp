@@ -1,5 +1,6 @@
 #include "app/HistoryWindow.h"
 
+#include "app/CommandMessages.h"
 #include "app/FileMessages.h"
 #include "commands/SessionRecord.h"
 #include "io/PictureFiles.h"
@@ -95,7 +96,7 @@ void HistoryWindow::Refresh()
     if (!lines.empty())
         Lines->scrollToItem(Lines->item(static_cast<int>(lines.size()) - 1));
     if (!record_.Problem().empty())
-        FileLabel->setText(tr("本次会话未被记录到文件：%1").arg(QString::fromStdString(record_.Problem())));
+        FileLabel->setText(tr("本次会话未被记录到文件：%1").arg(CommandMessageText(record_.ProblemReason())));
     else
         FileLabel->setText(tr("会话文件：%1").arg(QString::fromStdString(record_.FilePath())));
     SaveButton->setEnabled(!lines.empty());

@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "app/CommandMessages.h"
 #include "app/FileMessages.h"
 #include "app/HistoryWindow.h"
 #include "app/Language.h"
@@ -27,6 +28,7 @@
 
 #include <QActionGroup>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QImageReader>
@@ -362,12 +364,11 @@ void TForm1::SavePicture()
 void TForm1::Report(const CommandOutcome& outcome)
 {
     switch (outcome.kind) {
-    case CommandOutcome::Kind::Ok:
-    case CommandOutcome::Kind::Notice: break;
+    case CommandOutcome::Kind::Ok: break;
     case CommandOutcome::Kind::GateClosed: Warning->ShowWarning(); break;
-    case CommandOutcome::Kind::Failed:
-        ShowMessage(outcome.fileError ? FileErrorMessage(*outcome.fileError) : QString::fromStdString(outcome.message));
-        break;
+    // A press that changed nothing says why, as the batch runner does.
+    case CommandOutcome::Kind::Unchanged:
+    case CommandOutcome::Kind::Failed: ShowMessage(OutcomeText(outcome)); break;
     }
 }
 
@@ -400,8 +401,9 @@ CommandOutcome TForm1::RunRecorded(const Invocation& invocation)
             break;
         }
     }
-    // What ran is recorded; a closed gate or a failure changed nothing.
-    if (outcome.IsOk()) {
+    // What ran is recorded; a closed gate, a failure or a press that left the
+    // store unchanged did nothing to replay.
+    if (outcome.kind == CommandOutcome::Kind::Ok) {
         record_.Record(invocation, milliseconds);
         if (history_)
             history_->Refresh();
@@ -413,12 +415,18 @@ CommandOutcome TForm1::RunRecorded(const Invocation& invocation)
 
 void TForm1::RunScriptFile(const QString& path)
 {
+    const QString shownPath = QDir::toNativeSeparators(path);
     auto lineMessage = [&](int line, const QString& reason) {
-        return tr("脚本“%1”第 %2 行：%3").arg(path).arg(line).arg(reason);
+        return tr("脚本“%1”第 %2 行：%3").arg(shownPath, QString::number(line), reason);
     };
     const Result<std::vector<std::uint8_t>> file = ReadWholeFile(path.toStdString(), MaxScriptBytes);
     if (!file.ok()) {
-        ShowMessage(FileErrorMessage({PictureFileError::Action::Open, path.toStdString(), file.failure().reason}));
+        const FileReason& reason = file.failure().reason;
+        // The picture files' limit does not apply: a script has its own.
+        ShowMessage(reason.kind == FileReason::Kind::FileTooLarge
+                        ? tr("无法打开“%1”：脚本太大（%2 字节；至多 %3 MiB）")
+                              .arg(shownPath, QString::number(reason.Number(0)), QString::number(MaxScriptBytes >> 20))
+                        : FileErrorMessage({PictureFileError::Action::Open, path.toStdString(), reason}));
         return;
     }
     const std::vector<std::uint8_t>& bytes = file.value();
@@ -426,7 +434,7 @@ void TForm1::RunScriptFile(const QString& path)
     const ScriptParseResult script =
         ParseScript(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!script.ok) {
-        ShowMessage(lineMessage(script.errorLine, QString::fromStdString(script.error)));
+        ShowMessage(lineMessage(script.errorLine, CommandMessageText(script.reason)));
         return;
     }
     const int count = static_cast<int>(script.commands.size());
@@ -434,25 +442,45 @@ void TForm1::RunScriptFile(const QString& path)
     progress.setWindowTitle(tr("运行脚本"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(ScriptProgressDelayMs);
+    // What the commands that changed nothing said, shown once the run ends.
+    QStringList notes;
+    QString stop;
     for (int i = 0; i < count; ++i) {
         const ScriptCommand& command = script.commands[static_cast<std::size_t>(i)];
-        progress.setLabelText(
-            tr("命令 %1 / %2：%3").arg(i + 1).arg(count).arg(QString::fromUtf8(command.invocation.Name().data(),
-                                                                                  static_cast<qsizetype>(command.invocation.Name().size()))));
+        const QString name = QString::fromUtf8(command.invocation.Name().data(),
+                                               static_cast<qsizetype>(command.invocation.Name().size()));
+        progress.setLabelText(tr("命令 %1 / %2：%3").arg(QString::number(i + 1), QString::number(count), name));
         // Where the dialog takes a press of its button: cancelled between
         // commands, never inside one.
         progress.setValue(i);
-        if (progress.wasCanceled())
+        if (progress.wasCanceled()) {
+            if (i == 0) {
+                stop = tr("脚本“%1”在第一条命令之前停止，没有运行任何命令。").arg(shownPath);
+            } else {
+                const ScriptCommand& last = script.commands[static_cast<std::size_t>(i - 1)];
+                stop = tr("脚本“%1”已停止：最后运行的是第 %2 行的 %3（%4 / %5 条命令）。")
+                           .arg(shownPath, QString::number(last.line),
+                                QString::fromUtf8(last.invocation.Name().data(),
+                                                  static_cast<qsizetype>(last.invocation.Name().size())),
+                                QString::number(i), QString::number(count));
+            }
             break;
+        }
         const CommandOutcome outcome = RunRecorded(command.invocation);
+        if (outcome.kind == CommandOutcome::Kind::Unchanged)
+            notes << lineMessage(command.line, OutcomeText(outcome));
         if (!outcome.IsOk()) {
             progress.cancel();
-            ShowMessage(lineMessage(command.line, outcome.fileError ? FileErrorMessage(*outcome.fileError)
-                                                                    : QString::fromStdString(outcome.message)));
-            return;
+            stop = lineMessage(command.line, OutcomeText(outcome));
+            break;
         }
     }
-    progress.setValue(count);
+    if (stop.isEmpty())
+        progress.setValue(count);
+    if (!stop.isEmpty())
+        notes.prepend(stop);
+    if (!notes.isEmpty())
+        ShowMessage(notes.join('\n'));
 }
 
 FrequencyViewWindow* TForm1::SpectrumView()

@@ -127,7 +127,7 @@ int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& 
             err << where << "line " << command.line << ": " << command.invocation.Name() << ": " << milliseconds
                 << " ms\n";
         }
-        if (outcome.kind == CommandOutcome::Kind::Notice)
+        if (outcome.kind == CommandOutcome::Kind::Unchanged)
             err << Program << where << "line " << command.line << ": " << outcome.message << '\n';
         if (!outcome.IsOk()) {
             err << Program << where << "line " << command.line << ": " << outcome.message << '\n';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/CommandMessage.h"
 #include "io/FileReason.h"
 #include "io/PictureFiles.h"
 #include "core/ByteImage.h"
@@ -18,24 +19,50 @@
 inline constexpr std::string_view GateWarningText = "请先进行频域变换！";
 
 struct CommandOutcome {
-    // Notice: the command did its part (perhaps nothing) and has something to
-    // say that does not stop a script; the workbench stays silent about it.
-    enum class Kind { Ok, Notice, GateClosed, Failed };
+    // Unchanged: the command ran and left the store exactly as it was, for
+    // the reason it gives; it is no step of the undo history and no line of
+    // the session record, and a script goes on after it.
+    enum class Kind { Ok, Unchanged, GateClosed, Failed };
     Kind kind = Kind::Ok;
+    // The English wording, as the batch runner prints it.
     std::string message;
-    // A file that could not be opened or saved, for front ends that word the
-    // message themselves; `message` holds its English wording.
+    // The same message as a kind with its arguments, for front ends that
+    // word it themselves; kind File for a file error.
+    CommandMessage reason;
+    // A file that could not be opened or saved.
     std::optional<PictureFileError> fileError;
+    // What failed beneath this failure: a step that undo ran again.
+    std::vector<CommandOutcome> cause;
 
     static CommandOutcome Ok() { return {}; }
-    static CommandOutcome Notice(std::string message) { return {Kind::Notice, std::move(message), {}}; }
-    static CommandOutcome Failed(std::string message) { return {Kind::Failed, std::move(message), {}}; }
+    static CommandOutcome Unchanged(CommandMessage reason) { return Said(Kind::Unchanged, std::move(reason)); }
+    static CommandOutcome GateClosed(std::string_view command)
+    {
+        return Said(Kind::GateClosed, {CommandMessage::Kind::GateClosed, {}, {std::string(command)}});
+    }
+    static CommandOutcome Failed(CommandMessage reason) { return Said(Kind::Failed, std::move(reason)); }
     static CommandOutcome FileFailed(PictureFileError error)
     {
-        std::string message = EnglishMessage(error);
-        return {Kind::Failed, std::move(message), std::move(error)};
+        CommandOutcome outcome{Kind::Failed, EnglishMessage(error), {CommandMessage::Kind::File, {}, {}}};
+        outcome.fileError = std::move(error);
+        return outcome;
     }
-    bool IsOk() const { return kind == Kind::Ok || kind == Kind::Notice; }
+    // A failure because of another one, whose wording follows its own.
+    static CommandOutcome FailedBecause(CommandMessage reason, CommandOutcome cause)
+    {
+        CommandOutcome outcome = Failed(std::move(reason));
+        outcome.message += ": " + cause.message;
+        outcome.cause.push_back(std::move(cause));
+        return outcome;
+    }
+    bool IsOk() const { return kind == Kind::Ok || kind == Kind::Unchanged; }
+
+private:
+    static CommandOutcome Said(Kind kind, CommandMessage reason)
+    {
+        std::string message = reason.Text();
+        return {kind, std::move(message), std::move(reason)};
+    }
 };
 
 // Writes an 8-bit picture as a PNG file (the programs give Qt's writer).
@@ -104,7 +131,7 @@ template <class P> struct CommandDeclaration {
     std::function<CommandOutcome(PictureStore&, const P&, const CommandContext&)> run;
     // A check across parameters, beyond their own limits: the reason a
     // combination is refused, or nothing.
-    std::function<std::optional<std::string>(const P&)> validate;
+    std::function<std::optional<CommandMessage>(const P&)> validate;
 };
 
 // A parameter as the parser and the help see it, whatever struct it fills.
@@ -139,7 +166,7 @@ protected:
     virtual void SetPath(std::any& params, std::string path) const = 0;
     virtual int ValueOf(const std::any& params, std::size_t parameter) const = 0;
     virtual void SetValue(std::any& params, std::size_t parameter, int value) const = 0;
-    virtual std::optional<std::string> ValidateAny(const std::any& params) const = 0;
+    virtual std::optional<CommandMessage> ValidateAny(const std::any& params) const = 0;
 };
 
 // A command with its parameters, ready to run, to print as a script line and
@@ -156,7 +183,7 @@ public:
     void SetPath(std::string path) { command_->SetPath(params_, std::move(path)); }
     void SetValue(std::size_t k, int value) { command_->SetValue(params_, k, value); }
     // The reason the parameters are refused together, or nothing.
-    std::optional<std::string> Validate() const { return command_->ValidateAny(params_); }
+    std::optional<CommandMessage> Validate() const { return command_->ValidateAny(params_); }
 
     template <class P> const P& Params() const { return std::any_cast<const P&>(params_); }
 
@@ -233,7 +260,7 @@ private:
     {
         declaration_.parameters.at(k).set(Cast(params), value);
     }
-    std::optional<std::string> ValidateAny(const std::any& params) const override
+    std::optional<CommandMessage> ValidateAny(const std::any& params) const override
     {
         return declaration_.validate ? declaration_.validate(Cast(params)) : std::nullopt;
     }

@@ -36,16 +36,16 @@ CommandOutcome SavePicture(const PictureStore& store, const std::string& path)
 CommandOutcome Written(const std::string& path, const Result<void>& written)
 {
     return written.ok() ? CommandOutcome::Ok()
-                        : CommandOutcome::Failed(SaveErrorMessage(path, written.failure().reason.Text()));
+                        : CommandOutcome::FileFailed({PictureFileError::Action::Save, path, written.failure().reason});
 }
 
 CommandOutcome WriteHistogram(const std::string& path, const std::optional<HistogramFractions>& fractions,
                               const PictureStore& store)
 {
     if (!fractions)
-        return CommandOutcome::Failed("histogram processed: the processed picture is empty (" +
-                                      std::to_string(store.ResultPicture().Width()) + " x " +
-                                      std::to_string(store.ResultPicture().Height()) + " pixels)");
+        return CommandOutcome::Failed({CommandMessage::Kind::ProcessedPictureEmpty,
+                                       {store.ResultPicture().Width(), store.ResultPicture().Height()},
+                                       {"histogram processed"}});
     return Written(path, ExportHistogramCsv(path, *fractions));
 }
 
@@ -84,10 +84,11 @@ template <class P> std::vector<Parameter<P>> FilterParameters()
             ChoiceParameter<P, FilterDistance>("distance", &P::distance, {"corner", "centred"})};
 }
 
-CommandOutcome WritePng(const CommandContext& context, const std::string& path, const ByteImage& picture)
+CommandOutcome WritePng(std::string_view command, const CommandContext& context, const std::string& path,
+                        const ByteImage& picture)
 {
     if (!context.writePng)
-        return CommandOutcome::Failed(SaveErrorMessage(path, "PNG files cannot be written here"));
+        return CommandOutcome::Failed({CommandMessage::Kind::PngUnavailable, {}, {std::string(command), path}});
     return Written(path, context.writePng(path, picture));
 }
 
@@ -154,9 +155,9 @@ const TypedCommand<ExportViewParams>& ExportView()
         .run =
             [](PictureStore& store, const P& params, const CommandContext& context) {
                 if (!ViewSourceReady(store, params.of))
-                    return CommandOutcome{CommandOutcome::Kind::GateClosed, std::string(GateWarningText), {}};
+                    return CommandOutcome::GateClosed("export view");
                 const ViewOptions options{params.quantity, params.centre == 0, params.channel, params.of};
-                return WritePng(context, params.path, BuildSpectrumView(store, options).image);
+                return WritePng("export view", context, params.path, BuildSpectrumView(store, options).image);
             },
     });
     return command;
@@ -171,7 +172,7 @@ const TypedCommand<ExportTransferParams>& ExportTransfer()
         .run =
             [](PictureStore& store, const P& params, const CommandContext& context) {
                 const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
-                return WritePng(context, params.path, TransferPicture(params, block.w, block.h));
+                return WritePng("export transfer", context, params.path, TransferPicture(params, block.w, block.h));
             },
     });
     return command;
@@ -281,9 +282,9 @@ const TypedCommand<LinearGrayParams>& Linear()
                 return CommandOutcome::Ok();
             },
         // The dialog's change handlers never let a rise above b.
-        .validate = [](const P& params) -> std::optional<std::string> {
+        .validate = [](const P& params) -> std::optional<CommandMessage> {
             if (params.a > params.b)
-                return "a=" + std::to_string(params.a) + " lies above b=" + std::to_string(params.b);
+                return CommandMessage{CommandMessage::Kind::LiesAbove, {params.a, params.b}, {"linear", "a", "b"}};
             return std::nullopt;
         },
     });
@@ -301,8 +302,7 @@ const TypedCommand<NonlinearGrayParams>& Nonlinear()
         .run =
             [](PictureStore& store, const P& params, const CommandContext&) {
                 if (!NonlinearGrayTransform(store, params))
-                    return CommandOutcome::Notice(
-                        "nonlinear: parameters leave the picture unchanged (needs c > 1, b > 0, d > 0)");
+                    return CommandOutcome::Unchanged({CommandMessage::Kind::NonlinearUnchanged, {}, {"nonlinear"}});
                 return CommandOutcome::Ok();
             },
     });
@@ -424,8 +424,8 @@ const TypedCommand<NoParams>& UseResult()
             [](PictureStore& store, const NoParams&, const CommandContext&) {
                 const Bitmap& result = store.ResultPicture();
                 if (result.IsEmpty())
-                    return CommandOutcome::Failed("use-result: the result is empty (" + std::to_string(result.Width()) +
-                                                  " x " + std::to_string(result.Height()) + " pixels)");
+                    return CommandOutcome::Failed(
+                        {CommandMessage::Kind::ResultEmpty, {result.Width(), result.Height()}, {"use-result"}});
                 store.AcceptOpenedPicture(result);
                 return CommandOutcome::Ok();
             },
@@ -439,8 +439,10 @@ const TypedCommand<NoParams>& Undo()
 {
     static const TypedCommand<NoParams> command({
         .name = "undo",
-        .run = [](PictureStore&, const NoParams&,
-                  const CommandContext&) { return CommandOutcome::Failed("undo: nothing to undo"); },
+        .run =
+            [](PictureStore&, const NoParams&, const CommandContext&) {
+                return CommandOutcome::Failed({CommandMessage::Kind::NothingToUndo, {}, {"undo"}});
+            },
     });
     return command;
 }
@@ -449,8 +451,10 @@ const TypedCommand<NoParams>& Redo()
 {
     static const TypedCommand<NoParams> command({
         .name = "redo",
-        .run = [](PictureStore&, const NoParams&,
-                  const CommandContext&) { return CommandOutcome::Failed("redo: nothing to redo"); },
+        .run =
+            [](PictureStore&, const NoParams&, const CommandContext&) {
+                return CommandOutcome::Failed({CommandMessage::Kind::NothingToRedo, {}, {"redo"}});
+            },
     });
     return command;
 }
@@ -527,9 +531,9 @@ void StartWarmUp(PictureStore& store)
 CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const CommandContext& context)
 {
     if (!GateOpen(store, invocation.command()))
-        return {CommandOutcome::Kind::GateClosed, std::string(GateWarningText), {}};
+        return CommandOutcome::GateClosed(invocation.Name());
     CommandOutcome outcome = invocation.RunRoutine(store, context);
-    if (outcome.IsOk())
+    if (outcome.kind == CommandOutcome::Kind::Ok)
         if (std::int32_t* flag = store.FlagField(invocation.command().Sets()))
             *flag = 1;
     return outcome;

@@ -12,9 +12,8 @@ struct Word {
     bool quoted = false;
 };
 
-struct LineError {
-    std::string message;
-};
+using LineError = CommandMessage;
+using Kind = CommandMessage::Kind;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -33,7 +32,7 @@ std::optional<LineError> SplitWords(std::string_view line, std::vector<Word>& wo
             std::size_t k = at + 1;
             for (;; ++k) {
                 if (k >= line.size())
-                    return LineError{"unterminated quoted path"};
+                    return LineError{Kind::UnterminatedQuote, {}, {}};
                 if (line[k] == '"')
                     break;
                 // A backslash before any other character stays, so that
@@ -76,31 +75,28 @@ NumberError ParseInteger(std::string_view text, int& value)
     return error == std::errc::result_out_of_range ? NumberError::OutOfRange : NumberError::None;
 }
 
-std::string JoinChoices(const std::vector<std::string_view>& choices)
+// The command's name followed by `words`.
+std::vector<std::string> Named(const std::string& command, const std::vector<std::string_view>& words)
 {
-    std::string joined;
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        if (i > 0)
-            joined += i + 1 == choices.size() ? " or " : ", ";
-        joined += choices[i];
-    }
-    return joined;
+    std::vector<std::string> texts{command};
+    texts.insert(texts.end(), words.begin(), words.end());
+    return texts;
 }
 
-std::optional<LineError> ParseParameter(const std::string& prefix, const std::vector<ParameterInfo>& parameters,
+std::optional<LineError> ParseParameter(const std::string& command, const std::vector<ParameterInfo>& parameters,
                                         const Word& word, Invocation& invocation, std::vector<bool>& given)
 {
     const auto equals = word.text.find('=');
     if (word.quoted || equals == std::string::npos)
-        return LineError{prefix + "unexpected argument '" + word.text + "'"};
-    const std::string_view name = std::string_view(word.text).substr(0, equals);
-    const std::string_view value = std::string_view(word.text).substr(equals + 1);
+        return LineError{Kind::UnexpectedArgument, {}, {command, word.text}};
+    const std::string name = word.text.substr(0, equals);
+    const std::string value = word.text.substr(equals + 1);
     for (std::size_t p = 0; p < parameters.size(); ++p) {
         const ParameterInfo& parameter = parameters[p];
         if (parameter.name != name)
             continue;
         if (given[p])
-            return LineError{prefix + "parameter " + std::string(name) + " given twice"};
+            return LineError{Kind::ParameterGivenTwice, {}, {command, name}};
         given[p] = true;
         if (!parameter.choices.empty()) {
             for (std::size_t k = 0; k < parameter.choices.size(); ++k) {
@@ -109,23 +105,22 @@ std::optional<LineError> ParseParameter(const std::string& prefix, const std::ve
                     return std::nullopt;
                 }
             }
-            return LineError{prefix + word.text + ": " + std::string(name) + " must be " +
-                             JoinChoices(parameter.choices)};
+            std::vector<std::string> texts{command, word.text, name};
+            texts.insert(texts.end(), parameter.choices.begin(), parameter.choices.end());
+            return LineError{Kind::NotAChoice, {}, std::move(texts)};
         }
         int number = 0;
         switch (ParseInteger(value, number)) {
-        case NumberError::NotInteger:
-            return LineError{prefix + word.text + ": '" + std::string(value) + "' is not an integer"};
-        case NumberError::OutOfRange: return LineError{prefix + word.text + ": beyond the 32-bit range"};
+        case NumberError::NotInteger: return LineError{Kind::NotAnInteger, {}, {command, word.text, value}};
+        case NumberError::OutOfRange: return LineError{Kind::BeyondInt32, {}, {command, word.text}};
         case NumberError::None: break;
         }
         if (number < parameter.minimum || number > parameter.maximum)
-            return LineError{prefix + word.text + ": " + std::string(name) + " must lie in " +
-                             std::to_string(parameter.minimum) + ".." + std::to_string(parameter.maximum)};
+            return LineError{Kind::OutsideLimits, {parameter.minimum, parameter.maximum}, {command, word.text, name}};
         invocation.SetValue(p, number);
         return std::nullopt;
     }
-    return LineError{prefix + "unknown parameter '" + std::string(name) + "'"};
+    return LineError{Kind::UnknownParameter, {}, {command, name}};
 }
 
 // The commands named "HEAD TARGET", by their target words.
@@ -143,36 +138,40 @@ std::vector<std::string_view> TargetsOf(std::string_view head)
 std::optional<LineError> ParseCommand(const std::vector<Word>& words, int line, std::vector<ScriptCommand>& out)
 {
     const Word& head = words.front();
-    const std::string prefix = head.text + ": ";
     std::size_t next = 1;
     const Command* command = head.quoted ? nullptr : FindCommand(head.text);
     if (!command && !head.quoted && head.text.find(' ') == std::string::npos) {
         const std::vector<std::string_view> targets = TargetsOf(head.text);
         if (!targets.empty()) {
             if (next >= words.size())
-                return LineError{prefix + "missing target (" + JoinChoices(targets) + ")"};
+                return LineError{Kind::MissingTarget, {}, Named(head.text, targets)};
             const Word& target = words[next++];
             if (!target.quoted)
                 command = FindCommand(head.text + " " + target.text);
-            if (!command)
-                return LineError{prefix + "unknown target '" + target.text + "' (" + JoinChoices(targets) + ")"};
+            if (!command) {
+                std::vector<std::string> texts = Named(head.text, targets);
+                texts.insert(texts.begin() + 1, target.text);
+                return LineError{Kind::UnknownTarget, {}, std::move(texts)};
+            }
         }
     }
     if (!command)
-        return LineError{"unknown command '" + head.text + "'"};
+        return LineError{Kind::UnknownCommand, {}, {head.text}};
+    // Messages name the command by its first word, as the line starts.
+    const std::string& name = head.text;
     Invocation invocation = command->Defaults();
     if (command->TakesPath()) {
         if (next >= words.size() || words[next].text.empty())
-            return LineError{prefix + "missing path"};
+            return LineError{Kind::MissingPath, {}, {name}};
         invocation.SetPath(words[next++].text);
     }
     const std::vector<ParameterInfo> parameters = command->Parameters();
     std::vector<bool> given(parameters.size(), false);
     for (; next < words.size(); ++next)
-        if (auto error = ParseParameter(prefix, parameters, words[next], invocation, given))
+        if (auto error = ParseParameter(name, parameters, words[next], invocation, given))
             return error;
     if (auto reason = invocation.Validate())
-        return LineError{prefix + *reason};
+        return reason;
     out.push_back({line, std::move(invocation)});
     return std::nullopt;
 }
@@ -198,14 +197,15 @@ ScriptParseResult ParseScript(std::string_view text)
         std::vector<Word> words;
         std::optional<LineError> error;
         if (line.find('\0') != std::string_view::npos)
-            error = LineError{"the line holds a NUL character"};
+            error = LineError{Kind::NulCharacter, {}, {}};
         else
             error = SplitWords(line, words);
         if (!error && !words.empty())
             error = ParseCommand(words, lineNumber, result.commands);
         if (error) {
             result.errorLine = lineNumber;
-            result.error = std::move(error->message);
+            result.error = error->Text();
+            result.reason = std::move(*error);
             result.commands.clear();
             return result;
         }

@@ -18,7 +18,9 @@ struct ScriptParseResult {
     bool ok = false;
     std::vector<ScriptCommand> commands;
     int errorLine = 0;
+    // The English wording of the error, and the error as a kind with its arguments.
     std::string error;
+    CommandMessage reason;
 };
 
 // Parses and validates a whole script: one command per line, words separated

@@ -47,7 +47,7 @@ void SessionRecord::Start(const std::string& folder, std::time_t start, std::str
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        problem_ = "cannot make the folder \"" + folder + "\": " + error.message();
+        SetProblem({CommandMessage::Kind::SessionFolderNotMade, {error.value()}, {folder, error.message()}});
         return;
     }
     const std::string name = SessionFileName(start);
@@ -61,13 +61,13 @@ void SessionRecord::Start(const std::string& folder, std::time_t start, std::str
             path_ = path;
             break;
         }
-        if (errno != EEXIST) {
-            problem_ = "cannot create \"" + path + "\": " + std::strerror(errno);
+        if (const int cause = errno; cause != EEXIST) {
+            SetProblem({CommandMessage::Kind::SessionFileNotMade, {cause}, {path, std::strerror(cause)}});
             return;
         }
     }
     if (fd_ < 0) {
-        problem_ = "cannot find a free name for the session file in \"" + folder + "\"";
+        SetProblem({CommandMessage::Kind::SessionNoFreeName, {}, {folder}});
         return;
     }
     char when[64];
@@ -75,6 +75,12 @@ void SessionRecord::Start(const std::string& folder, std::time_t start, std::str
     localtime_r(&start, &local);
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
     Append("# DIP Workbench " + std::string(version) + " session\n# started " + when + "\n");
+}
+
+void SessionRecord::SetProblem(CommandMessage reason)
+{
+    problem_ = reason.Text();
+    problemReason_ = std::move(reason);
 }
 
 void SessionRecord::Append(const std::string& text)
@@ -87,7 +93,8 @@ void SessionRecord::Append(const std::string& text)
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
-            problem_ = "cannot write to \"" + path_ + "\": " + std::strerror(count < 0 ? errno : ENOSPC);
+            const int cause = count < 0 ? errno : ENOSPC;
+            SetProblem({CommandMessage::Kind::SessionFileNotWritten, {cause}, {path_, std::strerror(cause)}});
             ::close(fd_);
             fd_ = -1;
             return;

@@ -53,9 +53,12 @@ public:
     const std::string& FilePath() const { return path_; }
     // Why the session file is not (or no longer) written; empty while it is.
     const std::string& Problem() const { return problem_; }
+    // The same as a kind with its arguments (None while the file is written).
+    const CommandMessage& ProblemReason() const { return problemReason_; }
 
 private:
     void Append(const std::string& text);
+    void SetProblem(CommandMessage reason);
 
     std::vector<Line> lines_;
     // Indexes into lines_: the lines before the first step, then one group
@@ -65,5 +68,6 @@ private:
     std::vector<std::vector<std::size_t>> undone_;
     std::string path_;
     std::string problem_;
+    CommandMessage problemReason_;
     int fd_ = -1;
 };

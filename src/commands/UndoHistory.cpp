@@ -516,7 +516,9 @@ CommandOutcome UndoHistory::Run(const Invocation& invocation, const CommandConte
     CommandOutcome outcome = Execute(store_, invocation, context);
     const double milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (!outcome.IsOk())
+    // A command that failed, or left the store as it was, is no step: an
+    // undo after it takes back the step before, and redo stays possible.
+    if (outcome.kind != CommandOutcome::Kind::Ok)
         return outcome;
     steps_.erase(steps_.begin() + position_, steps_.end());
     Step step{invocation, milliseconds, fields, nullptr, nullptr, flagsBefore, rebuildsAll};
@@ -547,7 +549,7 @@ void UndoHistory::CaptureDue()
 CommandOutcome UndoHistory::Undo()
 {
     if (!CanUndo())
-        return CommandOutcome::Failed("undo: nothing to undo");
+        return CommandOutcome::Failed({CommandMessage::Kind::NothingToUndo, {}, {"undo"}});
     CaptureDue();
     return GoTo(position_ - 1);
 }
@@ -555,7 +557,7 @@ CommandOutcome UndoHistory::Undo()
 CommandOutcome UndoHistory::Redo()
 {
     if (!CanRedo())
-        return CommandOutcome::Failed("redo: nothing to redo");
+        return CommandOutcome::Failed({CommandMessage::Kind::NothingToRedo, {}, {"redo"}});
     CaptureDue();
     return GoTo(position_ + 1);
 }
@@ -623,13 +625,15 @@ CommandOutcome UndoHistory::GoTo(int target)
             ReplaySpectrum(step);
             continue;
         }
-        const CommandOutcome outcome = Replay(step);
+        CommandOutcome outcome = Replay(step);
         if (!outcome.IsOk()) {
             // Cannot happen for a step that ran once; the store is then in
             // no known state, so the steps after it go.
+            const std::string name(step.invocation.Name());
             steps_.erase(steps_.begin() + k, steps_.end());
             dirty_ = AllFields;
-            return CommandOutcome::Failed("undo: a step could not be run again: " + outcome.message);
+            return CommandOutcome::FailedBecause({CommandMessage::Kind::StepNotRunAgain, {}, {"undo", name}},
+                                                 std::move(outcome));
         }
     }
     position_ = target;

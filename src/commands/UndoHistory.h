@@ -44,7 +44,8 @@ public:
 
     // Runs a command: undo and redo here, every other command through
     // Execute; one that changed the store becomes the newest step, and the
-    // steps that could be redone are dropped.
+    // steps that could be redone are dropped. A command that failed or left
+    // the store unchanged (CommandOutcome::Kind::Unchanged) is no step.
     CommandOutcome Run(const Invocation& invocation, const CommandContext& context);
     // Brings the store back to the state before the last step (after the
     // next one): a failed outcome when there is none.

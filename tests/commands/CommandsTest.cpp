@@ -163,8 +163,12 @@ TEST(Commands, ForwardTransformSetsItsFlagOnlyAfterRunning)
              .sets = TransformFlag::Fft,
              .run = [outcome](PictureStore&, const NoParams&, const CommandContext&) { return outcome; }});
     };
-    const TypedCommand<NoParams> failing = declare(CommandOutcome::Failed("no"));
+    const TypedCommand<NoParams> failing = declare(CommandOutcome::Failed({CommandMessage::Kind::ResultEmpty}));
     EXPECT_FALSE(Execute(store, failing({}), {}).IsOk());
+    EXPECT_EQ(store.FftDone, 0);
+    // One that ran but changed nothing has not done its transform either.
+    const TypedCommand<NoParams> idle = declare(CommandOutcome::Unchanged({CommandMessage::Kind::NonlinearUnchanged}));
+    EXPECT_TRUE(Execute(store, idle({}), {}).IsOk());
     EXPECT_EQ(store.FftDone, 0);
     const TypedCommand<NoParams> succeeding = declare(CommandOutcome::Ok());
     EXPECT_TRUE(Execute(store, succeeding({}), {}).IsOk());

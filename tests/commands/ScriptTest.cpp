@@ -80,45 +80,65 @@ TEST(Script, EveryParameterFillsItsOwnField)
 
 TEST(Script, ReportsTheFirstErrorWithItsLine)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"fly", "line 1: unknown command 'fly'"},
-        {"\"open\" x.bmp", "line 1: unknown command 'open'"},
-        {"\n\nopen", "line 3: open: missing path"},
-        {"open \"\"", "line 1: open: missing path"},
-        {"open \"a b.bmp", "line 1: unterminated quoted path"},
-        {"open \"a b.bmp\\\"", "line 1: unterminated quoted path"},
-        {"open a.bmp b.bmp", "line 1: open: unexpected argument 'b.bmp'"},
-        {"export", "line 1: export: missing target (src, dst, spectrum, view or transfer)"},
-        {"export source x.csv", "line 1: export: unknown target 'source' (src, dst, spectrum, view or transfer)"},
-        {"export \"src\" x.csv", "line 1: export: unknown target 'src' (src, dst, spectrum, view or transfer)"},
-        {"histogram x.csv", "line 1: histogram: unknown target 'x.csv' (original or processed)"},
-        {"export src", "line 1: export: missing path"},
-        {"linear e=1", "line 1: linear: unknown parameter 'e'"},
-        {"linear a=1 a=2", "line 1: linear: parameter a given twice"},
-        {"linear a=x", "line 1: linear: a=x: 'x' is not an integer"},
-        {"linear a=1.5", "line 1: linear: a=1.5: '1.5' is not an integer"},
-        {"linear a=", "line 1: linear: a=: '' is not an integer"},
-        {"linear a=++1", "line 1: linear: a=++1: '++1' is not an integer"},
-        {"frequency-filter d0=99999999999", "line 1: frequency-filter: d0=99999999999: beyond the 32-bit range"},
-        {"frequency-filter n=-2147483649", "line 1: frequency-filter: n=-2147483649: beyond the 32-bit range"},
-        {"linear a=256", "line 1: linear: a=256: a must lie in 0..255"},
-        {"linear a=-1", "line 1: linear: a=-1: a must lie in 0..255"},
-        {"linear a=9 b=3", "line 1: linear: a=9 lies above b=3"},
-        {"linear 5", "line 1: linear: unexpected argument '5'"},
-        {"fft x=1", "line 1: fft: unknown parameter 'x'"},
-        {"gradient operator=sobel", "line 1: gradient: operator=sobel: operator must be hv or roberts"},
-        {"resize width=1025", "line 1: resize: width=1025: width must lie in 0..1024"},
-        {"open a.bmp\nlinear a=300\nopen b.bmp", "line 2: linear: a=300: a must lie in 0..255"},
+    using K = CommandMessage::Kind;
+    const struct {
+        const char* text;
+        const char* expected;
+        K kind;
+    } cases[] = {
+        {"fly", "line 1: unknown command 'fly'", K::UnknownCommand},
+        {"\"open\" x.bmp", "line 1: unknown command 'open'", K::UnknownCommand},
+        {"\n\nopen", "line 3: open: missing path", K::MissingPath},
+        {"open \"\"", "line 1: open: missing path", K::MissingPath},
+        {"open \"a b.bmp", "line 1: unterminated quoted path", K::UnterminatedQuote},
+        {"open \"a b.bmp\\\"", "line 1: unterminated quoted path", K::UnterminatedQuote},
+        {"open a.bmp b.bmp", "line 1: open: unexpected argument 'b.bmp'", K::UnexpectedArgument},
+        {"export", "line 1: export: missing target (src, dst, spectrum, view or transfer)", K::MissingTarget},
+        {"export source x.csv", "line 1: export: unknown target 'source' (src, dst, spectrum, view or transfer)",
+         K::UnknownTarget},
+        {"export \"src\" x.csv", "line 1: export: unknown target 'src' (src, dst, spectrum, view or transfer)",
+         K::UnknownTarget},
+        {"histogram x.csv", "line 1: histogram: unknown target 'x.csv' (original or processed)", K::UnknownTarget},
+        {"export src", "line 1: export: missing path", K::MissingPath},
+        {"linear e=1", "line 1: linear: unknown parameter 'e'", K::UnknownParameter},
+        {"linear a=1 a=2", "line 1: linear: parameter a given twice", K::ParameterGivenTwice},
+        {"linear a=x", "line 1: linear: a=x: 'x' is not an integer", K::NotAnInteger},
+        {"linear a=1.5", "line 1: linear: a=1.5: '1.5' is not an integer", K::NotAnInteger},
+        {"linear a=", "line 1: linear: a=: '' is not an integer", K::NotAnInteger},
+        {"linear a=++1", "line 1: linear: a=++1: '++1' is not an integer", K::NotAnInteger},
+        {"frequency-filter d0=99999999999", "line 1: frequency-filter: d0=99999999999: beyond the 32-bit range",
+         K::BeyondInt32},
+        {"frequency-filter n=-2147483649", "line 1: frequency-filter: n=-2147483649: beyond the 32-bit range",
+         K::BeyondInt32},
+        {"linear a=256", "line 1: linear: a=256: a must lie in 0..255", K::OutsideLimits},
+        {"linear a=-1", "line 1: linear: a=-1: a must lie in 0..255", K::OutsideLimits},
+        {"linear a=9 b=3", "line 1: linear: a=9 lies above b=3", K::LiesAbove},
+        {"linear 5", "line 1: linear: unexpected argument '5'", K::UnexpectedArgument},
+        {"fft x=1", "line 1: fft: unknown parameter 'x'", K::UnknownParameter},
+        {"gradient operator=sobel", "line 1: gradient: operator=sobel: operator must be hv or roberts", K::NotAChoice},
+        {"resize width=1025", "line 1: resize: width=1025: width must lie in 0..1024", K::OutsideLimits},
+        {"open a.bmp\nlinear a=300\nopen b.bmp", "line 2: linear: a=300: a must lie in 0..255", K::OutsideLimits},
     };
-    for (auto [text, expected] : cases) {
+    for (auto [text, expected, kind] : cases) {
         const ScriptParseResult script = ParseScript(text);
         EXPECT_FALSE(script.ok) << text;
         EXPECT_TRUE(script.commands.empty()) << text;
         EXPECT_EQ("line " + std::to_string(script.errorLine) + ": " + script.error, expected) << text;
+        // The same error as a kind with its arguments, which the workbench words.
+        EXPECT_EQ(script.reason.kind, kind) << text;
     }
+    // The arguments a front end needs to word the message itself.
+    const ScriptParseResult limits = ParseScript("resize width=1025");
+    EXPECT_EQ(limits.reason, (CommandMessage{K::OutsideLimits, {0, 1024}, {"resize", "width=1025", "width"}}));
+    const ScriptParseResult choice = ParseScript("gradient operator=sobel");
+    EXPECT_EQ(choice.reason.texts,
+              (std::vector<std::string>{"gradient", "operator=sobel", "operator", "hv", "roberts"}));
+    const ScriptParseResult target = ParseScript("histogram x.csv");
+    EXPECT_EQ(target.reason.texts, (std::vector<std::string>{"histogram", "x.csv", "original", "processed"}));
     const ScriptParseResult nul = ParseScript(std::string_view("fft\nsmooth\0x\n", 13));
     EXPECT_EQ(nul.errorLine, 2);
     EXPECT_EQ(nul.error, "the line holds a NUL character");
+    EXPECT_EQ(nul.reason.kind, K::NulCharacter);
 }
 
 TEST(Script, QuotedPathsCarryQuotesBackslashesAndLineBreaks)

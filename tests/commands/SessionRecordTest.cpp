@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -71,12 +72,18 @@ TEST(SessionRecord, AFullDiskStopsTheFileButNotTheRecord)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_NE(record.Problem().find("cannot write"), std::string::npos) << record.Problem();
+    // The same as a kind with its arguments, which the workbench words: the
+    // file and the system's reason by its number.
+    EXPECT_EQ(record.ProblemReason().kind, CommandMessage::Kind::SessionFileNotWritten);
+    EXPECT_EQ(record.ProblemReason().TextAt(0), record.FilePath());
+    EXPECT_EQ(record.ProblemReason().Number(0), EFBIG);
     EXPECT_EQ(record.Lines().size(), 2u);
     EXPECT_EQ(record.ScriptText(), "fft\ndesaturate\n");
 
     SessionRecord nowhere;
     nowhere.Start("/proc/no-such-folder/sessions", std::time(nullptr), "1");
     EXPECT_FALSE(nowhere.Problem().empty());
+    EXPECT_EQ(nowhere.ProblemReason().kind, CommandMessage::Kind::SessionFolderNotMade);
     nowhere.Record(commands::Fft()({}), 1.0);
     EXPECT_EQ(nowhere.Lines().size(), 1u);
 }

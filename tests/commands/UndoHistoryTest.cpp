@@ -348,10 +348,48 @@ TEST(UndoHistory, OnlyCommandsThatChangeTheStoreAreSteps)
     EXPECT_EQ(history.CurrentStep()->Name(), "fft");
     // Out of steps: a failure, and the store stays.
     ASSERT_TRUE(history.Run(commands::Undo()({}), {}).IsOk());
-    EXPECT_EQ(history.Run(commands::Undo()({}), {}).message, "undo: nothing to undo");
+    const CommandOutcome none = history.Run(commands::Undo()({}), {});
+    EXPECT_EQ(none.message, "undo: nothing to undo");
+    EXPECT_EQ(none.reason.kind, CommandMessage::Kind::NothingToUndo);
     ASSERT_TRUE(history.Run(commands::Redo()({}), {}).IsOk());
     ASSERT_TRUE(history.Run(commands::Redo()({}), {}).IsOk());
     EXPECT_EQ(history.Run(commands::Redo()({}), {}).message, "redo: nothing to redo");
+}
+
+// The nonlinear map with parameters that leave the picture as it is: no
+// step, so undo takes back the step before it, and what could be redone stays.
+TEST(UndoHistory, ACommandThatChangesNothingIsNoStep)
+{
+    PictureStore store;
+    UndoHistory history(store);
+    const StoreImage start = StoreImage::Of(store);
+    ASSERT_EQ(history.Run(commands::Smooth()({}), {}).kind, CommandOutcome::Kind::Ok);
+    const StoreImage smoothed = StoreImage::Of(store);
+    const CommandOutcome unchanged = history.Run(commands::Nonlinear()({}), {});
+    EXPECT_EQ(unchanged.kind, CommandOutcome::Kind::Unchanged);
+    EXPECT_TRUE(unchanged.IsOk()) << "a script goes on after it";
+    EXPECT_EQ(history.UndoLevels(), 1);
+    EXPECT_EQ(history.CurrentStep()->Name(), "smooth");
+    ASSERT_TRUE(history.Undo().IsOk());
+    EXPECT_EQ(StoreImage::Of(store), start);
+    ASSERT_EQ(history.Run(commands::Nonlinear()({}), {}).kind, CommandOutcome::Kind::Unchanged);
+    EXPECT_TRUE(history.CanRedo()) << "no new step dropped the one to redo";
+    ASSERT_TRUE(history.Redo().IsOk());
+    EXPECT_EQ(StoreImage::Of(store), smoothed);
+
+    // The batch runner keeps the same history: its undo after the no-change
+    // takes back smooth, as the workbench's does.
+    TemporaryFolder folder;
+    const std::string script = "desaturate\nsave " + folder.File("a.bmp") + "\nsmooth\nnonlinear c=1 d=5\nundo\nsave " +
+                               folder.File("b.bmp") + "\n";
+    WriteBytes(folder.File("s.dipwb"), std::vector<std::uint8_t>(script.begin(), script.end()));
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunBatch({folder.File("s.dipwb")}, in, out, err, {}), BatchSucceeded);
+    EXPECT_EQ(err.str(), "dipwb-batch: line 4: nonlinear: parameters leave the picture unchanged (needs c > 1, b > 0, "
+                         "d > 0)\n");
+    EXPECT_EQ(ReadBytes(folder.File("a.bmp")), ReadBytes(folder.File("b.bmp")));
 }
 
 // A script with undo in it writes the files the workbench wrote: the save

@@ -1,9 +1,12 @@
 // The English interface: the translation file against the sources, and the
 // Language menu switching every window at run time and back.
+#include "TestSupport.h"
+#include "app/CommandMessages.h"
 #include "app/HistoryWindow.h"
 #include "app/Language.h"
 #include "app/TForm1.h"
 #include "app/TWarning.h"
+#include "commands/Script.h"
 #include "frequency/TForm12.h"
 #include "platform/FittedButton.h"
 #include "point/TForm3.h"
@@ -284,6 +287,49 @@ TEST_F(LanguageSwitch, AFileMessageFollowsTheLanguage)
     form.OpenPictureFile(QStringLiteral("/nonexistent/x.bmp"));
     EXPECT_EQ(messages, (QStringList{"Cannot open \"/nonexistent/x.bmp\": no such file or folder",
                                      "无法打开“/nonexistent/x.bmp”：文件或文件夹不存在"}));
+}
+
+// The workbench words the parser's errors from their kind and arguments: in
+// English exactly as the batch runner prints them, in Chinese its own way.
+TEST_F(LanguageSwitch, ScriptErrorsAreWordedFromTheirKind)
+{
+    const char* scripts[] = {
+        "fly",
+        "open \"a b.bmp",
+        "open",
+        "open a.bmp b.bmp",
+        "export",
+        "export x y",
+        "histogram x.csv",
+        "linear e=1",
+        "linear a=1 a=2",
+        "linear a=x",
+        "linear a=256",
+        "frequency-filter d0=99999999999",
+        "linear a=9 b=3",
+        "gradient operator=sobel",
+    };
+    Choose(form.ENGLISH);
+    for (const char* text : scripts) {
+        const ScriptParseResult script = ParseScript(text);
+        ASSERT_FALSE(script.ok) << text;
+        EXPECT_EQ(CommandMessageText(script.reason).toStdString(), script.error) << text;
+    }
+    QStringList messages;
+    form.ShowMessage = [&messages](const QString& text) { messages << text; };
+    TemporaryFolder folder;
+    const std::string text = "fft\nlinear a=9 b=3\n";
+    WriteBytes(folder.File("s.dipwb"), std::vector<std::uint8_t>(text.begin(), text.end()));
+    const QString path = QString::fromStdString(folder.File("s.dipwb"));
+    form.RunScriptFile(path);
+    Choose(form.CHINESE);
+    form.RunScriptFile(path);
+    EXPECT_EQ(messages, (QStringList{"Script \"" + path + "\", line 2: linear: a=9 lies above b=3",
+                                     "脚本“" + path + "”第 2 行：linear：a=9 大于 b=3"}));
+    EXPECT_EQ(CommandMessageText(ParseScript("gradient operator=sobel").reason),
+              "gradient：operator=sobel：operator 只能是 hv 或 roberts");
+    EXPECT_EQ(CommandMessageText(ParseScript("export").reason),
+              "export：缺少目标（src、dst、spectrum、view 或 transfer）");
 }
 
 } // namespace

@@ -199,14 +199,18 @@ TEST_F(PointButtons, LinearRunsOnConfirmOnly)
 
 TEST_F(PointButtons, NonlinearWithItsStartValuesDoesNothing)
 {
+    QStringList messages;
+    form.ShowMessage = [&messages](const QString& text) { messages << text; };
     Click("Bhuidufeixian", [&] { Control<QPushButton>(*form.Form4, "Button1")->click(); });
     EXPECT_EQ(form.Store().ResultPicture(), BuiltinResultPicture());
+    EXPECT_EQ(messages.size(), 1) << "it says that it changed nothing";
     Click("Bhuidufeixian", [&] {
         Control<SpinEdit>(*form.Form4, "c")->Editor()->setText("2");
         Control<SpinEdit>(*form.Form4, "d")->Editor()->setText("32");
         Control<QPushButton>(*form.Form4, "Button1")->click();
     });
     EXPECT_EQ(form.Store().DstPixels(0, 1, 0), 244) << "32 log2(201)";
+    EXPECT_EQ(messages.size(), 1);
 }
 
 } // namespace

@@ -106,6 +106,8 @@ TEST_F(Session, TheSessionFileReplaysToTheSameStore)
 {
     // The generator as a fresh process has it, for the workbench and the replay.
     SharedRandom().seed(std::minstd_rand::default_seed);
+    QStringList messages;
+    form.ShowMessage = [&messages](const QString& text) { messages << text; };
     auto confirm = [](QWidget&) {};
     const std::vector<Press> presses{
         {"Bfft"},
@@ -122,14 +124,20 @@ TEST_F(Session, TheSessionFileReplaysToTheSameStore)
         {"Bkuosan"},
         {"Bkuosan"},
         {"Bhuiduxianxin", [](QWidget& d) { SetSpin(d, "b", 200); }},
-        {"Bhuidufeixian", confirm},
+        {"Bhuidufeixian", confirm}, // its starting values change nothing: not recorded
+        {"Bhuidufeixian",
+         [](QWidget& d) {
+             SetSpin(d, "c", 3);
+             SetSpin(d, "d", 40);
+         }},
         {"Bzftjunyun"},
         {"Brouhua"},
         {"Bruihua"},
         {"Bruihua2", confirm},
         {"Blapu", confirm},
         {"Bfudiao"},
-        {"Bchicun", [](QWidget& d) {
+        {"Bchicun",
+         [](QWidget& d) {
              SetSpin(d, "a", 23);
              SetSpin(d, "b", 31);
          }},
@@ -145,7 +153,8 @@ TEST_F(Session, TheSessionFileReplaysToTheSameStore)
     Run({"Bfft"});
     Run({"Bpinlvrouhua", [](QWidget& d) { SetSpin(d, "dd0", 3); }});
     // Recorded: every press above that changed the store or wrote a file.
-    ASSERT_EQ(form.Record().Lines().size(), presses.size() + 7);
+    ASSERT_EQ(form.Record().Lines().size(), presses.size() + 6);
+    EXPECT_EQ(messages.size(), 1) << "the press that changed nothing said so";
     EXPECT_EQ(form.Record().Lines().front().text, "open " + folder.File("a.bmp"));
     EXPECT_TRUE(form.Record().Problem().empty()) << form.Record().Problem();
 
@@ -254,8 +263,10 @@ TEST_F(Session, AScriptErrorRunsNothingAndAFailingCommandStopsTheRun)
 
 TEST_F(Session, ACancelledScriptStopsBetweenCommands)
 {
-    const std::string script = "desaturate\nsmooth\nemboss\nsharpen\n";
+    const std::string script = "desaturate\n\nsmooth\nemboss\nsharpen\n";
     WriteBytes(folder.File("s.dipwb"), std::vector<std::uint8_t>(script.begin(), script.end()));
+    QStringList messages;
+    form.ShowMessage = [&messages](const QString& text) { messages << text; };
     // Cancelled as soon as the dialog takes events: the commands before ran,
     // none after.
     form.ScriptProgressDelayMs = 0;
@@ -272,6 +283,13 @@ TEST_F(Session, ACancelledScriptStopsBetweenCommands)
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].text, names[i]);
     EXPECT_EQ(form.Undo().UndoLevels(), static_cast<int>(lines.size()));
+    // The message names the last command that ran, by its line and name.
+    const QString path = QString::fromStdString(folder.File("s.dipwb"));
+    const std::vector<int> lineNumbers{1, 3, 4};
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("脚本“%1”已停止：最后运行的是第 %2 行的 %3（%4 / 4 条命令）。")
+                               .arg(path, QString::number(lineNumbers[lines.size() - 1]),
+                                    QString::fromStdString(names[lines.size() - 1]), QString::number(lines.size())));
 }
 
 TEST_F(Session, UndoAndRedoFromTheEditMenuAreRecordedAndReplayed)

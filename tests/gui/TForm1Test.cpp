@@ -1,3 +1,4 @@
+#include "GuiSupport.h"
 #include "TestSupport.h"
 #include "io/BmpCodec.h"
 #include "core/BuiltinPictures.h"
@@ -6,6 +7,7 @@
 #include "app/TWarning.h"
 #include "platform/FittedButton.h"
 #include "platform/PictureBox.h"
+#include "point/TForm4.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -310,6 +312,23 @@ TEST_F(MainWindow, AboutWindowIsModal)
     EXPECT_TRUE(seen);
     EXPECT_EQ(form.Form2->windowTitle(), "Form2");
     EXPECT_FALSE(form.Form2->Label1->text().isEmpty());
+}
+
+// The nonlinear map with its starting values changes nothing: the press says
+// so, is no step of the undo history and no line of the session record.
+TEST_F(MainWindow, APressThatChangesNothingSaysSoAndIsNoStep)
+{
+    Button("Brouhua")->click();
+    const Bitmap smoothed = form.Store().ResultPicture();
+    QTimer::singleShot(0, &form, [this] { Control<QPushButton>(*form.Form4, "Button1")->click(); });
+    Button("Bhuidufeixian")->click();
+    EXPECT_EQ(messages, QStringList{"非线性变换没有改变图像：参数需满足 c > 1、b > 0、d > 0。"});
+    EXPECT_EQ(form.Store().ResultPicture(), smoothed);
+    EXPECT_EQ(form.Undo().UndoLevels(), 1);
+    ASSERT_EQ(form.Record().Lines().size(), 1u);
+    EXPECT_EQ(form.Record().Lines()[0].text, "smooth");
+    form.UNDO->trigger();
+    EXPECT_EQ(form.Store().ResultPicture(), BuiltinResultPicture()) << "the undo takes back the smoothing";
 }
 
 } // namespace

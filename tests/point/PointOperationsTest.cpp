@@ -167,11 +167,15 @@ TEST(NonlinearGrayTransform, ParametersThatDoNothing)
 
 TEST(PointCommands, BatchChecksAndNotice)
 {
-    EXPECT_EQ(commands::Linear()({200, 100, 0, 0}).Validate(), "a=200 lies above b=100");
+    const std::optional<CommandMessage> above = commands::Linear()({200, 100, 0, 0}).Validate();
+    ASSERT_TRUE(above.has_value());
+    EXPECT_EQ(*above, (CommandMessage{CommandMessage::Kind::LiesAbove, {200, 100}, {"linear", "a", "b"}}));
+    EXPECT_EQ(above->Text(), "linear: a=200 lies above b=100");
     EXPECT_FALSE(commands::Linear()({100, 100, 0, 0}).Validate().has_value());
     PictureStore store;
     const CommandOutcome outcome = Execute(store, commands::Nonlinear()({}), {});
-    EXPECT_EQ(outcome.kind, CommandOutcome::Kind::Notice);
+    EXPECT_EQ(outcome.kind, CommandOutcome::Kind::Unchanged);
+    EXPECT_EQ(outcome.reason.kind, CommandMessage::Kind::NonlinearUnchanged);
     EXPECT_EQ(outcome.message, "nonlinear: parameters leave the picture unchanged (needs c > 1, b > 0, d > 0)");
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What a command, the script parser or the session record has to tell the
+// user, as a kind plus the numbers and texts its wording needs. The batch
+// runner prints the English wording (Text()); the workbench, and any other
+// shell, words the same value in its own language, so that all say the same.
+// A command's or parameter's script word stays as it is in every language.
+struct CommandMessage {
+    enum class Kind {
+        None, // nothing to say
+        File, // a file could not be opened or written: see CommandOutcome::fileError
+
+        // A command that ran (texts[0]: its script name).
+        GateClosed,            // texts: command
+        NonlinearUnchanged,    // texts: command
+        ProcessedPictureEmpty, // texts: command; numbers: width, height
+        ResultEmpty,           // texts: command; numbers: width, height
+        NothingToUndo,         // texts: command
+        NothingToRedo,         // texts: command
+        StepNotRunAgain,       // texts: command (undo), the step's command; the cause is CommandOutcome::cause
+        PngUnavailable,        // texts: command, path
+
+        // A script line the parser refuses (texts[0]: the command, where the line names one).
+        UnterminatedQuote,   //
+        NulCharacter,        //
+        UnknownCommand,      // texts: word
+        MissingTarget,       // texts: command, then the targets it takes
+        UnknownTarget,       // texts: command, target, then the targets it takes
+        MissingPath,         // texts: command
+        UnexpectedArgument,  // texts: command, argument
+        UnknownParameter,    // texts: command, parameter
+        ParameterGivenTwice, // texts: command, parameter
+        NotAChoice,          // texts: command, name=value, parameter, then its words
+        NotAnInteger,        // texts: command, name=value, value
+        BeyondInt32,         // texts: command, name=value
+        OutsideLimits,       // texts: command, name=value, parameter; numbers: minimum, maximum
+        LiesAbove,           // texts: command, parameter, other parameter; numbers: value, other value
+
+        // Why the session file is not (or no longer) written.
+        SessionFolderNotMade,  // texts: folder, the system's wording; numbers: errno
+        SessionFileNotMade,    // texts: path, the system's wording; numbers: errno
+        SessionNoFreeName,     // texts: folder
+        SessionFileNotWritten, // texts: path, the system's wording; numbers: errno
+    };
+    Kind kind = Kind::None;
+    std::vector<long long> numbers;
+    std::vector<std::string> texts;
+
+    long long Number(std::size_t i) const { return i < numbers.size() ? numbers[i] : 0; }
+    std::string TextAt(std::size_t i) const { return i < texts.size() ? texts[i] : std::string(); }
+    // texts[from] and every text after it: the words of a choice, the targets of a command.
+    std::vector<std::string> TextsFrom(std::size_t from) const;
+    // The English wording, as the batch runner prints it (empty for None and File).
+    std::string Text() const;
+
+    bool operator==(const CommandMessage&) const = default;
+};
+
+// "a, b or c", as the English messages list a choice's words.
+std::string JoinChoices(const std::vector<std::string>& words);
