@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>未知命令“%1”</source>
-        <translation>unknown command '%1'</translation>
+        <translation>unknown command &apos;%1&apos;</translation>
     </message>
     <message>
         <source>%1：缺少目标（%2）</source>
@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>%1：未知目标“%2”（可用：%3）</source>
-        <translation>%1: unknown target '%2' (%3)</translation>
+        <translation>%1: unknown target &apos;%2&apos; (%3)</translation>
     </message>
     <message>
         <source>%1：缺少路径</source>
@@ -69,11 +69,11 @@
     </message>
     <message>
         <source>%1：多余的参数“%2”</source>
-        <translation>%1: unexpected argument '%2'</translation>
+        <translation>%1: unexpected argument &apos;%2&apos;</translation>
     </message>
     <message>
         <source>%1：未知参数“%2”</source>
-        <translation>%1: unknown parameter '%2'</translation>
+        <translation>%1: unknown parameter &apos;%2&apos;</translation>
     </message>
     <message>
         <source>%1：参数 %2 给了两次</source>
@@ -85,7 +85,7 @@
     </message>
     <message>
         <source>%1：%2：“%3”不是整数</source>
-        <translation>%1: %2: '%3' is not an integer</translation>
+        <translation>%1: %2: &apos;%3&apos; is not an integer</translation>
     </message>
     <message>
         <source>%1：%2：超出 32 位整数的范围</source>
@@ -485,10 +485,6 @@ bottom %3</translation>
         <translation>Save as script</translation>
     </message>
     <message>
-        <source>脚本 (*.dipwb *.txt)</source>
-        <translation>Scripts (*.dipwb *.txt)</translation>
-    </message>
-    <message>
         <source>历史</source>
         <translation>History</translation>
     </message>
@@ -511,6 +507,14 @@ bottom %3</translation>
     <message>
         <source>已撤销，可重做</source>
         <translation>Undone; can be redone</translation>
+    </message>
+    <message>
+        <source>脚本 (*.dipwb)</source>
+        <translation>Scripts (*.dipwb)</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
     </message>
 </context>
 <context>
@@ -564,10 +568,6 @@ bottom %3</translation>
     <message>
         <source>运行脚本</source>
         <translation>Run script</translation>
-    </message>
-    <message>
-        <source>脚本 (*.dipwb *.txt);;所有文件 (*)</source>
-        <translation>Scripts (*.dipwb *.txt);;All files (*)</translation>
     </message>
     <message>
         <source>保存处理后图像</source>
@@ -794,6 +794,46 @@ red %3  green %4  blue %5</translation>
     <message>
         <source>脚本“%1”已停止：最后运行的是第 %2 行的 %3（%4 / %5 条命令）。</source>
         <translation>The script &quot;%1&quot; stopped after line %2, %3 (%4 of %5 commands ran).</translation>
+    </message>
+    <message>
+        <source>脚本 (*.dipwb *.txt)</source>
+        <translation>Scripts (*.dipwb *.txt)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>最近打开的文件</source>
+        <translation>Open recent</translation>
+    </message>
+    <message>
+        <source>清除列表</source>
+        <translation>Clear list</translation>
+    </message>
+    <message>
+        <source>复制结果图像</source>
+        <translation>Copy result picture</translation>
+    </message>
+    <message>
+        <source>BMP 图像 (*.bmp)</source>
+        <translation>BMP pictures (*.bmp)</translation>
+    </message>
+    <message>
+        <source>PNG 图像 (*.png)</source>
+        <translation>PNG pictures (*.png)</translation>
+    </message>
+    <message>
+        <source>JPEG 图像 (*.jpg *.jpeg)</source>
+        <translation>JPEG pictures (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>“%1”已不存在，已从最近打开的文件中移除。</source>
+        <translation>&quot;%1&quot; no longer exists; it has been removed from the recent files.</translation>
+    </message>
+    <message>
+        <source>%1 - %2</source>
+        <translation>%1 - %2</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "app/HistoryWindow.h"
 
 #include "app/CommandMessages.h"
+#include "app/FileDialogs.h"
 #include "app/FileMessages.h"
 #include "commands/SessionRecord.h"
 #include "io/PictureFiles.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -23,7 +23,11 @@ HistoryWindow::HistoryWindow(const SessionRecord& record, QWidget* parent)
 {
     setObjectName("History");
     ChooseSavePath = [this] {
-        return QFileDialog::getSaveFileName(this, tr("保存为脚本"), QString(), tr("脚本 (*.dipwb *.txt)"));
+        return RunFileDialog(this, {.title = tr("保存为脚本"),
+                                    .folder = FileFolder::Scripts,
+                                    .filters = {tr("脚本 (*.dipwb)"), tr("文本文件 (*.txt)")},
+                                    .save = true,
+                                    .suffixes = {QStringLiteral("dipwb"), QStringLiteral("txt")}});
     };
     ShowMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
     Lines = new QListWidget(this);
@@ -105,7 +109,8 @@ void HistoryWindow::Refresh()
 
 void HistoryWindow::SaveScript()
 {
-    const QString path = ChooseSavePath();
+    // A name typed without an extension is a script all the same.
+    const QString path = WithSuffixIfNone(ChooseSavePath(), QStringLiteral("dipwb"));
     if (path.isEmpty())
         return;
     const std::string text = record_.ScriptText();

@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/CommandMessages.h"
+#include "app/FileDialogs.h"
 #include "app/FileMessages.h"
 #include "app/HistoryWindow.h"
 #include "app/Language.h"
@@ -27,15 +28,18 @@
 #include "core/TransformBlock.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDir>
 #include <QDropEvent>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QSettings>
 #include <QTimer>
 #include <QPushButton>
 
@@ -79,17 +83,21 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
     context_.writePng = SavePngFile;
     ShowMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
     ChooseOpenPath = [this] {
-        return QFileDialog::getOpenFileName(this, tr("打开bmp图像"), QString(), OpenFilters().join(";;"));
+        return RunFileDialog(this,
+                             {.title = tr("打开bmp图像"), .folder = FileFolder::Pictures, .filters = OpenFilters()});
     };
     ChooseScriptPath = [this] {
-        return QFileDialog::getOpenFileName(this, tr("运行脚本"), QString(), tr("脚本 (*.dipwb *.txt);;所有文件 (*)"));
+        return RunFileDialog(this, {.title = tr("运行脚本"),
+                                    .folder = FileFolder::Scripts,
+                                    .filters = {tr("脚本 (*.dipwb *.txt)"), tr("所有文件 (*)")}});
     };
     ChooseSavePath = [this] {
-        QFileDialog dialog(this, tr("保存处理后图像"), QString(), OpenFilters().first());
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix("bmp");
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                       : QString();
+        return RunFileDialog(this, {.title = tr("保存处理后图像"),
+                                    .folder = FileFolder::Pictures,
+                                    .filters = SaveFilters(),
+                                    .save = true,
+                                    .suffixes = SaveSuffixes(),
+                                    .rememberedSuffixKey = QStringLiteral("dialogs/pictureSaveSuffix")});
     };
 
     QFont windowFont = font();
@@ -221,12 +229,21 @@ void TForm1::BuildButtons()
 
 void TForm1::BuildMenu()
 {
+    // The usual order: File, Edit, View, Language, Help.
     FILE = menuBar()->addMenu(QString());
     FILE->setObjectName("FILE");
     OPENBMP = FILE->addAction(QString(), this, &TForm1::OPENBMPClick);
     OPENBMP->setObjectName("OPENBMP");
+    OPENBMP->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    RECENT = FILE->addMenu(QString());
+    RECENT->setObjectName("RECENT");
+    RECENT->setToolTipsVisible(true);
+    CLEARRECENT = new QAction(this);
+    CLEARRECENT->setObjectName("CLEARRECENT");
+    connect(CLEARRECENT, &QAction::triggered, this, [this] { SetRecentFiles({}); });
     SAVEBMP = FILE->addAction(QString(), this, &TForm1::SAVEBMPClick);
     SAVEBMP->setObjectName("SAVEBMP");
+    SAVEBMP->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     RUNSCRIPT = FILE->addAction(QString(), this, [this] {
         const QString path = ChooseScriptPath();
         if (!path.isEmpty())
@@ -237,18 +254,7 @@ void TForm1::BuildMenu()
     N5->setObjectName("N5");
     EXIT = FILE->addAction(QString(), this, &TForm1::EXITClick);
     EXIT->setObjectName("EXIT");
-    HELP = menuBar()->addMenu(QString());
-    HELP->setObjectName("HELP");
-    ABOUT = HELP->addAction(QString(), this, &TForm1::ABOUTClick);
-    ABOUT->setObjectName("ABOUT");
-    VIEW = menuBar()->addMenu(QString());
-    VIEW->setObjectName("VIEW");
-    SPECTRUMVIEW = VIEW->addAction(QString(), this, &TForm1::ShowSpectrumView);
-    SPECTRUMVIEW->setObjectName("SPECTRUMVIEW");
-    MAGNIFIER = VIEW->addAction(QString(), this, &TForm1::ShowMagnifier);
-    MAGNIFIER->setObjectName("MAGNIFIER");
-    VIEWHISTORY = VIEW->addAction(QString(), this, &TForm1::ShowHistory);
-    VIEWHISTORY->setObjectName("VIEWHISTORY");
+
     EDIT = menuBar()->addMenu(QString());
     EDIT->setObjectName("EDIT");
     UNDO = EDIT->addAction(QString(), this, [this] { Perform(commands::Undo()({})); });
@@ -260,11 +266,23 @@ void TForm1::BuildMenu()
     REDO->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     REDO->setEnabled(false);
     EDIT->addSeparator();
+    COPYRESULT = EDIT->addAction(QString(), this, &TForm1::CopyResult);
+    COPYRESULT->setObjectName("COPYRESULT");
+    COPYRESULT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     USERESULT = EDIT->addAction(QString(), this, [this] { Perform(commands::UseResult()({})); });
     USERESULT->setObjectName("USERESULT");
     USERESULT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     HISTORY = EDIT->addAction(QString(), this, &TForm1::ShowHistory);
     HISTORY->setObjectName("HISTORY");
+
+    VIEW = menuBar()->addMenu(QString());
+    VIEW->setObjectName("VIEW");
+    SPECTRUMVIEW = VIEW->addAction(QString(), this, &TForm1::ShowSpectrumView);
+    SPECTRUMVIEW->setObjectName("SPECTRUMVIEW");
+    MAGNIFIER = VIEW->addAction(QString(), this, &TForm1::ShowMagnifier);
+    MAGNIFIER->setObjectName("MAGNIFIER");
+    VIEWHISTORY = VIEW->addAction(QString(), this, &TForm1::ShowHistory);
+    VIEWHISTORY->setObjectName("VIEWHISTORY");
 
     // Each language is named in itself, so either interface finds the other.
     LANGUAGE = menuBar()->addMenu(QString());
@@ -279,6 +297,12 @@ void TForm1::BuildMenu()
         action->setCheckable(true);
         languages->addAction(action);
     }
+
+    HELP = menuBar()->addMenu(QString());
+    HELP->setObjectName("HELP");
+    ABOUT = HELP->addAction(QString(), this, &TForm1::ABOUTClick);
+    ABOUT->setObjectName("ABOUT");
+    RebuildRecentMenu();
 }
 
 void TForm1::ChooseLanguage(Language language)
@@ -294,7 +318,7 @@ void TForm1::ChooseLanguage(Language language)
 
 void TForm1::Retranslate()
 {
-    setWindowTitle(tr("Form1"));
+    UpdateTitle();
     for (const auto& [button, caption] : buttonCaptions_) {
         button->setText(tr(caption));
         // Fitted afresh from the window's font: a long caption's smaller font
@@ -304,6 +328,9 @@ void TForm1::Retranslate()
     }
     FILE->setTitle(tr("文件"));
     OPENBMP->setText(tr("打开bmp图像"));
+    RECENT->setTitle(tr("最近打开的文件"));
+    CLEARRECENT->setText(tr("清除列表"));
+    RebuildRecentMenu();
     SAVEBMP->setText(tr("保存处理后图像"));
     RUNSCRIPT->setText(tr("运行脚本…"));
     EXIT->setText(tr("退出"));
@@ -316,6 +343,7 @@ void TForm1::Retranslate()
     EDIT->setTitle(tr("编辑"));
     UNDO->setText(tr("撤销"));
     REDO->setText(tr("重做"));
+    COPYRESULT->setText(tr("复制结果图像"));
     USERESULT->setText(tr("结果作为原图"));
     HISTORY->setText(tr("历史"));
     LANGUAGE->setTitle(tr("语言 / Language"));
@@ -337,7 +365,123 @@ QStringList TForm1::OpenFilters()
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     patterns.removeDuplicates();
-    return {tr("Bitmaps (*.bmp)"), tr("所有图像 (%1)").arg(patterns.join(' '))};
+    // The kind is read from the content, so every picture kind comes first.
+    return {tr("所有图像 (%1)").arg(patterns.join(' ')), tr("Bitmaps (*.bmp)"), tr("所有文件 (*)")};
+}
+
+QStringList TForm1::SaveFilters()
+{
+    return {tr("BMP 图像 (*.bmp)"), tr("PNG 图像 (*.png)"), tr("JPEG 图像 (*.jpg *.jpeg)")};
+}
+
+QStringList TForm1::SaveSuffixes() { return {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg")}; }
+
+QStringList TForm1::RecentFiles()
+{
+    QStringList paths = QSettings().value(QStringLiteral("recentFiles")).toStringList();
+    paths.removeAll(QString());
+    return paths.mid(0, MaxRecentFiles);
+}
+
+void TForm1::SetRecentFiles(const QStringList& paths)
+{
+    QSettings().setValue(QStringLiteral("recentFiles"), paths.mid(0, MaxRecentFiles));
+    RebuildRecentMenu();
+}
+
+void TForm1::AddRecentFile(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList paths = RecentFiles();
+    paths.removeAll(absolute);
+    paths.prepend(absolute);
+    SetRecentFiles(paths);
+}
+
+void TForm1::RebuildRecentMenu()
+{
+    RECENT->clear();
+    const QStringList paths = RecentFiles();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QFileInfo file(paths[i]);
+        // "&1 name.bmp  (folder)"; an & in a name is shown, not taken as a mnemonic.
+        QString name = file.fileName();
+        QString folder = fontMetrics().elidedText(QDir::toNativeSeparators(file.absolutePath()), Qt::ElideMiddle,
+                                                  fontMetrics().averageCharWidth() * 40);
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        folder.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QString::number(i + 1);
+        QAction* action = RECENT->addAction(QStringLiteral("%1 %2  (%3)").arg(number, name, folder));
+        action->setToolTip(QDir::toNativeSeparators(paths[i]));
+        const QString path = paths[i];
+        connect(action, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
+    }
+    RECENT->addSeparator();
+    RECENT->addAction(CLEARRECENT);
+    CLEARRECENT->setEnabled(!paths.isEmpty());
+    RECENT->setEnabled(!paths.isEmpty());
+}
+
+void TForm1::OpenRecentFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        QStringList paths = RecentFiles();
+        paths.removeAll(path);
+        SetRecentFiles(paths);
+        ShowMessage(tr("“%1”已不存在，已从最近打开的文件中移除。").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    OpenPictureFile(path);
+}
+
+void TForm1::CopyResult()
+{
+    const QImage picture = Image2->Picture();
+    if (picture.isNull())
+        return;
+    QApplication::clipboard()->setImage(picture);
+}
+
+QString TForm1::SourceName()
+{
+    if (!undo_)
+        return nameBeforeSteps_;
+    // Steps the history let go of are the oldest: their names go with them.
+    const std::size_t kept = static_cast<std::size_t>(undo_->UndoLevels() + undo_->RedoLevels());
+    if (namesAfterStep_.size() > kept) {
+        const std::size_t gone = namesAfterStep_.size() - kept;
+        nameBeforeSteps_ = namesAfterStep_[gone - 1];
+        namesAfterStep_.erase(namesAfterStep_.begin(), namesAfterStep_.begin() + static_cast<std::ptrdiff_t>(gone));
+    }
+    const int level = undo_->UndoLevels();
+    return level > 0 ? namesAfterStep_[static_cast<std::size_t>(level - 1)] : nameBeforeSteps_;
+}
+
+void TForm1::FollowSourceName(const Invocation& invocation, const CommandOutcome& outcome, int levelsBefore,
+                              const QString& nameBefore)
+{
+    const Command& command = invocation.command();
+    const std::size_t kept = static_cast<std::size_t>(undo_->UndoLevels() + undo_->RedoLevels());
+    if (outcome.kind == CommandOutcome::Kind::Ok && MakesUndoStep(command)) {
+        QString name = nameBefore;
+        if (&command == &commands::Open())
+            name = QFileInfo(QString::fromStdString(invocation.Path())).fileName();
+        else if (&command == &commands::UseResult())
+            name.clear();
+        // The steps that could have been redone went; the history may have let
+        // go of the oldest ones, which SourceName then drops.
+        namesAfterStep_.resize(static_cast<std::size_t>(levelsBefore));
+        namesAfterStep_.push_back(name);
+    } else if (namesAfterStep_.size() > kept) {
+        // An undo that could not run a step again dropped the steps after it.
+        namesAfterStep_.resize(kept);
+    }
+}
+
+void TForm1::UpdateTitle()
+{
+    const QString name = SourceName();
+    setWindowTitle(name.isEmpty() ? tr("Form1") : tr("%1 - %2").arg(tr("Form1"), name));
 }
 
 void TForm1::OpenPictureFile(const QString& path)
@@ -385,6 +529,8 @@ void TForm1::Perform(const Invocation& invocation) { Report(RunRecorded(invocati
 CommandOutcome TForm1::RunRecorded(const Invocation& invocation)
 {
     fftRunning_ = &invocation.command() == &commands::Fft();
+    const QString nameBefore = SourceName();
+    const int levelsBefore = undo_->UndoLevels();
     const auto start = std::chrono::steady_clock::now();
     const CommandOutcome outcome = undo_->Run(invocation, context_);
     const double milliseconds =
@@ -401,13 +547,20 @@ CommandOutcome TForm1::RunRecorded(const Invocation& invocation)
             break;
         }
     }
+    FollowSourceName(invocation, outcome, levelsBefore, nameBefore);
     // What ran is recorded; a closed gate, a failure or a press that left the
     // store unchanged did nothing to replay.
     if (outcome.kind == CommandOutcome::Kind::Ok) {
         record_.Record(invocation, milliseconds);
         if (history_)
             history_->Refresh();
-        QTimer::singleShot(0, this, [this] { undo_->CaptureDue(); });
+        QTimer::singleShot(0, this, [this] {
+            undo_->CaptureDue();
+            // A snapshot may have let the oldest steps go.
+            UpdateTitle();
+        });
+        if (&command == &commands::Open() && !runningScript_)
+            AddRecentFile(QString::fromStdString(invocation.Path()));
     }
     FollowStore();
     return outcome;
@@ -442,6 +595,7 @@ void TForm1::RunScriptFile(const QString& path)
     progress.setWindowTitle(tr("运行脚本"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(ScriptProgressDelayMs);
+    runningScript_ = true;
     // What the commands that changed nothing said, shown once the run ends.
     QStringList notes;
     QString stop;
@@ -475,6 +629,7 @@ void TForm1::RunScriptFile(const QString& path)
             break;
         }
     }
+    runningScript_ = false;
     if (stop.isEmpty())
         progress.setValue(count);
     if (!stop.isEmpty())
@@ -531,6 +686,8 @@ void TForm1::FollowStore()
     Bchulizft->setEnabled(store_->Equalised);
     UNDO->setEnabled(undo_->CanUndo());
     REDO->setEnabled(undo_->CanRedo());
+    COPYRESULT->setEnabled(!store_->ResultPicture().IsEmpty());
+    UpdateTitle();
     if (spectrumView_ && spectrumView_->isVisible())
         spectrumView_->Refresh();
     if (magnifier_ && magnifier_->isVisible())

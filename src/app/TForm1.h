@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class PictureBox;
 class QAction;
@@ -58,12 +59,15 @@ public:
     QMenu* EDIT;
     QAction* UNDO;
     QAction* REDO;
+    QAction* COPYRESULT;
     QAction* USERESULT;
     QAction* HISTORY;
     QMenu* LANGUAGE;
     QAction* CHINESE;
     QAction* ENGLISH;
     QAction* OPENBMP;
+    QMenu* RECENT;
+    QAction* CLEARRECENT;
     QAction* SAVEBMP;
     QAction* RUNSCRIPT;
     QAction* N5;
@@ -132,8 +136,22 @@ public:
     // How long a script runs before its progress dialog shows (tests: at once).
     int ScriptProgressDelayMs = 500;
 
-    // The file dialogs' filters: bitmaps first, then every kind Qt reads.
+    // The open dialog's filters: every kind Qt reads first, then bitmaps
+    // alone and every file.
     static QStringList OpenFilters();
+    // The save dialog's filters, BMP first, and the suffix each one gives.
+    static QStringList SaveFilters();
+    static QStringList SaveSuffixes();
+
+    // The pictures opened last, the newest first, as the File menu lists them.
+    static QStringList RecentFiles();
+    // The longest the list grows.
+    static constexpr int MaxRecentFiles = 10;
+    // Opens a file of the list; a file gone since leaves the list with a message.
+    void OpenRecentFile(const QString& path);
+
+    // Copies the lower box's picture to the clipboard.
+    void CopyResult();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -192,9 +210,22 @@ private:
     void ShowSpectrumView();
     void ShowHistory();
     void ShowMagnifier();
-    // Brings the windows of the View menu, the processed-histogram button and
-    // the undo and redo actions up to the store after a command.
+    // Brings the windows of the View menu, the processed-histogram button,
+    // the undo, redo and copy actions and the title up to the store after a
+    // command.
     void FollowStore();
+
+    void AddRecentFile(const QString& path);
+    void SetRecentFiles(const QStringList& paths);
+    void RebuildRecentMenu();
+    // The caption, followed by the name of the file the upper box shows.
+    void UpdateTitle();
+    // The name of the file the upper box shows at the current state of the
+    // undo history (empty for the built-in picture or a result taken over).
+    QString SourceName();
+    // Follows a command that ran: a new step shows its file's name after it.
+    void FollowSourceName(const Invocation& invocation, const CommandOutcome& outcome, int levelsBefore,
+                          const QString& nameBefore);
 
     std::unique_ptr<PictureStore> store_;
     std::unique_ptr<UndoHistory> undo_;
@@ -206,6 +237,12 @@ private:
     // The lower box shows the spectrum of the last fft (not another result).
     bool resultIsSpectrum_ = false;
     bool fftRunning_ = false;
+    // A script runs: its opens do not go into the recent files.
+    bool runningScript_ = false;
+    // The file name after each step the undo history keeps, the oldest first,
+    // and the name at the state before the oldest step.
+    std::vector<QString> namesAfterStep_;
+    QString nameBeforeSteps_;
     // Each command button with its source caption.
     QList<QPair<QPushButton*, const char*>> buttonCaptions_;
 };

@@ -218,11 +218,12 @@ protected:
     TForm1 form;
 };
 
-TEST_F(LanguageSwitch, TheLanguageMenuComesLastWithTwoExclusiveChoices)
+TEST_F(LanguageSwitch, TheLanguageMenuComesBeforeHelpWithTwoExclusiveChoices)
 {
     const QList<QAction*> top = form.menuBar()->actions();
-    ASSERT_FALSE(top.isEmpty());
-    EXPECT_EQ(top.back()->menu(), form.LANGUAGE);
+    ASSERT_GE(top.size(), 2);
+    EXPECT_EQ(top[top.size() - 2]->menu(), form.LANGUAGE);
+    EXPECT_EQ(top.back()->menu(), form.HELP);
     EXPECT_EQ(form.LANGUAGE->title(), "语言 / Language");
     ASSERT_EQ(form.LANGUAGE->actions(), (QList<QAction*>{form.CHINESE, form.ENGLISH}));
     EXPECT_EQ(form.CHINESE->text(), "中文");

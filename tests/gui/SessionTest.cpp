@@ -202,10 +202,10 @@ TEST_F(Session, HistoryWindowListsCopiesAndSaves)
     EXPECT_EQ(history->Lines->count(), 3) << "follows the presses";
     history->CopyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text(), "fft\ndesaturate\nemboss\n");
-    const std::string path = folder.File("steps.dipwb");
-    history->ChooseSavePath = [&] { return QString::fromStdString(path); };
+    // A name typed without an extension is saved as a script.
+    history->ChooseSavePath = [&] { return QString::fromStdString(folder.File("steps")); };
     history->SaveButton->click();
-    EXPECT_EQ(ReadText(path), "fft\ndesaturate\nemboss\n");
+    EXPECT_EQ(ReadText(folder.File("steps.dipwb")), "fft\ndesaturate\nemboss\n");
     EXPECT_TRUE(history->FileLabel->text().contains(QString::fromStdString(form.Record().FilePath())));
 }
 

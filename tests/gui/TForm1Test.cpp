@@ -10,12 +10,19 @@
 #include "point/TForm4.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -58,7 +65,12 @@ QImage ImageOf(const Bitmap& picture)
         .copy();
 }
 
-class MainWindow : public testing::Test {
+// The settings a window reads when it is made (recent files, folders), cleared first.
+struct FreshSettings {
+    FreshSettings() { QSettings().clear(); }
+};
+
+class MainWindow : public testing::Test, FreshSettings {
 protected:
     MainWindow()
     {
@@ -109,36 +121,32 @@ TEST_F(MainWindow, ButtonsHaveTheirCaptionsPlacesAndTabOrder)
     EXPECT_EQ(form.Image2->Picture(), ImageOf(BuiltinResultPicture()));
 }
 
-TEST_F(MainWindow, MenuHasItsItemsWithoutShortcuts)
+// Each item as "text keys", a separator as "-".
+QStringList ItemsOf(const QMenu* menu)
 {
-    const QList<QAction*> top = form.menuBar()->actions();
-    // The described menus first; the View, Edit and Language menus follow them.
-    ASSERT_EQ(top.size(), 5);
-    EXPECT_EQ(top[0]->text(), "文件");
-    EXPECT_EQ(top[1]->text(), "帮助");
-    EXPECT_EQ(top[2]->text(), "视图");
-    EXPECT_EQ(top[3]->text(), "编辑");
-    EXPECT_EQ(top[4]->text(), "语言 / Language");
-    QStringList file;
-    for (QAction* action : form.FILE->actions()) {
-        file << (action->isSeparator() ? "-" : action->text());
-        EXPECT_TRUE(action->shortcut().isEmpty());
-    }
-    EXPECT_EQ(file, (QStringList{"打开bmp图像", "保存处理后图像", "运行脚本…", "-", "退出"}));
-    ASSERT_EQ(form.HELP->actions().size(), 1);
-    EXPECT_EQ(form.HELP->actions()[0]->text(), "关于本软件");
-    ASSERT_EQ(form.VIEW->actions().size(), 3);
-    EXPECT_EQ(form.VIEW->actions()[0]->text(), "频谱视图");
-    EXPECT_EQ(form.VIEW->actions()[1]->text(), "放大镜");
-    EXPECT_EQ(form.VIEW->actions()[2]->text(), "历史");
-    QStringList edit;
-    for (QAction* action : form.EDIT->actions()) {
+    QStringList items;
+    for (QAction* action : menu->actions()) {
         QStringList keys;
         for (const QKeySequence& key : action->shortcuts())
             keys << key.toString();
-        edit << (action->isSeparator() ? "-" : action->text() + (keys.isEmpty() ? "" : " " + keys.join(", ")));
+        items << (action->isSeparator() ? "-" : action->text() + (keys.isEmpty() ? "" : " " + keys.join(", ")));
     }
-    EXPECT_EQ(edit, (QStringList{"撤销 Ctrl+Z", "重做 Ctrl+Y, Ctrl+Shift+Z", "-", "结果作为原图 Ctrl+R", "历史"}));
+    return items;
+}
+
+TEST_F(MainWindow, MenusComeInTheUsualOrderWithTheirShortcuts)
+{
+    QStringList top;
+    for (QAction* action : form.menuBar()->actions())
+        top << action->text();
+    EXPECT_EQ(top, (QStringList{"文件", "编辑", "视图", "语言 / Language", "帮助"}));
+    EXPECT_EQ(ItemsOf(form.FILE),
+              (QStringList{"打开bmp图像 Ctrl+O", "最近打开的文件", "保存处理后图像 Ctrl+S", "运行脚本…", "-", "退出"}));
+    EXPECT_EQ(form.FILE->actions()[1]->menu(), form.RECENT);
+    EXPECT_EQ(ItemsOf(form.HELP), QStringList{"关于本软件"});
+    EXPECT_EQ(ItemsOf(form.VIEW), (QStringList{"频谱视图", "放大镜", "历史"}));
+    EXPECT_EQ(ItemsOf(form.EDIT), (QStringList{"撤销 Ctrl+Z", "重做 Ctrl+Y, Ctrl+Shift+Z", "-", "复制结果图像 Ctrl+C",
+                                               "结果作为原图 Ctrl+R", "历史"}));
 }
 
 TEST_F(MainWindow, GatedButtonsShowTheOneWarningWindow)
@@ -329,6 +337,163 @@ TEST_F(MainWindow, APressThatChangesNothingSaysSoAndIsNoStep)
     EXPECT_EQ(form.Record().Lines()[0].text, "smooth");
     form.UNDO->trigger();
     EXPECT_EQ(form.Store().ResultPicture(), BuiltinResultPicture()) << "the undo takes back the smoothing";
+}
+
+TEST_F(MainWindow, TheTitleNamesTheOpenedFileAndFollowsUndo)
+{
+    for (const char* name : {"a.bmp", "b.bmp"})
+        WriteBytes(folder.File(name), EncodeBmp24(PatternPicture(6, 4)));
+    auto open = [&](const char* name) { form.OpenPictureFile(QString::fromStdString(folder.File(name))); };
+    EXPECT_EQ(form.windowTitle(), "Form1") << "the built-in picture: the caption alone";
+    open("a.bmp");
+    EXPECT_EQ(form.windowTitle(), "Form1 - a.bmp");
+    Button("Bfft")->click();
+    open("b.bmp");
+    EXPECT_EQ(form.windowTitle(), "Form1 - b.bmp");
+    open("missing.bmp");
+    EXPECT_EQ(form.windowTitle(), "Form1 - b.bmp") << "a failed open changes nothing";
+    const std::pair<QAction*, const char*> moves[] = {
+        {form.UNDO, "Form1 - a.bmp"}, {form.UNDO, "Form1 - a.bmp"}, {form.UNDO, "Form1"},
+        {form.REDO, "Form1 - a.bmp"}, {form.REDO, "Form1 - a.bmp"}, {form.REDO, "Form1 - b.bmp"},
+        {form.USERESULT, "Form1"},    {form.UNDO, "Form1 - b.bmp"},
+    };
+    for (const auto& [action, title] : moves) {
+        action->trigger();
+        EXPECT_EQ(form.windowTitle(), title) << action->text().toStdString();
+    }
+}
+
+TEST_F(MainWindow, RecentFilesListTheOpensNewestFirstAndAreRemembered)
+{
+    const std::vector<std::string> names{"a.bmp", "b.bmp", "c&d.bmp", "script.bmp"};
+    for (const std::string& name : names)
+        WriteBytes(folder.File(name), EncodeBmp24(PatternPicture(3, 2)));
+    const QString a = QString::fromStdString(folder.File("a.bmp"));
+    const QString b = QString::fromStdString(folder.File("b.bmp"));
+    const QString cd = QString::fromStdString(folder.File("c&d.bmp"));
+    EXPECT_FALSE(form.RECENT->isEnabled()) << "nothing opened yet";
+    openPath = a;
+    form.OPENBMP->trigger();
+    form.OpenPictureFile(b);
+    form.OpenPictureFile(cd);
+    form.OpenPictureFile(a);
+    form.OpenPictureFile(QString::fromStdString(folder.File("missing.bmp")));
+    const std::string script = "open " + folder.File("script.bmp") + "\n";
+    WriteBytes(folder.File("s.dipwb"), std::vector<std::uint8_t>(script.begin(), script.end()));
+    form.RunScriptFile(QString::fromStdString(folder.File("s.dipwb")));
+    messages.clear();
+    EXPECT_EQ(TForm1::RecentFiles(), (QStringList{a, cd, b})) << "no failed open, no script's open";
+    QStringList items;
+    for (QAction* action : form.RECENT->actions())
+        items << (action->isSeparator() ? "-" : action->text());
+    const QString where = "  (" + QString::fromStdString(folder.Path()) + ")";
+    EXPECT_EQ(items, (QStringList{"&1 a.bmp" + where, "&2 c&&d.bmp" + where, "&3 b.bmp" + where, "-", "清除列表"}));
+
+    // Remembered: the next window lists the same; a file gone since leaves
+    // the list with a message, and the picture stays.
+    std::filesystem::remove(folder.File("b.bmp"));
+    TForm1 next;
+    next.ShowMessage = [this](const QString& text) { messages << text; };
+    ASSERT_EQ(next.RECENT->actions().size(), 5);
+    next.RECENT->actions()[2]->trigger();
+    EXPECT_EQ(messages, QStringList{"“" + b + "”已不存在，已从最近打开的文件中移除。"});
+    EXPECT_EQ(TForm1::RecentFiles(), (QStringList{a, cd}));
+    EXPECT_EQ(next.Store().Width(), 256);
+    next.RECENT->actions()[1]->trigger();
+    EXPECT_EQ(next.Store().SourcePicture(), PatternPicture(3, 2));
+    EXPECT_EQ(TForm1::RecentFiles(), (QStringList{cd, a}));
+
+    for (int k = 0; k < TForm1::MaxRecentFiles + 2; ++k) {
+        const std::string name = folder.File("many" + std::to_string(k) + ".bmp");
+        WriteBytes(name, EncodeBmp24(PatternPicture(1, 1)));
+        next.OpenPictureFile(QString::fromStdString(name));
+    }
+    EXPECT_EQ(TForm1::RecentFiles().size(), TForm1::MaxRecentFiles);
+    EXPECT_TRUE(TForm1::RecentFiles().front().endsWith("many11.bmp"));
+    next.CLEARRECENT->trigger();
+    EXPECT_TRUE(TForm1::RecentFiles().isEmpty());
+    EXPECT_FALSE(next.RECENT->isEnabled());
+}
+
+TEST_F(MainWindow, CtrlCCopiesTheResultPicture)
+{
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    Button("Bfudiao")->click();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              ImageOf(form.Store().ResultPicture()));
+    form.Store().AcceptOpenedPicture(PatternPicture(2, 2));
+    QTimer::singleShot(0, &form, [this] {
+        ActInDialog([this] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            Control<QPushButton>(*dialog, "Button1")->click();
+        });
+    });
+    Button("Bchicun")->click(); // the starting size: 0 x 0
+    EXPECT_TRUE(form.Store().ResultPicture().IsEmpty());
+    EXPECT_FALSE(form.COPYRESULT->isEnabled()) << "an empty result has nothing to copy";
+}
+
+// The real file dialogs: every picture kind offered first, the folder of the
+// last file chosen, and a save whose suffix follows the kind chosen.
+TEST_F(MainWindow, FileDialogsRememberTheFolderAndOfferEveryKind)
+{
+    WriteBytes(folder.File("a.bmp"), EncodeBmp24(PatternPicture(5, 5)));
+    TForm1 fresh;
+    fresh.ShowMessage = [this](const QString& text) { messages << text; };
+    const QString here = QString::fromStdString(folder.Path());
+    auto inDialog = [&](const std::function<void(QFileDialog&)>& act) {
+        QTimer::singleShot(0, &fresh, [act] {
+            ActInDialog([&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                act(*dialog);
+            });
+        });
+    };
+    inDialog([&](QFileDialog& dialog) {
+        EXPECT_TRUE(dialog.selectedNameFilter().startsWith("所有图像 (*.bmp"))
+            << dialog.selectedNameFilter().toStdString();
+        EXPECT_EQ(dialog.nameFilters().size(), 3);
+        EXPECT_EQ(dialog.directory().absolutePath(), QDir::homePath()) << "no folder remembered yet";
+        dialog.setDirectory(here);
+        dialog.selectFile(QStringLiteral("a.bmp"));
+        static_cast<QDialog&>(dialog).accept(); // as its button does
+    });
+    fresh.OPENBMP->trigger();
+    EXPECT_EQ(fresh.Store().SourcePicture(), PatternPicture(5, 5));
+    inDialog([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.directory().absolutePath(), here);
+        dialog.reject();
+    });
+    fresh.OPENBMP->trigger();
+
+    inDialog([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.nameFilters(),
+                  (QStringList{"BMP 图像 (*.bmp)", "PNG 图像 (*.png)", "JPEG 图像 (*.jpg *.jpeg)"}));
+        EXPECT_EQ(dialog.defaultSuffix(), "bmp");
+        EXPECT_EQ(dialog.directory().absolutePath(), here);
+        // The user picks PNG in the kind list and types a name without suffix.
+        QComboBox* kinds = Control<QComboBox>(dialog, "fileTypeCombo");
+        kinds->setFocus();
+        QTest::keyClick(kinds, Qt::Key_Down);
+        EXPECT_EQ(dialog.defaultSuffix(), "png");
+        Control<QLineEdit>(dialog, "fileNameEdit")->setText("chosen");
+        static_cast<QDialog&>(dialog).accept(); // as its button does
+    });
+    fresh.SAVEBMP->trigger();
+    EXPECT_TRUE(FileExists(folder.File("chosen.png")));
+    inDialog([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.selectedNameFilter(), "PNG 图像 (*.png)") << "the kind chosen last";
+        EXPECT_EQ(dialog.defaultSuffix(), "png");
+        dialog.reject();
+    });
+    fresh.SAVEBMP->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 } // namespace
