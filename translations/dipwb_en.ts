@@ -477,6 +477,10 @@ bottom %3</translation>
         <source>%1：实部 %2，虚部 %3，|F| %4，相位 %5°</source>
         <translation>%1: real %2, imaginary %3, |F| %4, phase %5°</translation>
     </message>
+    <message>
+        <source>复制图像</source>
+        <translation>Copy picture</translation>
+    </message>
 </context>
 <context>
     <name>HistoryWindow</name>
@@ -1138,6 +1142,34 @@ M/4 = %1
     <message>
         <source>3d</source>
         <translation>3d</translation>
+    </message>
+    <message>
+        <source>保存直方图</source>
+        <translation>Save histogram</translation>
+    </message>
+    <message>
+        <source>PNG 图像 (*.png)</source>
+        <translation>PNG pictures (*.png)</translation>
+    </message>
+    <message>
+        <source>复制此图表</source>
+        <translation>Copy this chart</translation>
+    </message>
+    <message>
+        <source>将此图表保存为 PNG…</source>
+        <translation>Save this chart as PNG…</translation>
+    </message>
+    <message>
+        <source>无法保存“%1”：直方图只保存为 PNG 图像（.png），不能保存为 .%2</source>
+        <translation>Cannot save &quot;%1&quot;: a histogram is saved as a PNG picture (.png), not as .%2</translation>
+    </message>
+    <message>
+        <source>复制图表</source>
+        <translation>Copy charts</translation>
+    </message>
+    <message>
+        <source>保存为 PNG…</source>
+        <translation>Save as PNG…</translation>
     </message>
 </context>
 <context>

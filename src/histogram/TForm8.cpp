@@ -1,13 +1,25 @@
 #include "histogram/TForm8.h"
 
+#include "app/FileDialogs.h"
+#include "app/FileMessages.h"
+#include "io/PictureFiles.h"
 #include "platform/DepthChartView.h"
+#include "platform/FittedButton.h"
 #include "platform/FormSetup.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLineSeries>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -93,6 +105,8 @@ void HistogramChart::SetView3D(bool depth) { setCurrentWidget(depth ? static_cas
 
 bool HistogramChart::View3D() const { return currentWidget() == depthView; }
 
+QImage HistogramChart::Picture() { return grab().toImage(); }
+
 TForm8::TForm8(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     SetUpForm(*this, "Form8", QString(), QPoint(226, 148));
@@ -141,7 +155,71 @@ TForm8::TForm8(QWidget* parent) : QWidget(parent, Qt::Window)
     }
     connect(CheckBox4, &QCheckBox::toggled, Chart1, &HistogramChart::SetView3D);
     connect(CheckBox8, &QCheckBox::toggled, Chart2, &HistogramChart::SetView3D);
+
+    ChooseSavePath = [this] {
+        return RunFileDialog(this, {.title = tr("保存直方图"),
+                                    .folder = FileFolder::Pictures,
+                                    .filters = {tr("PNG 图像 (*.png)")},
+                                    .save = true,
+                                    .suffixes = {QStringLiteral("png")}});
+    };
+    ShowMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+    // Below the check boxes, where the described controls leave room.
+    auto makeButton = [&](const char* name, int top, void (TForm8::*act)(const QImage&)) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(name);
+        button->setGeometry(544, top, 97, 25);
+        connect(button, &QPushButton::clicked, this, [this, act] { (this->*act)(ChartsPicture()); });
+        return button;
+    };
+    CopyButton = makeButton("CopyButton", 424, &TForm8::CopyPicture);
+    SavePngButton = makeButton("SavePngButton", 456, &TForm8::SavePicture);
+    AddChartMenu(Chart1);
+    AddChartMenu(Chart2);
     Retranslate();
+}
+
+void TForm8::AddChartMenu(HistogramChart* chart)
+{
+    auto* copy = new QAction(chart);
+    connect(copy, &QAction::triggered, this, [this, chart] { CopyPicture(chart->Picture()); });
+    auto* save = new QAction(chart);
+    connect(save, &QAction::triggered, this, [this, chart] { SavePicture(chart->Picture()); });
+    chart->addActions({copy, save});
+    chart->setContextMenuPolicy(Qt::ActionsContextMenu);
+    actionTexts_ << std::pair<QAction*, const char*>{copy, QT_TR_NOOP("复制此图表")}
+                 << std::pair<QAction*, const char*>{save, QT_TR_NOOP("将此图表保存为 PNG…")};
+}
+
+QImage TForm8::ChartsPicture()
+{
+    const QRect area = Chart1->geometry().united(Chart2->geometry());
+    return grab(area).toImage();
+}
+
+void TForm8::CopyPicture(const QImage& picture) { QApplication::clipboard()->setImage(picture); }
+
+void TForm8::SavePicture(const QImage& picture)
+{
+    const QString chosen = ChooseSavePath();
+    if (chosen.isEmpty())
+        return;
+    // A chart is a PNG: a name without extension gets one, another kind is refused.
+    const QString path = WithSuffixIfNone(chosen, QStringLiteral("png"));
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QStringLiteral("png"), Qt::CaseInsensitive) != 0) {
+        ShowMessage(tr("无法保存“%1”：直方图只保存为 PNG 图像（.png），不能保存为 .%2").arg(path, suffix));
+        return;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const Result<void> written = WriteFileReplacing(
+        path.toStdString(), std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                          static_cast<std::size_t>(bytes.size())));
+    if (!written.ok())
+        ShowMessage(FileErrorMessage({PictureFileError::Action::Save, path.toStdString(), written.failure().reason}));
 }
 
 void TForm8::Retranslate()
@@ -157,6 +235,14 @@ void TForm8::Retranslate()
         box->setText(tr("blue"));
     for (QCheckBox* box : {CheckBox4, CheckBox8})
         box->setText(tr("3d"));
+    CopyButton->setText(tr("复制图表"));
+    SavePngButton->setText(tr("保存为 PNG…"));
+    for (QPushButton* button : {CopyButton, SavePngButton}) {
+        button->setFont(QFont());
+        FitCaptionFont(button);
+    }
+    for (const auto& [action, text] : actionTexts_)
+        action->setText(tr(text));
 }
 
 void TForm8::changeEvent(QEvent* event)

@@ -2,16 +2,19 @@
 
 #include "histogram/Histogram.h"
 
+#include <QImage>
 #include <QStackedWidget>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class DepthChartView;
 class QChart;
 class QChartView;
 class QCheckBox;
 class QLineSeries;
+class QPushButton;
 class QValueAxis;
 
 // One chart of the histogram window: a flat line chart, or its depth view.
@@ -32,6 +35,8 @@ public:
     bool View3D() const;
     // The title over the flat chart and the depth view.
     void SetTitle(const QString& title);
+    // The chart as it is shown, flat or in depth, at the screen's resolution.
+    QImage Picture();
 
     QChart* chart;
     QChartView* flatView;
@@ -57,6 +62,18 @@ public:
     // Shows the window, or brings it to the front when it is shown already.
     void ShowWindow();
 
+    // Both charts as they are shown, as one picture.
+    QImage ChartsPicture();
+    // Copies a picture of the charts to the clipboard.
+    void CopyPicture(const QImage& picture);
+    // Asks for a file and writes the picture there as a PNG.
+    void SavePicture(const QImage& picture);
+
+    // The file dialog of the PNG save; tests replace it.
+    std::function<QString()> ChooseSavePath;
+    // How a failed save reaches the user; tests replace it.
+    std::function<void(const QString&)> ShowMessage;
+
     HistogramChart* Chart1;
     QLineSeries* redseries;
     QLineSeries* greenseries;
@@ -73,6 +90,9 @@ public:
     QCheckBox* CheckBox6;
     QCheckBox* CheckBox7;
     QCheckBox* CheckBox8;
+    // Beside the check boxes, below them: both charts to the clipboard or a PNG file.
+    QPushButton* CopyButton;
+    QPushButton* SavePngButton;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -80,4 +100,8 @@ protected:
 private:
     // Sets every text of the window in the current language.
     void Retranslate();
+    // Each chart's own menu: that chart alone to the clipboard or a file.
+    void AddChartMenu(HistogramChart* chart);
+
+    QList<std::pair<QAction*, const char*>> actionTexts_;
 };

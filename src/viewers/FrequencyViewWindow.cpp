@@ -4,7 +4,10 @@
 #include "core/PictureStore.h"
 #include "io/PictureLoader.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -187,6 +190,17 @@ FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* par
     connect(CentredBox, &QCheckBox::toggled, this, &FrequencyViewWindow::Refresh);
     connect(ZoomBox, &QComboBox::currentIndexChanged, this, &FrequencyViewWindow::ApplyZoom);
     connect(SaveButton, &QPushButton::clicked, this, &FrequencyViewWindow::SaveView);
+    CopyAction = new QAction(this);
+    CopyAction->setObjectName("CopyAction");
+    CopyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    CopyAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(CopyAction);
+    Canvas->addAction(CopyAction);
+    Canvas->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(CopyAction, &QAction::triggered, this, [this] {
+        if (picture_)
+            QApplication::clipboard()->setImage(ToQImage(picture_->image));
+    });
     connect(Canvas, &FrequencyCanvas::PixelHovered, this, &FrequencyViewWindow::ShowReadout);
     connect(Canvas, &FrequencyCanvas::WheelTurned, this, &FrequencyViewWindow::ZoomAbout);
     Retranslate();
@@ -206,6 +220,7 @@ void FrequencyViewWindow::Retranslate()
     ZoomBox->setItemText(0, tr("适应窗口"));
     CentredBox->setText(tr("居中"));
     SaveButton->setText(tr("保存视图…"));
+    CopyAction->setText(tr("复制图像"));
 }
 
 void FrequencyViewWindow::changeEvent(QEvent* event)
@@ -242,6 +257,7 @@ void FrequencyViewWindow::Refresh()
     const bool coefficients = options.source == ViewSource::Coefficients;
     CentredBox->setEnabled(!coefficients);
     SaveButton->setEnabled(SourceReady());
+    CopyAction->setEnabled(SourceReady());
     if (!SourceReady()) {
         picture_.reset();
         Canvas->SetImage(QImage());

@@ -9,6 +9,7 @@
 #include <optional>
 
 class PictureStore;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -74,6 +75,8 @@ public:
     QComboBox* ChannelBox;
     QComboBox* ZoomBox;
     QPushButton* SaveButton;
+    // Ctrl+C, and the picture's context menu: the view, as "保存视图…" writes it, to the clipboard.
+    QAction* CopyAction;
     QLabel* StateLabel;
     QLabel* RangeLabel;
     QLabel* ReadoutLabel;

@@ -3,7 +3,9 @@
 #include "histogram/TForm8.h"
 #include "platform/DepthChartView.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -231,6 +233,51 @@ TEST(HistogramButtons, FillTheOneModelessWindowAndEqualisationEnablesTheProcesse
     Button(form, "Bzftjunyun")->click();
     EXPECT_TRUE(processed->isEnabled());
     form.Form8->close();
+}
+
+// Both charts to the clipboard or a PNG file, from the buttons beside them;
+// one chart alone from its own menu.
+TEST(TForm8, CopiesAndSavesTheChartsAsPictures)
+{
+    PictureStore store;
+    store.AcceptOpenedPicture(PatternPicture(30, 20));
+    TForm8 form;
+    form.FillOriginalHistogram(store);
+    form.ShowWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.CopyButton->geometry(), QRect(544, 424, 97, 25)) << "below the check boxes, which stay";
+    EXPECT_EQ(form.SavePngButton->geometry(), QRect(544, 456, 97, 25));
+    const QImage charts = form.ChartsPicture();
+    EXPECT_EQ(charts.size(), QSize(521, 505) * form.devicePixelRatio());
+
+    form.CopyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              charts.convertToFormat(QImage::Format_RGB32));
+
+    TemporaryFolder folder;
+    QStringList messages;
+    form.ShowMessage = [&messages](const QString& text) { messages << text; };
+    QString chosen = QString::fromStdString(folder.File("chart"));
+    form.ChooseSavePath = [&chosen] { return chosen; };
+    form.SavePngButton->click();
+    const QImage saved(QString::fromStdString(folder.File("chart.png")), "PNG");
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), charts.convertToFormat(QImage::Format_RGB32));
+    chosen = QString::fromStdString(folder.File("chart.jpg"));
+    form.SavePngButton->click();
+    EXPECT_FALSE(FileExists(folder.File("chart.jpg")));
+    chosen = QString::fromStdString(folder.File("none/chart.png"));
+    form.SavePngButton->click();
+    EXPECT_EQ(messages, (QStringList{"无法保存“" + QString::fromStdString(folder.File("chart.jpg")) +
+                                         "”：直方图只保存为 PNG 图像（.png），不能保存为 .jpg",
+                                     "无法保存“" + chosen + "”：文件或文件夹不存在"}));
+
+    const QList<QAction*> menu = form.Chart2->actions();
+    ASSERT_EQ(menu.size(), 2);
+    EXPECT_EQ(menu[0]->text(), "复制此图表");
+    EXPECT_EQ(menu[1]->text(), "将此图表保存为 PNG…");
+    EXPECT_EQ(form.Chart2->contextMenuPolicy(), Qt::ActionsContextMenu);
+    menu[0]->trigger();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(521, 249) * form.devicePixelRatio());
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "viewers/MagnifierWindow.h"
 #include "viewers/FrequencyViewWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -53,6 +55,7 @@ TEST_F(ViewWindows, SpectrumViewFollowsTheStore)
     EXPECT_EQ(form.findChildren<FrequencyViewWindow*>().size(), 1) << "one window, raised again";
     ASSERT_TRUE(view->isVisible());
     EXPECT_FALSE(view->SaveButton->isEnabled()) << "nothing to show before an fft";
+    EXPECT_FALSE(view->CopyAction->isEnabled());
     EXPECT_TRUE(view->StateLabel->text().contains("FFT"));
 
     Press("Bfft");
@@ -129,6 +132,11 @@ TEST_F(ViewWindows, SpectrumViewReadsOutZoomsAndSaves)
     const QImage saved(QString::fromStdString(path + ".png"));
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB888), Expected(ViewOptions{}));
+
+    // Ctrl+C and the picture's menu copy the same picture.
+    view->CopyAction->trigger();
+    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB888), Expected(ViewOptions{}));
+    EXPECT_TRUE(view->Canvas->actions().contains(view->CopyAction));
 
     view->ChooseSavePath = [] { return QStringLiteral("/nonexistent/folder/v.png"); };
     view->ShowMessage = [this](const QString& text) { messages << text; };
