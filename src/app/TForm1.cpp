@@ -559,8 +559,12 @@ CommandOutcome TForm1::RunRecorded(const Invocation& invocation)
             // A snapshot may have let the oldest steps go.
             UpdateTitle();
         });
-        if (&command == &commands::Open() && !runningScript_)
+        // A picture opened by hand, however it came (dialog, drop, the list,
+        // the command line), is recent, and its folder the dialogs' next.
+        if (&command == &commands::Open() && !runningScript_) {
             AddRecentFile(QString::fromStdString(invocation.Path()));
+            RememberFolder(FileFolder::Pictures, QString::fromStdString(invocation.Path()));
+        }
     }
     FollowStore();
     return outcome;

@@ -105,7 +105,8 @@ void HistogramChart::SetView3D(bool depth) { setCurrentWidget(depth ? static_cas
 
 bool HistogramChart::View3D() const { return currentWidget() == depthView; }
 
-QImage HistogramChart::Picture() { return grab().toImage(); }
+// Opaque, as the window shows it: a PNG without an alpha channel.
+QImage HistogramChart::Picture() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 TForm8::TForm8(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -194,7 +195,7 @@ void TForm8::AddChartMenu(HistogramChart* chart)
 QImage TForm8::ChartsPicture()
 {
     const QRect area = Chart1->geometry().united(Chart2->geometry());
-    return grab(area).toImage();
+    return grab(area).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 void TForm8::CopyPicture(const QImage& picture) { QApplication::clipboard()->setImage(picture); }

@@ -261,6 +261,7 @@ TEST(TForm8, CopiesAndSavesTheChartsAsPictures)
     form.ChooseSavePath = [&chosen] { return chosen; };
     form.SavePngButton->click();
     const QImage saved(QString::fromStdString(folder.File("chart.png")), "PNG");
+    EXPECT_FALSE(saved.hasAlphaChannel());
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), charts.convertToFormat(QImage::Format_RGB32));
     chosen = QString::fromStdString(folder.File("chart.jpg"));
     form.SavePngButton->click();

@@ -493,6 +493,16 @@ TEST_F(MainWindow, FileDialogsRememberTheFolderAndOfferEveryKind)
         dialog.reject();
     });
     fresh.SAVEBMP->trigger();
+
+    // A picture opened another way (dropped, from the list) moves the folder too.
+    std::filesystem::create_directory(folder.File("other"));
+    WriteBytes(folder.File("other/b.bmp"), EncodeBmp24(PatternPicture(2, 2)));
+    fresh.OpenPictureFile(QString::fromStdString(folder.File("other/b.bmp")));
+    inDialog([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.directory().absolutePath(), QString::fromStdString(folder.File("other")));
+        dialog.reject();
+    });
+    fresh.OPENBMP->trigger();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
