@@ -198,9 +198,10 @@ private:
             invocation = command.Defaults();
         const bool gated = !GateOpen(store_, command);
         const CommandOutcome outcome = history_.Run(invocation, {});
-        if (gated || !outcome.IsOk()) {
+        // Failed or changed nothing: no step, and what could be redone stays.
+        if (gated || outcome.kind != CommandOutcome::Kind::Ok) {
             ASSERT_EQ(StoreImage::Of(store_), states_[static_cast<std::size_t>(position_)])
-                << where << ": " << command.Name() << " failed and changed the store";
+                << where << ": " << command.Name() << " failed or changed nothing, yet changed the store";
             return;
         }
         Stepped(outcome, where + " " + std::string(command.Name()));

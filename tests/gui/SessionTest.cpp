@@ -259,6 +259,15 @@ TEST_F(Session, AScriptErrorRunsNothingAndAFailingCommandStopsTheRun)
     form.RunScriptFile(QString::fromStdString(folder.File("no-such-script")));
     ASSERT_EQ(messages.size(), 4);
     EXPECT_TRUE(messages[3].contains("no-such-script")) << messages[3].toStdString();
+
+    // A command that changed nothing does not stop the run; what it said comes at the end.
+    const std::size_t recorded = form.Record().Lines().size();
+    run("nonlinear\nsmooth\n");
+    ASSERT_EQ(messages.size(), 5);
+    EXPECT_EQ(messages[4], "脚本“" + QString::fromStdString(folder.File("s.dipwb")) +
+                               "”第 1 行：非线性变换没有改变图像：参数需满足 c > 1、b > 0、d > 0。");
+    ASSERT_EQ(form.Record().Lines().size(), recorded + 1);
+    EXPECT_EQ(form.Record().Lines().back().text, "smooth");
 }
 
 TEST_F(Session, ACancelledScriptStopsBetweenCommands)
