@@ -235,8 +235,10 @@ TEST(BatchHelp, ListsEveryCommandWithEachOfItsParameters)
     ASSERT_EQ(help.status, BatchSucceeded);
     EXPECT_EQ(help.err, "");
     EXPECT_THAT(help.out, testing::StartsWith("usage: dipwb-batch [--timings] SCRIPT"));
-    for (const std::string option : {"--check", "--timings", "--each PICTURE...", "--each-from FILE", "--jobs N",
-                                     "--shard I/N", "--help", "--version", "{input}", "{stem}"})
+    for (const std::string option :
+         {"--check", "--timings", "--each PICTURE...", "--recursive", "--each-from FILE", "--jobs N", "--shard I/N",
+          "--help", "--version", "{input}", "{stem}", "anywhere before the first picture",
+          "Missing folders of the paths a command writes (save, export, histogram) are made"})
         EXPECT_THAT(help.out, testing::HasSubstr(option));
 
     const std::string& text = help.out;
