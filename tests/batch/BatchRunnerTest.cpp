@@ -237,7 +237,7 @@ TEST(BatchHelp, ListsEveryCommandWithEachOfItsParameters)
     EXPECT_THAT(help.out, testing::StartsWith("usage: dipwb-batch [--timings] SCRIPT"));
     for (const std::string option :
          {"--check", "--timings", "--each PICTURE...", "--recursive", "--each-from FILE", "--jobs N", "--shard I/N",
-          "--help", "--version", "{input}", "{stem}", "anywhere before the first picture",
+          "--help", "--version", "{input}", "{stem}", "Options go anywhere before the first picture",
           "Missing folders of the paths a command writes (save, export, histogram) are made"})
         EXPECT_THAT(help.out, testing::HasSubstr(option));
 
