@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, from Debian's archive, everything the build, the tests and the
-# benchmarks need, and what `cpack -G DEB` needs (file, dpkg-dev). Only missing
+# benchmarks need, and what `cpack -G DEB` needs (file, dpkg-dev); ccache lets
+# the documented-examples test build the programs again in seconds, and GNU
+# parallel runs the README's example of it. Only missing
 # packages are installed; nothing is done when everything is present. Uses sudo
 # when not run as root.
 set -euo pipefail
@@ -14,6 +16,7 @@ packages=(
   fonts-noto-cjk
   clang libclang-rt-14-dev
   desktop-file-utils groff-base gzip file dpkg-dev
+  ccache parallel
 )
 
 missing=()

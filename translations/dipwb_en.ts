@@ -358,6 +358,18 @@
         <source>无法保存“%1”：%2</source>
         <translation>Cannot save &quot;%1&quot;: %2</translation>
     </message>
+    <message>
+        <source>无法创建文件夹“%1”：%2</source>
+        <translation>cannot create the folder &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹“%1”：已有同名的文件</source>
+        <translation>cannot create the folder &quot;%1&quot;: a file of that name is in the way</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹“%1”：“%2”是文件，不是文件夹</source>
+        <translation>cannot create the folder &quot;%1&quot;: &quot;%2&quot; is a file, not a folder</translation>
+    </message>
 </context>
 <context>
     <name>FrequencyViewWindow</name>

@@ -105,6 +105,17 @@ QString FileReasonText(const FileReason& reason)
     case Kind::RleRunPastRow: return FileMessages::tr("RLE 游程超出行尾");
     case Kind::RleTruncated: return FileMessages::tr("RLE 数据不完整（没有图像结束码）");
     case Kind::RleDeltaPastEnd: return FileMessages::tr("RLE 位移超出图像范围");
+    case Kind::FolderNotCreated: {
+        const QString folder = QString::fromStdString(reason.TextAt(0));
+        const QString inTheWay = QString::fromStdString(reason.TextAt(1));
+        if (inTheWay.isEmpty()) {
+            const FileReason system{Kind::System, {reason.Number(0)}, {reason.TextAt(2)}};
+            return FileMessages::tr("无法创建文件夹“%1”：%2").arg(folder, SystemText(system));
+        }
+        if (inTheWay == folder)
+            return FileMessages::tr("无法创建文件夹“%1”：已有同名的文件").arg(folder);
+        return FileMessages::tr("无法创建文件夹“%1”：“%2”是文件，不是文件夹").arg(folder, inTheWay);
+    }
     }
     return FileMessages::tr("未知原因");
 }

@@ -53,8 +53,8 @@ std::string BatchUsage()
 {
     return "usage: dipwb-batch [--timings] SCRIPT   (SCRIPT is a file, or - for standard input)\n"
            "       dipwb-batch --check SCRIPT     (validates the script and prints its canonical lines)\n"
-           "       dipwb-batch [--timings] [--jobs N] [--shard I/N] SCRIPT --each PICTURE...\n"
-           "       dipwb-batch [--timings] [--jobs N] [--shard I/N] SCRIPT --each-from FILE\n"
+           "       dipwb-batch [OPTION]... SCRIPT --each [OPTION]... PICTURE|FOLDER...\n"
+           "       dipwb-batch [OPTION]... SCRIPT --each-from FILE\n"
            "       dipwb-batch --help | --version\n";
 }
 
@@ -65,7 +65,8 @@ std::string BatchHelp()
             "Runs the commands of SCRIPT, one a line, on a picture store that starts from the\n"
             "built-in picture. The whole script is validated before anything runs.\n"
             "\n"
-            "Options:\n"
+            "Options go anywhere before the first picture. From the first picture on, and after --,\n"
+            "every argument is a picture (one named like an option is given as ./--jobs or after --):\n"
             "  --check            validate SCRIPT, run nothing, print each command's canonical line\n"
             "  --timings          write each command's time on standard error (\"line N: COMMAND: T ms\");\n"
             "                     with --each the line starts with the picture (\"PICTURE: line N: ...\");\n"
@@ -73,7 +74,9 @@ std::string BatchHelp()
             "  --each PICTURE...  run SCRIPT once for every picture, each in a fresh store; in the paths\n"
             "                     of the script {input} stands for the picture's path and {stem} for its\n"
             "                     name without folder and extension (open {input} ... save out/{stem}.bmp).\n"
-            "                     Every argument after --each is a picture, so it comes last\n"
+            "                     A FOLDER stands for the pictures in it: files whose content is not a\n"
+            "                     picture the workbench opens are skipped, with a line each\n"
+            "  --recursive        with --each: the pictures in the folders' subfolders too\n"
             "  --each-from FILE   the same with the pictures read from FILE, one a line (- for standard input)\n"
             "  --jobs N           run N pictures at once in N worker processes (default: the number of\n"
             "                     cores, " +
@@ -84,13 +87,17 @@ std::string BatchHelp()
             "  --help             print this text\n"
             "  --version          print the program's version\n"
             "\n"
+            "Missing folders of the paths a command writes (save, export, histogram) are made. A folder\n"
+            "that cannot be made (a file in its place, no permission) is reported before anything runs.\n"
+            "\n"
             "With --each the pictures are taken in sorted order, each name once. A path of a command other\n"
             "than open must hold {stem} or {input}, so that no two pictures write the same file. A failing\n"
             "picture is reported as \"dipwb-batch: PICTURE: line N: <message>\" and the others go on. A\n"
-            "progress bar is shown on standard error when it is a terminal.\n"
+            "progress bar is shown on standard error when it is a terminal; otherwise the run ends with its\n"
+            "last line (\"[###...] 30/30 pictures, 2 failed, done in 0:41\").\n"
             "\n"
             "Exit status: 0 done; 1 a command failed (with --each: for at least one picture);\n"
-            "2 a usage or script error, found before anything runs.\n"
+            "2 a usage or script error or a folder that cannot be made, found before anything runs.\n"
             "\n"
             "Commands (parameters as name=value in any order; a parameter not given takes its default):\n";
     for (const Command* command : AllCommands()) {

@@ -8,11 +8,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
-#include <memory>
 #include <chrono>
 #include <cstdio>
 #include <istream>
+#include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -62,18 +63,18 @@ std::optional<std::string> ReadInput(const std::string& path, std::istream& in, 
 
 // The options of a run over many pictures, as given on the command line.
 struct EachOptions {
-    bool each = false; // --each: the pictures follow
-    std::vector<std::string> pictures;
+    bool each = false; // --each: pictures are named on the command line
+    bool recursive = false;
     std::optional<std::string> listPath; // --each-from
     std::optional<std::string> jobs;
     std::optional<std::string> shard;
-    bool Given() const { return each || listPath || jobs || shard; }
+    bool Given() const { return each || recursive || listPath || jobs || shard; }
 };
 
 bool IsOption(const std::string& argument)
 {
     for (std::string_view option :
-         {"--timings", "--check", "--help", "--version", "--each", "--each-from", "--jobs", "--shard"})
+         {"--timings", "--check", "--help", "--version", "--each", "--recursive", "--each-from", "--jobs", "--shard"})
         if (argument == option || (argument.size() > option.size() && argument.compare(0, option.size(), option) == 0 &&
                                    argument[option.size()] == '='))
             return true;
@@ -95,6 +96,34 @@ int UsageError(std::ostream& err, const std::string& reason)
         err << Program << reason << '\n';
     err << BatchUsage();
     return BatchScriptError;
+}
+
+
+// Says, once for each, which folders of the outputs cannot be made, with the
+// first line that writes into it. `pictures` empty: the script's own paths.
+bool OutputFoldersCanBeMade(const std::vector<ScriptCommand>& script, const std::vector<std::string>& pictures,
+                            std::ostream& err)
+{
+    std::map<std::string, const ScriptCommand*> folders;
+    auto note = [&](const ScriptCommand& command, const std::string& path) {
+        folders.emplace(ParentFolder(path), &command); // the first command that needs it stays
+    };
+    for (const ScriptCommand& command : script) {
+        if (!WritesFile(command.invocation.command()))
+            continue;
+        if (pictures.empty())
+            note(command, command.invocation.Path());
+        for (const std::string& picture : pictures)
+            note(command, SubstitutePlaceholders(command.invocation.Path(), picture));
+    }
+    bool fine = true;
+    for (const auto& [folder, command] : folders)
+        if (const std::optional<FileReason> problem = FolderCreationProblem(folder)) {
+            err << Program << "line " << command->line << ": " << command->invocation.Name() << ": " << problem->Text()
+                << '\n';
+            fine = false;
+        }
+    return fine;
 }
 
 } // namespace
@@ -138,7 +167,7 @@ int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& 
 }
 
 int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
-             const CommandContext& context, bool errIsTerminal)
+             const CommandContext& context, bool errIsTerminal, const PictureProbe& isPicture)
 {
     bool timings = false;
     bool check = false;
@@ -146,16 +175,26 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     bool version = false;
     EachOptions each;
     std::string problem;
+    auto complain = [&](const std::string& text) {
+        if (problem.empty())
+            problem = text;
+    };
+    // The script, then the pictures. Options are taken anywhere before the
+    // first picture; from there on, or after "--", every argument is a name.
     std::vector<std::string> positional;
+    bool optionsEnded = false;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string& argument = arguments[k];
-        if (each.each) {
-            if (IsOption(argument) && problem.empty())
-                problem = argument +
-                          " after --each: every argument after --each is a picture, so put the options "
-                          "before it (a picture of that name as ./" +
-                          argument + ")";
-            each.pictures.push_back(argument);
+        const bool picturesBegun = positional.size() >= 2;
+        if (optionsEnded || picturesBegun) {
+            // An option among the pictures is an option in the wrong place far
+            // more often than a picture's name.
+            if (!optionsEnded && IsOption(argument))
+                complain(argument.substr(0, argument.find('=')) +
+                         " after the first picture: put the options before the pictures (a picture of that name "
+                         "as ./" +
+                         argument + ", or after --)");
+            positional.push_back(argument);
             continue;
         }
         // An option with a value: "--jobs 4" or "--jobs=4".
@@ -163,8 +202,7 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
             if (argument == option) {
                 if (k + 1 < arguments.size())
                     return arguments[++k];
-                if (problem.empty())
-                    problem = std::string(option) + " needs a value";
+                complain(std::string(option) + " needs a value");
                 return std::string();
             }
             return argument.substr(option.size() + 1);
@@ -174,7 +212,9 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
                    (argument.size() > option.size() && argument.compare(0, option.size(), option) == 0 &&
                     argument[option.size()] == '=');
         };
-        if (argument == "--timings")
+        if (argument == "--")
+            optionsEnded = true;
+        else if (argument == "--timings")
             timings = true;
         else if (argument == "--check")
             check = true;
@@ -184,12 +224,16 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
             version = true;
         else if (argument == "--each")
             each.each = true;
+        else if (argument == "--recursive")
+            each.recursive = true;
         else if (hasValue("--each-from"))
             each.listPath = valueOf("--each-from");
         else if (hasValue("--jobs"))
             each.jobs = valueOf("--jobs");
         else if (hasValue("--shard"))
             each.shard = valueOf("--shard");
+        else if (argument.size() > 1 && argument[0] == '-')
+            complain("unknown option " + argument.substr(0, argument.find('=')));
         else
             positional.push_back(argument);
     }
@@ -201,20 +245,26 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
         out << "dipwb-batch " << DIPWB_VERSION << '\n';
         return BatchSucceeded;
     }
-    if (positional.size() != 1 || (positional[0].size() > 1 && positional[0][0] == '-') || (check && timings))
-        return UsageError(err, problem);
     if (!problem.empty())
         return UsageError(err, problem);
+    if (positional.empty() || (check && timings))
+        return UsageError(err, "");
+    if (positional.size() > 1 && !each.each)
+        return UsageError(err, "one SCRIPT only: name the pictures after --each");
+    std::vector<std::string> named(positional.begin() + 1, positional.end());
     std::optional<int> jobs = AvailableCores();
     std::optional<Shard> shard = Shard{};
     if (each.Given()) {
         if (check)
-            return UsageError(err, "--check runs nothing: it takes no --each, --each-from, --jobs or --shard");
+            return UsageError(err,
+                              "--check runs nothing: it takes no --each, --each-from, --recursive, --jobs or --shard");
         if (each.each && each.listPath)
             return UsageError(err, "--each and --each-from exclude each other");
         if (!each.each && !each.listPath)
             return UsageError(err, "--jobs and --shard go with --each or --each-from");
-        if (each.each && each.pictures.empty())
+        if (each.recursive && !each.each)
+            return UsageError(err, "--recursive goes with --each: it takes the pictures of the folders named");
+        if (each.each && named.empty())
             return UsageError(err, "--each needs at least one picture");
         if (each.listPath && each.listPath->empty())
             return UsageError(err, "--each-from needs a file (- for standard input)");
@@ -242,6 +292,8 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
         return BatchSucceeded;
     }
     if (!each.Given()) {
+        if (!OutputFoldersCanBeMade(script.commands, {}, err))
+            return BatchScriptError;
         PictureStore store;
         StartWarmUp(store);
         return RunScriptCommands(script.commands, store, context, err, timings);
@@ -254,13 +306,22 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
         err << error->message << '\n';
         return BatchScriptError;
     }
-    EachRun run{script.commands, std::move(each.pictures), *jobs, timings};
+    EachRun run{script.commands, {}, *jobs, timings};
     if (each.listPath) {
         const std::optional<std::string> list = ReadInput(*each.listPath, in, MaxPictureListBytes, "picture list", err);
         if (!list)
             return BatchScriptError;
         run.pictures = SplitPictureList(*list);
+    } else {
+        std::optional<std::vector<std::string>> pictures = PicturesOfFolders(named, each.recursive, isPicture, err);
+        if (!pictures)
+            return BatchScriptError;
+        run.pictures = std::move(*pictures);
     }
     run.pictures = PicturesOfShard(std::move(run.pictures), *shard);
+    // Every picture's outputs are known now: a folder that cannot be made
+    // is said before any picture runs.
+    if (!OutputFoldersCanBeMade(run.script, run.pictures, err))
+        return BatchScriptError;
     return RunEachPicture(run, context, err, errIsTerminal);
 }

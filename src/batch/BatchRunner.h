@@ -1,6 +1,8 @@
 #pragma once
 
+#include "batch/EachPicture.h"
 #include "commands/Script.h"
+#include "io/PictureFiles.h"
 
 #include <iosfwd>
 #include <string>
@@ -22,6 +24,8 @@ int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& 
 // only parses and validates it and prints each command's canonical line on
 // `out`; `--each`/`--each-from` run it once per picture (see BatchHelp()).
 // SCRIPT is a path or "-" for `in`. `errIsTerminal` turns on the progress bar
-// of a run over many pictures.
+// of a run over many pictures. The probe given here knows bitmaps only; the
+// program passes the loader's, which knows every kind it opens.
 int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
-             const CommandContext& context, bool errIsTerminal = false);
+             const CommandContext& context, bool errIsTerminal = false,
+             const PictureProbe& isPicture = PictureProbe(IsBmpFile));

@@ -58,6 +58,8 @@ std::string SubstitutePlaceholders(std::string_view path, std::string_view pictu
     return result;
 }
 
+bool WritesFile(const Command& command) { return command.TakesPath() && &command != &commands::Open(); }
+
 bool UsesPlaceholder(std::string_view path)
 {
     return path.find(InputPlaceholder) != std::string_view::npos ||
@@ -81,9 +83,9 @@ std::optional<EachScriptError> CheckScriptForEach(const std::vector<ScriptComman
             continue;
         const std::string path = command.invocation.Path();
         used = used || UsesPlaceholder(path);
-        // Only open reads a file; every other path is written, and written
-        // for every picture unless the picture names it.
-        if (&command.invocation.command() != &commands::Open() && !UsesPlaceholder(path))
+        // A path that is written is written for every picture unless the
+        // picture names it.
+        if (WritesFile(command.invocation.command()) && !UsesPlaceholder(path))
             return EachScriptError{command.line, std::string(command.invocation.Name()) + ": \"" + path +
                                                      "\" would be written for every picture; put {stem} in it"};
     }
@@ -121,6 +123,47 @@ std::vector<std::string> PicturesOfShard(std::vector<std::string> pictures, Shar
          k += static_cast<std::size_t>(shard.count))
         part.push_back(std::move(pictures[k]));
     return part;
+}
+
+std::optional<std::vector<std::string>> PicturesOfFolders(const std::vector<std::string>& named, bool recursive,
+                                                          const PictureProbe& isPicture, std::ostream& err)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> pictures;
+    for (const std::string& name : named) {
+        std::error_code error;
+        if (!fs::is_directory(name, error)) {
+            pictures.push_back(name); // a file, or a name that fails as the picture it stands for
+            continue;
+        }
+        std::vector<std::string> files;
+        auto take = [&](const fs::directory_entry& entry) {
+            std::error_code kindError;
+            if (!entry.is_directory(kindError))
+                files.push_back(entry.path().string());
+        };
+        if (recursive) {
+            fs::recursive_directory_iterator it(name, error), end;
+            for (; !error && it != end; it.increment(error))
+                take(*it);
+        } else {
+            fs::directory_iterator it(name, error), end;
+            for (; !error && it != end; it.increment(error))
+                take(*it);
+        }
+        if (error) {
+            err << "dipwb-batch: cannot read the folder \"" << name << "\": " << error.message() << '\n';
+            return std::nullopt;
+        }
+        std::sort(files.begin(), files.end());
+        for (std::string& file : files) {
+            if (isPicture(file))
+                pictures.push_back(std::move(file));
+            else
+                err << "dipwb-batch: " << file << ": not a picture, skipped\n";
+        }
+    }
+    return pictures;
 }
 
 std::vector<std::string> SplitPictureList(std::string_view text)
@@ -401,10 +444,12 @@ public:
                 Record({k, 1,
                         "dipwb-batch: " + run_.pictures[static_cast<std::size_t>(k)] +
                             ": no worker process could be started\n"});
-        if (progress_) {
+        // The bar's last line stays on the terminal; a log gets it as the summary.
+        if (progress_)
             DrawBar();
-            err_ << '\n';
-        }
+        else
+            err_ << ProgressLine(done_, total, failed_, Elapsed());
+        err_ << '\n';
         err_.flush();
         return failed_ > 0 ? BatchCommandFailed : BatchSucceeded;
     }
@@ -490,12 +535,13 @@ private:
         }
     }
 
+    double Elapsed() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+
     void DrawBar()
     {
         if (!progress_)
             return;
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
-        err_ << "\r\033[K" << ProgressLine(done_, static_cast<int>(run_.pictures.size()), failed_, elapsed.count());
+        err_ << "\r\033[K" << ProgressLine(done_, static_cast<int>(run_.pictures.size()), failed_, Elapsed());
         err_.flush();
     }
 

@@ -2,6 +2,7 @@
 
 #include "commands/Script.h"
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ std::string StemOf(std::string_view picture);
 // `path` with every "{input}" replaced by the picture's path and every
 // "{stem}" by its stem, in one pass: the text put in is never looked at again.
 std::string SubstitutePlaceholders(std::string_view path, std::string_view picture);
+
+// Whether a command writes the file its path names (every path command but open).
+bool WritesFile(const Command& command);
 
 // Whether a path names a placeholder.
 bool UsesPlaceholder(std::string_view path);
@@ -46,6 +50,17 @@ std::optional<Shard> ParseShard(std::string_view text);
 // The pictures one run does: the list sorted, each name once, then the shard's part.
 std::vector<std::string> PicturesOfShard(std::vector<std::string> pictures, Shard shard);
 
+// Whether a file holds a picture, judged from its content: how the files of a
+// folder given to --each are told apart.
+using PictureProbe = std::function<bool(const std::string& path)>;
+
+// The pictures named for --each, each folder among them replaced by the
+// pictures in it (its subfolders' too when `recursive`; folders reached through
+// a symbolic link are not entered). A file that is not a picture is skipped
+// with a line on `err`. Nothing when a folder cannot be read (said on `err`).
+std::optional<std::vector<std::string>> PicturesOfFolders(const std::vector<std::string>& named, bool recursive,
+                                                          const PictureProbe& isPicture, std::ostream& err);
+
 // A list of pictures, one a line; empty lines are skipped and a CR before the
 // line break (a list written on Windows) is dropped.
 std::vector<std::string> SplitPictureList(std::string_view text);
@@ -65,6 +80,6 @@ struct EachRun {
 // processes started here (each doing its pictures one after another). What
 // each picture says (failures, notices, timings) is written on `err` in the
 // order of the list, whatever the number of workers; `progress` draws a bar on
-// standard error. Returns BatchCommandFailed when any picture failed. Must be
-// called before the process starts a thread: the workers are forked.
+// standard error, and without it the bar's last line ends the run. Returns BatchCommandFailed when any picture failed.
+// Must be called before the process starts a thread: the workers are forked.
 int RunEachPicture(const EachRun& run, const CommandContext& context, std::ostream& err, bool progress);

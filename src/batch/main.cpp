@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     context.loadPicture = LoadPictureFile;
     context.writePng = SavePngFile;
     try {
-        return RunBatch(arguments, std::cin, std::cout, std::cerr, context, ::isatty(STDERR_FILENO) == 1);
+        return RunBatch(arguments, std::cin, std::cout, std::cerr, context, ::isatty(STDERR_FILENO) == 1,
+                        IsPictureFile);
     } catch (const std::exception& error) {
         std::cerr << "dipwb-batch: " << error.what() << '\n';
         return BatchCommandFailed;

@@ -28,7 +28,7 @@ std::string CommandMessage::Text() const
     switch (kind) {
     case Kind::None:
     case Kind::File: return {};
-    case Kind::GateClosed: return std::string(GateWarningText);
+    case Kind::GateClosed: return prefix + "run a frequency transform first";
     case Kind::NonlinearUnchanged: return prefix + "parameters leave the picture unchanged (needs c > 1, b > 0, d > 0)";
     case Kind::ProcessedPictureEmpty:
         return prefix + "the processed picture is empty (" + n(0) + " x " + n(1) + " pixels)";

@@ -38,7 +38,7 @@ std::string FileReason::Text() const
     case Kind::CannotDecode: return "the " + TextAt(0) + " picture cannot be decoded (" + TextAt(1) + ")";
     case Kind::PictureEmpty: return "the picture is empty";
     case Kind::TooLarge:
-        return "图像太大 (" + n(0) + " x " + n(1) + " pixels; at most " + to_string(MaxSide) + " x " +
+        return "picture too large (" + n(0) + " x " + n(1) + " pixels; at most " + to_string(MaxSide) + " x " +
                to_string(MaxSide) + ")";
     case Kind::NothingToSave: return "the picture to save is empty (" + n(0) + " x " + n(1) + " pixels)";
     case Kind::TooShortForHeader: return "the file is too short for a bitmap header";
@@ -80,6 +80,14 @@ std::string FileReason::Text() const
     case Kind::RleRunPastRow: return "RLE run past the end of a row";
     case Kind::RleTruncated: return "truncated RLE data (no end-of-picture code)";
     case Kind::RleDeltaPastEnd: return "RLE delta moves past the end of the picture";
+    case Kind::FolderNotCreated: {
+        const std::string start = "cannot create the folder \"" + TextAt(0) + "\": ";
+        if (TextAt(1).empty())
+            return start + TextAt(2);
+        if (TextAt(1) == TextAt(0))
+            return start + "a file of that name is in the way";
+        return start + "\"" + TextAt(1) + "\" is a file, not a folder";
+    }
     }
     return "unknown reason";
 }

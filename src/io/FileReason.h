@@ -52,6 +52,7 @@ struct FileReason {
         RleRunPastRow,       //
         RleTruncated,        //
         RleDeltaPastEnd,     //
+        FolderNotCreated,    // numbers: errno; texts: the folder, the path in the way (or ""), the system's wording
     };
     Kind kind = Kind::NotAPicture;
     std::vector<long long> numbers;
@@ -74,5 +75,5 @@ struct PictureFileError {
 };
 
 // The batch runner's message: `Cannot open "PATH": REASON`, a too-large
-// picture as `Cannot open "PATH": 图像太大 (W x H pixels; at most 1024 x 1024)`.
+// picture as `Cannot open "PATH": picture too large (W x H pixels; at most 1024 x 1024)`.
 std::string EnglishMessage(const PictureFileError& error);

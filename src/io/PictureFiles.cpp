@@ -39,16 +39,6 @@ FileReason KindOfNonRegular(mode_t mode)
     return {S_ISDIR(mode) ? FileReason::Kind::Folder : FileReason::Kind::NotRegularFile, {}, {}};
 }
 
-std::string ParentFolder(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
 std::string BaseName(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
@@ -62,7 +52,81 @@ mode_t CurrentUmask()
     return mask;
 }
 
+FileReason FolderFailure(const std::string& folder, int error, const std::string& inTheWay = {})
+{
+    return {FileReason::Kind::FolderNotCreated, {error}, {folder, inTheWay, std::strerror(error)}};
+}
+
+// The folders from the top of a path down to the path itself ("a", "a/b",
+// "a/b/c" for "a/b/c"); the root and empty components are not among them.
+std::vector<std::string> FoldersDownTo(const std::string& folder)
+{
+    std::vector<std::string> folders;
+    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string prefix = folder.substr(0, end);
+        if (!prefix.empty() && prefix.back() != '/' && (folders.empty() || folders.back() != prefix))
+            folders.push_back(prefix);
+        if (end == std::string::npos)
+            break;
+    }
+    return folders;
+}
+
 } // namespace
+
+std::string ParentFolder(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+Result<void> CreateMissingFolders(const std::string& folder)
+{
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return {};
+    for (const std::string& step : FoldersDownTo(folder)) {
+        if (::stat(step.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                return Failure{FolderFailure(folder, ENOTDIR, step)};
+            continue;
+        }
+        if (errno != ENOENT)
+            return Failure{FolderFailure(folder, errno)};
+        // Another process may make the same folder at the same moment.
+        if (::mkdir(step.c_str(), 0777) != 0 && errno != EEXIST)
+            return Failure{FolderFailure(folder, errno)};
+    }
+    if (::stat(folder.c_str(), &info) != 0)
+        return Failure{FolderFailure(folder, errno)};
+    if (!S_ISDIR(info.st_mode))
+        return Failure{FolderFailure(folder, ENOTDIR, folder)};
+    return {};
+}
+
+std::optional<FileReason> FolderCreationProblem(const std::string& folder)
+{
+    std::string lastExisting = !folder.empty() && folder[0] == '/' ? "/" : ".";
+    for (const std::string& step : FoldersDownTo(folder)) {
+        struct stat info {};
+        if (::stat(step.c_str(), &info) != 0) {
+            if (errno != ENOENT)
+                return FolderFailure(folder, errno);
+            // The rest is made inside the last folder that exists.
+            if (::access(lastExisting.c_str(), W_OK | X_OK) != 0)
+                return FolderFailure(folder, errno);
+            return std::nullopt;
+        }
+        if (!S_ISDIR(info.st_mode))
+            return FolderFailure(folder, ENOTDIR, step);
+        lastExisting = step;
+    }
+    return std::nullopt;
+}
 
 Result<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t limit)
 {
@@ -105,6 +169,8 @@ Result<void> WriteFileReplacing(const std::string& requestedPath, std::span<cons
     std::string path = requestedPath;
     mode_t mode = 0666 & ~CurrentUmask();
     struct stat info {};
+    if (Result<void> made = CreateMissingFolders(ParentFolder(path)); !made.ok())
+        return made;
     if (::stat(path.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode))
             return Failure{KindOfNonRegular(info.st_mode)};
@@ -181,6 +247,16 @@ Result<Bitmap> DecodeBmpBytes(std::span<const std::uint8_t> bytes)
     if (bytes.empty())
         return Failure{{FileReason::Kind::Empty, {}, {}}};
     return DecodeBmp(bytes);
+}
+
+bool IsBmpFile(const std::string& path)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    std::uint8_t start[2] = {};
+    return ::read(fd.Get(), start, sizeof start) == 2 && LooksLikeBmp(start);
 }
 
 Result<Bitmap> LoadBmpFile(const std::string& path)

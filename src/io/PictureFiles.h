@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,8 +20,19 @@ inline constexpr std::size_t MaxPictureFileBytes = 256u << 20;
 // devices are refused without blocking.
 Result<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t limit);
 
+// The folder a file of that path goes into: "." for a bare name.
+std::string ParentFolder(const std::string& path);
+
+// Makes a folder and every missing folder above it, as `mkdir -p` does, so that
+// a script can write out/{stem}.bmp before out/ exists.
+Result<void> CreateMissingFolders(const std::string& folder);
+// Why CreateMissingFolders would fail, found without making anything: a file
+// where a folder must be, or a folder in which the missing ones cannot be made.
+std::optional<FileReason> FolderCreationProblem(const std::string& folder);
+
 // Writes through a temporary file in the same folder and renames it over the
-// target, so a failed write leaves an existing file intact.
+// target, so a failed write leaves an existing file intact. Missing folders of
+// the path are made first.
 Result<void> WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
 // The same for a text, written byte for byte.
 Result<void> WriteTextReplacing(const std::string& path, std::string_view text);
@@ -42,6 +54,9 @@ using PictureLoader = std::function<Result<Bitmap>(const std::string& path)>;
 Result<Bitmap> LoadBmpFile(const std::string& path);
 // Decodes bytes already read; other kinds are refused.
 Result<Bitmap> DecodeBmpBytes(std::span<const std::uint8_t> bytes);
+// Whether a regular file starts as a Windows bitmap does (the loader's first
+// test of a file's content).
+bool IsBmpFile(const std::string& path);
 
 // Saves a picture as a 24-bit Windows bitmap.
 Result<void> SavePictureFile(const std::string& path, const Bitmap& picture);

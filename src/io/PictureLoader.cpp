@@ -5,10 +5,14 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +68,26 @@ Result<Bitmap> LoadPictureFile(const std::string& path)
     if (bytes.empty() || LooksLikeBmp(bytes))
         return DecodeBmpBytes(bytes);
     return DecodeWithQt(bytes);
+}
+
+bool IsPictureFile(const std::string& path)
+{
+    if (IsBmpFile(path))
+        return true;
+    // Opened here rather than by name: a Linux file name need not be UTF-8.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    QFile file;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead();
 }
 
 Result<void> SavePngFile(const std::string& path, const ByteImage& picture)

@@ -8,6 +8,11 @@
 // The kind is decided by the file's content, not by its name.
 Result<Bitmap> LoadPictureFile(const std::string& path);
 
+// Whether a file holds a picture by the loader's test of its content (a
+// bitmap's signature, or a kind Qt's readers recognise), whatever its name.
+// Reads only as much of the file as that takes.
+bool IsPictureFile(const std::string& path);
+
 // Writes an 8-bit gray or RGB picture as a PNG file, replacing the file as a
 // save does.
 Result<void> SavePngFile(const std::string& path, const ByteImage& picture);

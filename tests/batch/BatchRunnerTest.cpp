@@ -90,7 +90,7 @@ TEST_F(BatchRunner, TooLargePictureStopsTheRun)
     const BatchRun run = RunScript("open " + folder.File("wide.bmp"));
     EXPECT_EQ(run.status, BatchCommandFailed);
     EXPECT_EQ(run.err, "dipwb-batch: line 1: Cannot open \"" + folder.File("wide.bmp") +
-                           "\": 图像太大 (1025 x 1 pixels; at most 1024 x 1024)\n");
+                           "\": picture too large (1025 x 1 pixels; at most 1024 x 1024)\n");
 }
 
 TEST_F(BatchRunner, ScriptsAsEditorsSaveThem)
@@ -141,15 +141,65 @@ TEST_F(BatchRunner, ReadsTheScriptFromStandardInput)
 
 TEST_F(BatchRunner, BadCommandLinesAreUsageErrors)
 {
-    for (const auto& arguments : std::vector<std::vector<std::string>>{{}, {"a", "b"}, {"--verbose"}}) {
-        const BatchRun run = RunWith(arguments);
-        EXPECT_EQ(run.status, BatchScriptError);
-        EXPECT_THAT(run.err, testing::StartsWith("usage: dipwb-batch [--timings] SCRIPT"));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string reason;
+    } cases[] = {
+        {{}, ""},
+        {{"a", "b"}, "one SCRIPT only: name the pictures after --each"},
+        {{"--verbose"}, "unknown option --verbose"},
+        {{"a", "--fast=yes"}, "unknown option --fast"},
+    };
+    for (const auto& each : cases) {
+        const BatchRun run = RunWith(each.arguments);
+        EXPECT_EQ(run.status, BatchScriptError) << each.reason;
+        const std::string reason = each.reason.empty() ? "" : "dipwb-batch: " + each.reason + "\n";
+        EXPECT_THAT(run.err, testing::StartsWith(reason + "usage: dipwb-batch [--timings] SCRIPT"));
     }
     const BatchRun missing = RunWith({folder.File("nope.txt")});
     EXPECT_EQ(missing.status, BatchScriptError);
     EXPECT_EQ(missing.err,
               "dipwb-batch: cannot read script \"" + folder.File("nope.txt") + "\": No such file or directory\n");
+    // After "--" a script may be named like an option.
+    WriteBytes(folder.File("-s"), {'s', 'a', 'v', 'e', ' ', 'x', '\n'});
+    const BatchRun dashed = RunWith({"--check", "--", folder.File("-s")});
+    EXPECT_EQ(dashed.status, BatchSucceeded) << dashed.err;
+    EXPECT_EQ(dashed.out, "save x\n");
+}
+
+// The gated commands' Warning text is the workbench's; the runner says it in English.
+TEST_F(BatchRunner, GatedCommandsSayWhatToRunFirst)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"ifft\n", "line 1: ifft: run a frequency transform first"},
+        {"dct\nfrequency-filter\n", "line 2: frequency-filter: run a frequency transform first"},
+        {"fft\nidct\n", "line 2: idct: run a frequency transform first"},
+        {"export view v.png of=coefficients\n", "line 1: export view: run a frequency transform first"},
+    };
+    for (const auto& [script, message] : cases) {
+        const BatchRun run = RunScript(script);
+        EXPECT_EQ(run.status, BatchCommandFailed) << script;
+        EXPECT_EQ(run.err, std::string("dipwb-batch: ") + message + "\n");
+    }
+}
+
+// Missing folders are made as a command writes; one that cannot be made is
+// said before the first command runs.
+TEST_F(BatchRunner, AFolderThatCannotBeMadeStopsTheRunBeforeItStarts)
+{
+    WriteBytes(folder.File("in-the-way"), {'x'});
+    const BatchRun run = RunScript("save " + folder.File("first.bmp") + "\nsave " + folder.File("new/a.bmp") +
+                                   "\nhistogram original " + folder.File("in-the-way/h.csv") + "\n");
+    EXPECT_EQ(run.status, BatchScriptError);
+    EXPECT_EQ(run.err, "dipwb-batch: line 3: histogram original: cannot create the folder \"" +
+                           folder.File("in-the-way") + "\": a file of that name is in the way\n");
+    EXPECT_FALSE(FileExists(folder.File("first.bmp")));
+    EXPECT_FALSE(FileExists(folder.File("new")));
+
+    const BatchRun made = RunScript("save " + folder.File("new/a.bmp") + "\nexport dst " + folder.File("new/b/d.csv"));
+    EXPECT_EQ(made.status, BatchSucceeded) << made.err;
+    EXPECT_TRUE(FileExists(folder.File("new/a.bmp")));
+    EXPECT_TRUE(FileExists(folder.File("new/b/d.csv")));
 }
 
 TEST_F(BatchRunner, CheckPrintsTheCanonicalLinesAndRunsNothing)
@@ -185,8 +235,10 @@ TEST(BatchHelp, ListsEveryCommandWithEachOfItsParameters)
     ASSERT_EQ(help.status, BatchSucceeded);
     EXPECT_EQ(help.err, "");
     EXPECT_THAT(help.out, testing::StartsWith("usage: dipwb-batch [--timings] SCRIPT"));
-    for (const std::string option : {"--check", "--timings", "--each PICTURE...", "--each-from FILE", "--jobs N",
-                                     "--shard I/N", "--help", "--version", "{input}", "{stem}"})
+    for (const std::string option :
+         {"--check", "--timings", "--each PICTURE...", "--recursive", "--each-from FILE", "--jobs N", "--shard I/N",
+          "--help", "--version", "{input}", "{stem}", "Options go anywhere before the first picture",
+          "Missing folders of the paths a command writes (save, export, histogram) are made"})
         EXPECT_THAT(help.out, testing::HasSubstr(option));
 
     const std::string& text = help.out;
@@ -232,7 +284,11 @@ TEST(BatchEachOptions, MisusedOptionsAreUsageErrors)
     } cases[] = {
         {{"s.txt", "--each"}, "--each needs at least one picture"},
         {{"s.txt", "--jobs", "2"}, "--jobs and --shard go with --each or --each-from"},
-        {{"s.txt", "--each", "a.bmp", "--jobs", "2"}, "--jobs after --each: every argument after --each is a picture"},
+        {{"s.txt", "--each", "a.bmp", "--jobs", "2"},
+         "--jobs after the first picture: put the options before the pictures (a picture of that name as ./--jobs, "
+         "or after --)"},
+        {{"s.txt", "a.bmp", "--each", "b.bmp"}, "--each after the first picture"},
+        {{"s.txt", "--recursive", "--each-from", "l.txt"}, "--recursive goes with --each"},
         {{"s.txt", "--each-from", "l.txt", "--each", "a.bmp"}, "--each and --each-from exclude each other"},
         {{"--check", "s.txt", "--each", "a.bmp"}, "--check runs nothing"},
         {{"-", "--each-from", "-"}, "the script and the picture list cannot both come from standard input"},

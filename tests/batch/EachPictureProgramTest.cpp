@@ -77,13 +77,18 @@ TEST(BatchEach, ManyPicturesGiveTheSameOutputsWhateverTheJobsAndADamagedOneStops
             arguments << Q(picture);
         const ProgramRun result = RunProgram(arguments, {}, Q(run));
         EXPECT_EQ(result.status, 1) << jobs;
-        EXPECT_THAT(result.err.toStdString(),
+        // The failure, then the summary the progress bar would end with.
+        const std::string err = result.err.toStdString();
+        EXPECT_THAT(err,
                     testing::StartsWith("dipwb-batch: " + damaged + ": line 1: Cannot open \"" + damaged + "\": "));
-        EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+        EXPECT_EQ(result.err.count('\n'), 2) << err;
+        const std::string failure = err.substr(0, err.find('\n') + 1);
+        EXPECT_THAT(err.substr(failure.size()),
+                    testing::MatchesRegex("\\[#{30}\\] 61/61 pictures, 1 failed, done in [0-9]+:[0-9][0-9]\n"));
         EXPECT_EQ(FilesIn(run + "/out").size(), 120u) << jobs;
         if (firstErr.empty())
-            firstErr = result.err.toStdString();
-        EXPECT_EQ(result.err.toStdString(), firstErr);
+            firstErr = failure;
+        EXPECT_EQ(failure, firstErr);
     }
     for (const std::string& name : FilesIn(folder.File("run1/out")))
         EXPECT_EQ(ReadBytes(folder.File("run1/out/" + name)), ReadBytes(folder.File("run3/out/" + name))) << name;
@@ -126,7 +131,8 @@ TEST(BatchEach, ShardsShareOneListWithEveryPictureDoneOnce)
                         fromInput ? "-" : "../list.txt"},
                        fromInput ? QByteArray::fromStdString(list) : QByteArray(), Q(run));
         EXPECT_EQ(result.status, 0) << result.err.toStdString();
-        EXPECT_EQ(result.err.toStdString(), "");
+        EXPECT_THAT(result.err.toStdString(),
+                    testing::MatchesRegex("\\[#{30}\\] [34]/[34] pictures, done in [0-9]+:[0-9][0-9]\n"));
         const std::set<std::string> names = FilesIn(run);
         shards.push_back(names);
         done.insert(names.begin(), names.end());
@@ -270,7 +276,7 @@ TEST(BatchEach, AKilledWorkerCostsOnlyItsPicture)
     int lost = 0;
     for (const std::string& name : names) {
         const std::string output = folder.File(name.substr(0, 1) + "-out.bmp");
-        if (err == "dipwb-batch: " + name + ": the worker running it was killed by signal 9 (Killed)\n") {
+        if (err.rfind("dipwb-batch: " + name + ": the worker running it was killed by signal 9 (Killed)\n", 0) == 0) {
             ++lost;
             EXPECT_FALSE(FileExists(output));
         } else {
@@ -326,6 +332,78 @@ TEST(BatchEach, ShowsAProgressBarOnATerminal)
     EXPECT_THAT(shown, testing::HasSubstr("\r\033[Kdipwb-batch: " + folder.File("missing.bmp") + ": line 1: "));
     EXPECT_THAT(shown, testing::HasSubstr("\r\033[K[##############################] 3/3 pictures, 1 failed, done in "));
     EXPECT_TRUE(FileExists(folder.File("a-out.bmp")));
+}
+
+// A folder stands for the pictures in it, told apart from other files by
+// their content; options may come anywhere before the first picture.
+TEST(BatchEach, AFolderGivesThePicturesInIt)
+{
+    TemporaryFolder folder;
+    const std::string pictures = MakeFolder(folder.File("pictures"));
+    MakeFolder(pictures + "/sub");
+    WriteBytes(pictures + "/b.bmp", SmallPicture(1));
+    WriteBytes(pictures + "/a picture without extension", SmallPicture(2));
+    WriteBytes(pictures + "/sub/c.bmp", SmallPicture(3));
+    WriteText(pictures + "/notes.bmp", "not a picture\n");
+    WriteText(pictures + "/README", "");
+    WriteText(folder.File("script.txt"), "open {input}\nsave out/{stem}.bmp\n");
+
+    const std::string skipped = "dipwb-batch: pictures/README: not a picture, skipped\n"
+                                "dipwb-batch: pictures/notes.bmp: not a picture, skipped\n";
+    const ProgramRun flat = RunProgram({"script.txt", "--each", "--jobs", "2", "pictures"}, {}, Q(folder.Path()));
+    EXPECT_EQ(flat.status, 0) << flat.err.toStdString();
+    EXPECT_THAT(flat.err.toStdString(), testing::StartsWith(skipped + "[##############################] 2/2 pictures"));
+    EXPECT_EQ(FilesIn(folder.File("out")), (std::set<std::string>{"a picture without extension.bmp", "b.bmp"}));
+
+    std::filesystem::remove_all(folder.File("out"));
+    const ProgramRun deep = RunProgram(
+        {"--recursive", "script.txt", "--jobs=2", "--each", "--shard", "1/1", "pictures/"}, {}, Q(folder.Path()));
+    EXPECT_EQ(deep.status, 0) << deep.err.toStdString();
+    EXPECT_THAT(deep.err.toStdString(), testing::StartsWith(skipped + "[##############################] 3/3 pictures"));
+    EXPECT_EQ(FilesIn(folder.File("out")),
+              (std::set<std::string>{"a picture without extension.bmp", "b.bmp", "c.bmp"}));
+}
+
+TEST(BatchEach, PicturesNamedLikeOptionsComeAfterTheFirstPictureOrAfterTheEndOfOptions)
+{
+    TemporaryFolder folder;
+    for (const char* name : {"--jobs", "2", "a.bmp"})
+        WriteBytes(folder.File(name), SmallPicture(name[0]));
+    WriteText(folder.File("script.txt"), "open {input}\nsave out/{stem}-copy.bmp\n");
+    const QStringList runs[] = {{"script.txt", "--each", "--", "--jobs", "2"},
+                                {"script.txt", "--each", "./--jobs", "2"},
+                                {"--each", "--", "script.txt", "--jobs", "2"}};
+    for (const QStringList& arguments : runs) {
+        std::filesystem::remove_all(folder.File("out"));
+        const ProgramRun run = RunProgram(arguments, {}, Q(folder.Path()));
+        EXPECT_EQ(run.status, 0) << arguments.join(' ').toStdString() << ": " << run.err.toStdString();
+        EXPECT_EQ(FilesIn(folder.File("out")), (std::set<std::string>{"--jobs-copy.bmp", "2-copy.bmp"}))
+            << arguments.join(' ').toStdString();
+    }
+}
+
+// Every picture's outputs are known before the run: a folder that cannot be
+// made stops it before the first picture.
+TEST(BatchEach, AnOutputFolderThatCannotBeMadeStopsEveryPicture)
+{
+    TemporaryFolder folder;
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+        WriteBytes(folder.File(name), SmallPicture(name[0]));
+    WriteText(folder.File("b"), "a file where picture b's folder would go\n");
+    WriteText(folder.File("script.txt"), "open {input}\nsmooth\nsave {stem}/smooth.bmp\n");
+    const ProgramRun blocked =
+        RunProgram({"script.txt", "--jobs", "2", "--each", "a.bmp", "b.bmp", "c.bmp"}, {}, Q(folder.Path()));
+    EXPECT_EQ(blocked.status, 2);
+    EXPECT_EQ(blocked.err.toStdString(),
+              "dipwb-batch: line 3: save: cannot create the folder \"b\": a file of that name is in the way\n");
+    EXPECT_FALSE(FileExists(folder.File("a")));
+
+    std::filesystem::remove(folder.File("b"));
+    const ProgramRun made =
+        RunProgram({"script.txt", "--jobs", "2", "--each", "a.bmp", "b.bmp", "c.bmp"}, {}, Q(folder.Path()));
+    EXPECT_EQ(made.status, 0) << made.err.toStdString();
+    for (const char* name : {"a", "b", "c"})
+        EXPECT_TRUE(FileExists(folder.File(std::string(name) + "/smooth.bmp"))) << name;
 }
 
 TEST(BatchEach, VersionIsTheProjectsVersion)

@@ -70,10 +70,11 @@ TEST(BatchFileFaults, OpeningAFileWithoutReadPermission)
 TEST(BatchFileFaults, SavingIntoAMissingFolderOrOntoAFullDisk)
 {
     TemporaryFolder folder;
-    const std::string missing = folder.File("gone/out.bmp");
+    const std::string missing = folder.File("gone/further/out.bmp");
     ShellRun run = RunBatch("save " + Quoted(missing) + "\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "dipwb-batch: line 1: Cannot save " + Quoted(missing) + ": No such file or directory\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(FileExists(missing)) << "the missing folders are made";
+    std::filesystem::remove_all(folder.File("gone"));
 
     // A file-size limit stands for a full disk: the 256 x 256 result does not fit.
     const std::string kept = folder.File("kept.bmp");
@@ -103,14 +104,19 @@ TEST(BatchFileFaults, SavingIntoAReadOnlyFolderAndOverAReadOnlyFile)
     const std::string shell = "unshare -rm sh -c 'mount -t tmpfs tmpfs \"$0\" && printf old > \"$0/kept.bmp\" && "
                               "mount -o remount,ro \"$0\" || exit 9; "
                               "\"$BATCH\" \"$1\"; echo \" status $?\" >&2; \"$BATCH\" \"$2\"; echo \" status $?\" >&2; "
-                              "cat \"$0/kept.bmp\" >&2' " +
+                              "\"$BATCH\" \"$3\"; echo \" status $?\" >&2; cat \"$0/kept.bmp\" >&2' " +
                               Quoted(mount) + " " + script("new.txt", "save " + Quoted(fresh) + "\n") + " " +
-                              script("over.txt", "save " + Quoted(file) + "\n");
+                              script("over.txt", "save " + Quoted(file) + "\n") + " " +
+                              script("folder.txt", "save " + Quoted(folder.File("s.bmp")) + "\nsave " +
+                                                       Quoted(mount + "/sub/new.bmp") + "\n");
     const ShellRun run = RunShell(shell, "");
     EXPECT_EQ(run.status, 0);
+    // A folder that cannot be made is found before the first save runs.
     EXPECT_EQ(run.err, "dipwb-batch: line 1: Cannot save " + Quoted(fresh) + ": Read-only file system\n status 1\n" +
                            "dipwb-batch: line 1: Cannot save " + Quoted(file) + ": Read-only file system\n status 1\n" +
-                           "old");
+                           "dipwb-batch: line 2: save: cannot create the folder " + Quoted(mount + "/sub") +
+                           ": Read-only file system\n status 2\nold");
+    EXPECT_FALSE(FileExists(folder.File("s.bmp")));
 }
 
 #ifndef DIPWB_SANITIZED
@@ -167,7 +173,7 @@ TEST(BatchMemory, AHugeHeaderIsRefusedWithoutAllocatingIt)
         const ShellRun run = RunShell("ulimit -v 1048576 && exec \"$BATCH\" -",
                                       "open " + Quoted(path) + "\nexport src " + Quoted(exported) + "\n");
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "dipwb-batch: line 1: Cannot open \"" + path + "\": 图像太大 (" + test.size +
+        EXPECT_EQ(run.err, "dipwb-batch: line 1: Cannot open \"" + path + "\": picture too large (" + test.size +
                                " pixels; at most 1024 x 1024)\n");
         EXPECT_FALSE(std::filesystem::exists(exported)) << "the run stops at the refusal";
     }

@@ -85,7 +85,7 @@ TEST(Commands, GatedCommandsWaitForTheirForwardTransform)
         const StoreSnapshot before(store);
         const CommandOutcome outcome = RunCommand(store, name);
         EXPECT_EQ(outcome.kind, CommandOutcome::Kind::GateClosed) << name;
-        EXPECT_EQ(outcome.message, "请先进行频域变换！");
+        EXPECT_EQ(outcome.message, std::string(name) + ": run a frequency transform first");
         before.ExpectUnchanged(store);
         EXPECT_EQ(FindCommand(name)->Gate(), flag) << name;
     }
@@ -112,9 +112,9 @@ TEST(Commands, OpenAcceptsAPictureAndRefusesTooLargeOrDamagedOnes)
     const StoreSnapshot before(store);
     const std::pair<std::string, std::string> refusals[] = {
         {"wide.bmp",
-         "Cannot open \"" + folder.File("wide.bmp") + "\": 图像太大 (1025 x 1 pixels; at most 1024 x 1024)"},
+         "Cannot open \"" + folder.File("wide.bmp") + "\": picture too large (1025 x 1 pixels; at most 1024 x 1024)"},
         {"tall.bmp",
-         "Cannot open \"" + folder.File("tall.bmp") + "\": 图像太大 (1 x 1025 pixels; at most 1024 x 1024)"},
+         "Cannot open \"" + folder.File("tall.bmp") + "\": picture too large (1 x 1025 pixels; at most 1024 x 1024)"},
         {"damaged.bmp", "Cannot open \"" + folder.File("damaged.bmp") +
                             "\": truncated pixel data (the rows need 192 bytes, the file holds 172)"},
         {"text.bmp", "Cannot open \"" + folder.File("text.bmp") + "\": the file is too short for a bitmap header"},
@@ -149,8 +149,11 @@ TEST(Commands, ExportsWriteChannelValuesAsCsv)
     EXPECT_EQ(ReadText(folder.File("dst.csv")),
               "row,column,red,green,blue\n0,0,-3,0,0\n0,1,0,0,0\n1,0,0,0,0\n1,1,0,0,70000\n");
 
+    // A missing folder is made; a file where the folder should be is named.
+    WriteBytes(folder.File("none"), {});
     const CommandOutcome failed = RunCommand(store, "export src", folder.File("none/x.csv"));
-    EXPECT_EQ(failed.message, "Cannot save \"" + folder.File("none/x.csv") + "\": No such file or directory");
+    EXPECT_EQ(failed.message, "Cannot save \"" + folder.File("none/x.csv") + "\": cannot create the folder \"" +
+                                  folder.File("none") + "\": a file of that name is in the way");
 }
 
 TEST(Commands, ForwardTransformSetsItsFlagOnlyAfterRunning)

@@ -266,11 +266,14 @@ TEST(TForm8, CopiesAndSavesTheChartsAsPictures)
     chosen = QString::fromStdString(folder.File("chart.jpg"));
     form.SavePngButton->click();
     EXPECT_FALSE(FileExists(folder.File("chart.jpg")));
-    chosen = QString::fromStdString(folder.File("none/chart.png"));
+    // A file where the folder should be: the save says so, naming the path.
+    WriteBytes(folder.File("in-the-way"), {'x'});
+    chosen = QString::fromStdString(folder.File("in-the-way/chart.png"));
     form.SavePngButton->click();
     EXPECT_EQ(messages, (QStringList{"无法保存“" + QString::fromStdString(folder.File("chart.jpg")) +
                                          "”：直方图只保存为 PNG 图像（.png），不能保存为 .jpg",
-                                     "无法保存“" + chosen + "”：文件或文件夹不存在"}));
+                                     "无法保存“" + chosen + "”：无法创建文件夹“" +
+                                         QString::fromStdString(folder.File("in-the-way")) + "”：已有同名的文件"}));
 
     const QList<QAction*> menu = form.Chart2->actions();
     ASSERT_EQ(menu.size(), 2);

@@ -265,8 +265,9 @@ TEST_F(MainWindow, FileFaultsSayWhyAndChangeNothing)
     }
 
     ASSERT_EQ(::mkdir(folder.File("pictures.bmp").c_str(), 0700), 0);
+    WriteBytes(folder.File("in-the-way"), {'x'});
     const std::pair<std::string, std::string> saves[] = {
-        {folder.File("gone/out.bmp"), "文件或文件夹不存在"},
+        {folder.File("in-the-way/out.bmp"), "无法创建文件夹“" + folder.File("in-the-way") + "”：已有同名的文件"},
         {folder.File("pictures.bmp"), "这是文件夹，不是文件"},
     };
     for (const auto& [path, reason] : saves) {
@@ -288,10 +289,11 @@ TEST_F(MainWindow, SaveButtonAndMenuWriteTheLowerBox)
     EXPECT_EQ(DecodeBmp(ReadBytes(folder.File("by-button.bmp"))).value(), BuiltinResultPicture());
     EXPECT_EQ(ReadBytes(folder.File("by-menu.bmp")), ReadBytes(folder.File("by-button.bmp")));
 
+    // A missing folder is made, as every command that writes a file makes it.
     savePath = QString::fromStdString(folder.File("missing/x.bmp"));
     form.SAVEBMP->trigger();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], "无法保存“" + savePath + "”：文件或文件夹不存在");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(ReadBytes(folder.File("missing/x.bmp")), ReadBytes(folder.File("by-button.bmp")));
 }
 
 TEST_F(MainWindow, DroppingAPictureOpensIt)

@@ -138,11 +138,14 @@ TEST_F(ViewWindows, SpectrumViewReadsOutZoomsAndSaves)
     EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB888), Expected(ViewOptions{}));
     EXPECT_TRUE(view->Canvas->actions().contains(view->CopyAction));
 
-    view->ChooseSavePath = [] { return QStringLiteral("/nonexistent/folder/v.png"); };
+    // A file where the folder should be: the save says so, naming the path.
+    WriteBytes(folder.File("in-the-way"), {'x'});
+    const QString blocked = QString::fromStdString(folder.File("in-the-way/v.png"));
+    view->ChooseSavePath = [&] { return blocked; };
     view->ShowMessage = [this](const QString& text) { messages << text; };
     view->SaveButton->click();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("/nonexistent/folder/v.png"));
+    EXPECT_TRUE(messages[0].contains(blocked));
 }
 
 TEST(PictureBoxPixel, MapsTheCursorThroughTheStretching)

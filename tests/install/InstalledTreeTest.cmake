@@ -1,15 +1,16 @@
 # Installs the build into a scratch DESTDIR with the prefix /usr, as a Debian
 # package lays it out, and checks what a user gets there: the two programs and
 # nothing of the tests or tools, a valid desktop entry whose icon and program
-# are installed, manual pages that groff formats without a warning, and an
-# installed dipwb-batch that writes the same files as the built one.
+# are installed, manual pages that groff formats without a warning, the README
+# and a copyright file in Debian's format that states the terms of LICENSE,
+# and an installed dipwb-batch that writes the same files as the built one.
 #
-#   cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DBATCH=<built dipwb-batch>
-#         -DPICTURE=<a .bmp> -P InstalledTreeTest.cmake
+#   cmake -DSOURCE_DIR=<sources> -DBUILD_DIR=<build> -DWORK_DIR=<scratch>
+#         -DBATCH=<built dipwb-batch> -DPICTURE=<a .bmp> -P InstalledTreeTest.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
-foreach(variable BUILD_DIR WORK_DIR BATCH PICTURE)
+foreach(variable SOURCE_DIR BUILD_DIR WORK_DIR BATCH PICTURE)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "${variable} is not set")
   endif()
@@ -52,7 +53,9 @@ set(expected
   ${desktop_entry}
   usr/share/icons/hicolor/scalable/apps/${app_id}.svg
   usr/share/man/man1/dipwb.1.gz
-  usr/share/man/man1/dipwb-batch.1.gz)
+  usr/share/man/man1/dipwb-batch.1.gz
+  usr/share/doc/dipwb/README.md
+  usr/share/doc/dipwb/copyright)
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${root}" "${root}/*")
 foreach(path IN LISTS expected)
   if(NOT path IN_LIST installed)
@@ -137,6 +140,48 @@ foreach(page dipwb dipwb-batch)
     fail("${page}(1) has the header \"${header}\"")
   endif()
 endforeach()
+
+# ------------------------------------------------------------- the documentation
+set(doc "${root}/usr/share/doc/dipwb")
+if(EXISTS "${doc}/README.md")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${SOURCE_DIR}/README.md" "${doc}/README.md"
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    fail("the installed README.md is not the README of the sources")
+  endif()
+endif()
+# Debian's machine-readable format: the format line first, every file under
+# one licence, and that licence's text (continuation lines indented by one
+# space, "." for an empty line) the same as the permission text of LICENSE.
+file(READ "${SOURCE_DIR}/LICENSE" licence)
+if(NOT licence MATCHES "^MIT License\n\nCopyright \\(c\\) 2026 DIP Workbench maintainers\n\nPermission is hereby")
+  fail("LICENSE does not start with the MIT licence's title, the copyright line and its permission text")
+endif()
+string(FIND "${licence}" "Permission is hereby granted" start)
+string(SUBSTRING "${licence}" ${start} -1 licence)
+string(STRIP "${licence}" licence)
+if(EXISTS "${doc}/copyright")
+  file(READ "${doc}/copyright" copyright)
+  if(NOT copyright MATCHES "^Format: https://www\\.debian\\.org/doc/packaging-manuals/copyright-format/1\\.0/\n")
+    fail("the copyright file does not start with the Format line of Debian's copyright format 1.0")
+  endif()
+  if(NOT copyright MATCHES "\nFiles: \\*\nCopyright: 2026 DIP Workbench maintainers\nLicense: Expat\n")
+    fail("the copyright file does not put every file under the Expat (MIT) licence of 2026 DIP Workbench maintainers")
+  endif()
+  string(FIND "${copyright}" "\n\nLicense: Expat\n" at)
+  if(at LESS 0)
+    fail("the copyright file has no stand-alone License: Expat paragraph with the licence's text")
+  else()
+    math(EXPR at "${at} + 17")
+    string(SUBSTRING "${copyright}" ${at} -1 terms)
+    string(REGEX REPLACE "\n \\.\n" "\n\n" terms "\n${terms}")
+    string(REGEX REPLACE "\n " "\n" terms "${terms}")
+    string(STRIP "${terms}" terms)
+    if(NOT terms STREQUAL licence)
+      fail("the licence text of the copyright file differs from LICENSE:\n${terms}\n---\n${licence}")
+    endif()
+  endif()
+endif()
 
 # ------------------------------------------------------------- the installed runner
 # The same script run by the built and by the installed dipwb-batch: a picture

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -84,14 +85,75 @@ TEST(PictureFiles, SaveBeforeAnyOperationWritesTheBuiltInResultPicture)
     EXPECT_EQ(LoadBmpFile(folder.File("start.bmp")).value(), store.ResultPicture());
 }
 
-TEST(PictureFiles, SaveIntoAMissingFolderNamesTheFileAndTheReason)
+// Every command that writes a file makes the missing folders of its path, so
+// that a script can write out/{stem}.bmp into a folder not made yet.
+TEST(PictureFiles, WritingMakesMissingFolders)
 {
     TemporaryFolder folder;
     PictureStore store;
-    const std::string path = folder.File("no/such/folder/out.bmp");
+    const std::pair<const char*, std::string> writes[] = {
+        {"save", "a/b/out.bmp"},
+        {"export src", "c/src.csv"},
+        {"histogram original", "c/d/histogram.csv"},
+        {"export spectrum", "e//f/./spectrum.csv"},
+    };
+    for (const auto& [name, path] : writes) {
+        const CommandOutcome outcome = Execute(store, FindCommand(name)->Defaults(folder.File(path)), {});
+        EXPECT_TRUE(outcome.IsOk()) << name << ": " << outcome.message;
+        EXPECT_TRUE(FileExists(folder.File(path))) << path;
+    }
+}
+
+TEST(PictureFiles, AFolderThatCannotBeMadeIsNamed)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder.File("file"), {'x'});
+    const struct {
+        std::string folder;
+        std::string reason;
+    } cases[] = {
+        {folder.File("file"),
+         "cannot create the folder \"" + folder.File("file") + "\": a file of that name is in the way"},
+        {folder.File("file/sub/deeper"), "cannot create the folder \"" + folder.File("file/sub/deeper") + "\": \"" +
+                                             folder.File("file") + "\" is a file, not a folder"},
+    };
+    for (const auto& each : cases) {
+        const std::optional<FileReason> problem = FolderCreationProblem(each.folder);
+        ASSERT_TRUE(problem.has_value()) << each.folder;
+        EXPECT_EQ(problem->Text(), each.reason);
+        const Result<void> made = CreateMissingFolders(each.folder);
+        ASSERT_FALSE(made.ok()) << each.folder;
+        EXPECT_EQ(made.failure().reason.Text(), each.reason);
+    }
+    // Found before anything is made; a folder that exists or can be made is fine.
+    for (const std::string& fine : {folder.Path(), folder.File("new/newer"), std::string("."), std::string("/")})
+        EXPECT_FALSE(FolderCreationProblem(fine).has_value()) << fine;
+    EXPECT_EQ(EntriesIn(folder.Path()), 1);
+
+    // The save names its file and the folder in the way, and writes nothing.
+    PictureStore store;
+    const std::string path = folder.File("file/out.bmp");
     const CommandOutcome outcome = Execute(store, commands::Save()({path}), {});
     EXPECT_EQ(outcome.kind, CommandOutcome::Kind::Failed);
-    EXPECT_EQ(outcome.message, "Cannot save \"" + path + "\": No such file or directory");
+    EXPECT_EQ(outcome.message, "Cannot save \"" + path + "\": cannot create the folder \"" + folder.File("file") +
+                                   "\": a file of that name is in the way");
+    EXPECT_EQ(ReadBytes(folder.File("file")), std::vector<std::uint8_t>{'x'});
+}
+
+TEST(PictureFiles, AFolderWithoutWritePermissionIsNamed)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop root from writing";
+    TemporaryFolder folder;
+    const std::string locked = folder.File("locked");
+    ASSERT_EQ(::mkdir(locked.c_str(), 0500), 0);
+    const std::string reason = "cannot create the folder \"" + locked + "/out\": Permission denied";
+    ASSERT_TRUE(FolderCreationProblem(locked + "/out").has_value());
+    EXPECT_EQ(FolderCreationProblem(locked + "/out")->Text(), reason);
+    const Result<void> made = CreateMissingFolders(locked + "/out");
+    ASSERT_FALSE(made.ok());
+    EXPECT_EQ(made.failure().reason.Text(), reason);
+    ::chmod(locked.c_str(), 0700);
 }
 
 TEST(PictureFiles, SaveOntoAFolderIsRefused)

@@ -181,6 +181,41 @@ TEST(PictureLoader, RefusesTooLargeDamagedAndUnknownFiles)
     EXPECT_EQ(text.failure().reason.Text(), "it is not a picture file the workbench can read");
 }
 
+// A folder given to dipwb-batch --each is sorted into pictures with the
+// loader's own test of the content: a file is a picture exactly when the
+// loader takes it for one (it may still be damaged), whatever its name.
+TEST(PictureLoader, TellsPicturesByTheirContentAsTheLoaderDoes)
+{
+    TemporaryFolder folder;
+    const std::vector<std::uint8_t> png = Encode(ToImage(PatternPicture(5, 3)), "PNG");
+    std::vector<std::uint8_t> cut = png;
+    cut.resize(20);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool picture;
+    } cases[] = {
+        {"png-named.txt", png, true},
+        {"bmp-without-extension", EncodeBmp24(PatternPicture(2, 2)), true},
+        {"photo.jpeg", Encode(ToImage(PatternPicture(5, 3)), "JPEG"), true},
+        {"damaged-bitmap.bmp", {'B', 'M', 1, 2, 3}, true},
+        {"cut.png", cut, true},
+        {"notes.bmp", {'h', 'e', 'l', 'l', 'o', '\n'}, false},
+        {"b-alone", {'B'}, false},
+        {"empty.png", {}, false},
+    };
+    for (const auto& each : cases) {
+        const std::string path = folder.File(each.name);
+        WriteBytes(path, each.bytes);
+        EXPECT_EQ(IsPictureFile(path), each.picture) << each.name;
+        const std::optional<FileReason::Kind> refusal = RefusalKind(LoadPictureFile(path));
+        const bool noPicture = refusal == FileReason::Kind::NotAPicture || refusal == FileReason::Kind::Empty;
+        EXPECT_EQ(!noPicture, each.picture) << each.name << " as the loader sees it";
+    }
+    EXPECT_FALSE(IsPictureFile(folder.Path()));
+    EXPECT_FALSE(IsPictureFile(folder.File("missing.png")));
+}
+
 TEST(PictureLoader, LyingPngHeaderDoesNotAllocate)
 {
     // A PNG header claiming 60000 x 60000 pixels with no data behind it.
