@@ -239,6 +239,14 @@
         <source>无法保存“%1”：%2</source>
         <translation>Cannot save &quot;%1&quot;: %2</translation>
     </message>
+    <message>
+        <source>图像太大，无法缩小读入（%1 x %2 像素；至多 %3 像素）</source>
+        <translation>picture too large to reduce (%1 x %2 pixels; at most %3 pixels)</translation>
+    </message>
+    <message>
+        <source>不能写入“%1”文件（只能保存为 .bmp、.png、.jpg 和 .jpeg）</source>
+        <translation>cannot write &quot;%1&quot; files (saving writes .bmp, .png, .jpg and .jpeg)</translation>
+    </message>
 </context>
 <context>
     <name>FrequencyViewWindow</name>
@@ -663,6 +671,28 @@ red %3  green %4  blue %5</translation>
     <message>
         <source>重做</source>
         <translation>Redo</translation>
+    </message>
+    <message>
+        <source>图像太大</source>
+        <translation>Picture too large</translation>
+    </message>
+    <message>
+        <source>缩小后打开</source>
+        <translation>Reduce and open</translation>
+    </message>
+    <message>
+        <source>“%1”有 %2 x %3 像素，超过 1024 x 1024。
+是否保持宽高比，按面积平均缩小为 %4 x %5 像素后打开？</source>
+        <translation>&quot;%1&quot; has %2 x %3 pixels, more than 1024 x 1024.
+Reduce it to %4 x %5 pixels by area averaging, keeping its shape, and open it?</translation>
+    </message>
+    <message>
+        <source>正在缩小图像…</source>
+        <translation>Reducing the picture…</translation>
+    </message>
+    <message>
+        <source>打开图像</source>
+        <translation>Open picture</translation>
     </message>
 </context>
 <context>

@@ -22,42 +22,46 @@ PictureSize FittedSize(int width, int height)
 
 AreaReduction::AreaReduction(int sourceWidth, int sourceHeight, PictureSize target, bool bottomUp)
     : sourceWidth_(sourceWidth), sourceHeight_(sourceHeight), target_(target), bottomUp_(bottomUp),
-      firstColumn_(static_cast<std::size_t>(sourceWidth)), firstShare_(static_cast<std::size_t>(sourceWidth)),
       rowSums_(static_cast<std::size_t>(target.width) * 3), currentRow_(rowSums_.size()), nextRow_(rowSums_.size()),
       result_(target.width, target.height)
 {
-    // In coordinates scaled by W', source column x covers [x W', (x + 1) W')
-    // and target column t covers [t W, (t + 1) W); W' <= W, so a source column
-    // reaches into at most two target columns.
-    const long long w = sourceWidth;
-    const long long fittedWidth = target.width;
-    for (long long x = 0; x < w; ++x) {
-        const long long column = x * fittedWidth / w;
-        firstColumn_[static_cast<std::size_t>(x)] = static_cast<int>(column);
-        firstShare_[static_cast<std::size_t>(x)] =
-            static_cast<std::uint32_t>(std::min(fittedWidth, (column + 1) * w - x * fittedWidth));
-    }
 }
 
 void AreaReduction::AddRow(const std::uint32_t* row)
 {
+    // In coordinates scaled by W', source column x covers [x W', (x + 1) W')
+    // and target column t covers [t W, (t + 1) W); W' <= W, so a source column
+    // reaches into at most two target columns. Stepped along, not divided.
     std::fill(rowSums_.begin(), rowSums_.end(), 0);
-    const std::uint32_t width = static_cast<std::uint32_t>(target_.width);
-    for (int x = 0; x < sourceWidth_; ++x) {
+    const std::uint64_t fittedWidth = static_cast<std::uint64_t>(target_.width);
+    const std::uint64_t width = static_cast<std::uint64_t>(sourceWidth_);
+    std::uint64_t* sums = rowSums_.data();
+    std::uint64_t start = 0;   // x W'
+    std::uint64_t end = width; // (t + 1) W
+    for (int x = 0; x < sourceWidth_; ++x, start += fittedWidth) {
         const std::uint32_t pixel = row[x];
         const std::uint64_t red = Bitmap::Red(pixel);
         const std::uint64_t green = Bitmap::Green(pixel);
         const std::uint64_t blue = Bitmap::Blue(pixel);
-        std::uint64_t* sums = rowSums_.data() + 3 * static_cast<std::size_t>(firstColumn_[static_cast<std::size_t>(x)]);
-        const std::uint64_t share = firstShare_[static_cast<std::size_t>(x)];
-        sums[0] += share * red;
-        sums[1] += share * green;
-        sums[2] += share * blue;
-        if (share != width) {
-            const std::uint64_t rest = width - share;
+        if (start + fittedWidth <= end) {
+            sums[0] += fittedWidth * red;
+            sums[1] += fittedWidth * green;
+            sums[2] += fittedWidth * blue;
+        } else {
+            const std::uint64_t share = end - start;
+            const std::uint64_t rest = fittedWidth - share;
+            sums[0] += share * red;
+            sums[1] += share * green;
+            sums[2] += share * blue;
             sums[3] += rest * red;
             sums[4] += rest * green;
             sums[5] += rest * blue;
+            sums += 3;
+            end += width;
+        }
+        if (start + fittedWidth == end && x + 1 < sourceWidth_) {
+            sums += 3;
+            end += width;
         }
     }
 

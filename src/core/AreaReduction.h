@@ -10,9 +10,9 @@
 enum class OpenFit { No, Shrink };
 
 // The most pixels a picture may have to be reduced on opening: 64 megapixels
-// (8192 x 8192), room for a 50-megapixel camera photo while a decoded picture
-// of the largest kind (8 bytes a pixel) stays within 512 MiB.
-inline constexpr long long MaxFitPixels = 1LL << 26;
+// (8000 x 8000), room for a 50-megapixel camera photo while a picture decoded
+// in the widest form a reader uses (8 bytes a pixel) stays within 512 MB.
+inline constexpr long long MaxFitPixels = 64'000'000;
 
 struct PictureSize {
     int width = 0;
@@ -57,10 +57,6 @@ private:
     bool bottomUp_;
     int nextSourceRow_ = 0;
     int currentTargetRow_ = 0;
-    // Per source column: its first target column and the part of it (of W')
-    // that falls there; the rest falls into the next column.
-    std::vector<int> firstColumn_;
-    std::vector<std::uint32_t> firstShare_;
     // One source row summed into target columns, and the two target rows a
     // source row can reach, red, green and blue side by side.
     std::vector<std::uint64_t> rowSums_;

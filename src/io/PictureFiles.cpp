@@ -166,6 +166,29 @@ std::string WithDefaultExtension(const std::string& path)
     return path;
 }
 
+std::string ExtensionOf(const std::string& path)
+{
+    const std::string name = BaseName(path);
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0)
+        return {};
+    return name.substr(dot);
+}
+
+SavedKind SavedKindOf(const std::string& path)
+{
+    std::string extension = ExtensionOf(path);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    if (extension == ".bmp")
+        return SavedKind::Bmp;
+    if (extension == ".png")
+        return SavedKind::Png;
+    if (extension == ".jpg" || extension == ".jpeg")
+        return SavedKind::Jpeg;
+    return SavedKind::Other;
+}
+
 std::string OpenErrorMessage(const std::string& path, const std::string& reason)
 {
     return "Cannot open \"" + path + "\": " + reason;
@@ -176,19 +199,19 @@ std::string SaveErrorMessage(const std::string& path, const std::string& reason)
     return "Cannot save \"" + path + "\": " + reason;
 }
 
-Result<Bitmap> DecodeBmpBytes(std::span<const std::uint8_t> bytes)
+Result<Bitmap> DecodeBmpBytes(std::span<const std::uint8_t> bytes, OpenFit fit)
 {
     if (bytes.empty())
         return Failure{{FileReason::Kind::Empty, {}, {}}};
-    return DecodeBmp(bytes);
+    return DecodeBmp(bytes, Bitmap::White, fit);
 }
 
-Result<Bitmap> LoadBmpFile(const std::string& path)
+Result<Bitmap> LoadBmpFile(const std::string& path, OpenFit fit)
 {
     Result<std::vector<std::uint8_t>> file = ReadWholeFile(path, MaxPictureFileBytes);
     if (!file.ok())
         return std::move(file).failure();
-    return DecodeBmpBytes(file.value());
+    return DecodeBmpBytes(file.value(), fit);
 }
 
 Result<void> SavePictureFile(const std::string& path, const Bitmap& picture)

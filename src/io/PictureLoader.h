@@ -5,9 +5,14 @@
 
 // Opens any picture file the workbench reads: Windows bitmaps through our own
 // decoder, every other kind Qt's image reader knows (PNG, JPEG, GIF, ...).
-// The kind is decided by the file's content, not by its name.
-Result<Bitmap> LoadPictureFile(const std::string& path);
+// The kind is decided by the file's content, not by its name. A picture
+// larger than the store is refused, or with OpenFit::Shrink (up to
+// MaxFitPixels) decoded and reduced to its FittedSize by area averaging.
+Result<Bitmap> LoadPictureFile(const std::string& path, OpenFit fit = OpenFit::No);
 
 // Writes an 8-bit gray or RGB picture as a PNG file, replacing the file as a
 // save does.
 Result<void> SavePngFile(const std::string& path, const ByteImage& picture);
+// Writes an 8-bit gray or RGB picture as a JPEG file of quality 1..100, the
+// same way.
+Result<void> SaveJpegFile(const std::string& path, const ByteImage& picture, int quality);

@@ -37,9 +37,9 @@ TEST(AreaReduction, FittedSizeKeepsTheShapeAndNeverASideOfZero)
 
 TEST(AreaReduction, TheLimitOfWhatCanBeReduced)
 {
-    EXPECT_TRUE(CanReduceToFit(8192, 8192));
+    EXPECT_TRUE(CanReduceToFit(8000, 8000));
     EXPECT_TRUE(CanReduceToFit(8660, 5773)); // a 50-megapixel camera photo
-    EXPECT_FALSE(CanReduceToFit(8192, 8193));
+    EXPECT_FALSE(CanReduceToFit(8000, 8001));
     EXPECT_TRUE(CanReduceToFit(MaxFitPixels, 1));
     EXPECT_FALSE(CanReduceToFit(2147483647, 1));
     EXPECT_FALSE(CanReduceToFit(2147483647, 2147483648LL));
