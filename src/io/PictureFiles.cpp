@@ -79,14 +79,17 @@ Result<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::si
         return Failure{{FileReason::Kind::FileTooLarge, {static_cast<long long>(info.st_size)}, {}}};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
+    // The file may have grown since fstat: what follows is read in chunks and
+    // appended, within the limit, so a file that has not grown (the usual
+    // case) is never copied into a larger buffer.
+    std::uint8_t chunk[65536];
     while (true) {
-        if (filled == bytes.size()) {
-            // The file may have grown since fstat; read whatever follows, within the limit.
-            if (bytes.size() >= limit)
-                break;
-            bytes.resize(std::min(limit, bytes.size() + 65536));
-        }
-        const ssize_t got = ::read(fd.Get(), bytes.data() + filled, bytes.size() - filled);
+        const bool inPlace = filled < bytes.size();
+        if (!inPlace && filled >= limit)
+            break;
+        std::uint8_t* target = inPlace ? bytes.data() + filled : chunk;
+        const std::size_t room = inPlace ? bytes.size() - filled : std::min(sizeof chunk, limit - filled);
+        const ssize_t got = ::read(fd.Get(), target, room);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -94,6 +97,8 @@ Result<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::si
         }
         if (got == 0)
             break;
+        if (!inPlace)
+            bytes.insert(bytes.end(), chunk, chunk + got);
         filled += static_cast<std::size_t>(got);
     }
     bytes.resize(filled);

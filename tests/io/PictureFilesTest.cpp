@@ -56,6 +56,19 @@ TEST(PictureFiles, DefaultExtensionIsAddedOnlyWhenThereIsNone)
         EXPECT_EQ(WithDefaultExtension(given), expected) << given;
 }
 
+// A file may hold more than fstat said when it was opened (it grows, or it is
+// a /proc file, which says 0): what follows is read too, within the limit.
+TEST(PictureFiles, MoreThanTheStatedSizeIsReadWithinTheLimit)
+{
+    const Result<std::vector<std::uint8_t>> whole = ReadWholeFile("/proc/self/status", 1 << 20);
+    ASSERT_TRUE(whole.ok()) << whole.failure();
+    ASSERT_GT(whole.value().size(), 100u);
+    EXPECT_EQ(std::string(whole.value().begin(), whole.value().begin() + 5), "Name:");
+    const Result<std::vector<std::uint8_t>> cut = ReadWholeFile("/proc/self/status", 10);
+    ASSERT_TRUE(cut.ok()) << cut.failure();
+    EXPECT_EQ(cut.value(), std::vector<std::uint8_t>(whole.value().begin(), whole.value().begin() + 10));
+}
+
 TEST(PictureFiles, SaveWritesTheLowerBoxAndReadsBackIdentically)
 {
     TemporaryFolder folder;
