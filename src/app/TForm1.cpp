@@ -393,6 +393,7 @@ void TForm1::OpenReduced(const std::string& path)
         progress.setWindowTitle(tr("打开图像"));
         progress.setWindowModality(Qt::ApplicationModal);
         progress.setMinimumDuration(500);
+        progress.setValue(0); // starts the clock of its minimum duration
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     worker.join();
