@@ -217,8 +217,8 @@ TEST(BatchHelp, ListsEveryCommandWithEachOfItsParameters)
     ASSERT_EQ(help.status, BatchSucceeded);
     EXPECT_EQ(help.err, "");
     EXPECT_THAT(help.out, testing::StartsWith("usage: dipwb-batch [--timings] SCRIPT"));
-    for (const std::string option : {"--check", "--timings", "--each PICTURE...", "--each-from FILE", "--jobs N",
-                                     "--shard I/N", "--help", "--version", "{input}", "{stem}"})
+    for (const std::string option : {"--check", "--timings", "--fit", "--each PICTURE...", "--each-from FILE",
+                                     "--jobs N", "--shard I/N", "--help", "--version", "{input}", "{stem}"})
         EXPECT_THAT(help.out, testing::HasSubstr(option));
 
     const std::string& text = help.out;
