@@ -60,7 +60,8 @@ void UndoRedo(benchmark::State& state, const std::vector<Invocation>& cycle)
         UndoHistory history(store);
         history.DeferCapture = true;
         int opens = 0;
-        const CommandContext context{[&](const std::string&) { return Result<Bitmap>(opens++ % 2 ? second : first); }};
+        const CommandContext context{
+            [&](const std::string&, OpenFit) { return Result<Bitmap>(opens++ % 2 ? second : first); }};
         if (!history.Run(commands::Open()({"first.bmp"}), context).IsOk())
             state.SkipWithError("open failed");
         for (int i = 1; i < Steps; ++i) {

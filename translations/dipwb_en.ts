@@ -40,10 +40,6 @@
         <translation>The step %1 could not be run again</translation>
     </message>
     <message>
-        <source>无法保存“%1”：这里不能写 PNG 文件</source>
-        <translation>Cannot save &quot;%1&quot;: PNG files cannot be written here</translation>
-    </message>
-    <message>
         <source>引号中的路径缺少结束的引号</source>
         <translation>unterminated quoted path</translation>
     </message>
@@ -118,6 +114,10 @@
     <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>无法保存“%1”：这里不能写 %2 文件</source>
+        <translation>Cannot save &quot;%1&quot;: %2 files cannot be written here</translation>
     </message>
 </context>
 <context>
@@ -369,6 +369,14 @@
     <message>
         <source>无法创建文件夹“%1”：“%2”是文件，不是文件夹</source>
         <translation>cannot create the folder &quot;%1&quot;: &quot;%2&quot; is a file, not a folder</translation>
+    </message>
+    <message>
+        <source>图像太大，无法缩小读入（%1 x %2 像素；至多 %3 像素）</source>
+        <translation>picture too large to reduce (%1 x %2 pixels; at most %3 pixels)</translation>
+    </message>
+    <message>
+        <source>不能写入“%1”文件（只能保存为 .bmp、.png、.jpg 和 .jpeg）</source>
+        <translation>cannot write &quot;%1&quot; files (saving writes .bmp, .png, .jpg and .jpeg)</translation>
     </message>
 </context>
 <context>
@@ -850,6 +858,28 @@ red %3  green %4  blue %5</translation>
     <message>
         <source>%1 - %2</source>
         <translation>%1 - %2</translation>
+    </message>
+    <message>
+        <source>图像太大</source>
+        <translation>Picture too large</translation>
+    </message>
+    <message>
+        <source>缩小后打开</source>
+        <translation>Reduce and open</translation>
+    </message>
+    <message>
+        <source>“%1”有 %2 x %3 像素，超过 1024 x 1024。
+是否保持宽高比，按面积平均缩小为 %4 x %5 像素后打开？</source>
+        <translation>&quot;%1&quot; has %2 x %3 pixels, more than 1024 x 1024.
+Reduce it to %4 x %5 pixels by area averaging, keeping its shape, and open it?</translation>
+    </message>
+    <message>
+        <source>正在缩小图像…</source>
+        <translation>Reducing the picture…</translation>
+    </message>
+    <message>
+        <source>打开图像</source>
+        <translation>Open picture</translation>
     </message>
 </context>
 <context>

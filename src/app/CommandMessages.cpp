@@ -52,7 +52,8 @@ QString CommandMessageText(const CommandMessage& message)
     case Kind::NothingToUndo: return CommandMessages::tr("没有可以撤销的步骤。");
     case Kind::NothingToRedo: return CommandMessages::tr("没有可以重做的步骤。");
     case Kind::StepNotRunAgain: return CommandMessages::tr("无法重新执行步骤 %1").arg(text(1));
-    case Kind::PngUnavailable: return CommandMessages::tr("无法保存“%1”：这里不能写 PNG 文件").arg(text(1));
+    case Kind::WriterUnavailable:
+        return CommandMessages::tr("无法保存“%1”：这里不能写 %2 文件").arg(text(1), text(2));
     case Kind::UnterminatedQuote: return CommandMessages::tr("引号中的路径缺少结束的引号");
     case Kind::NulCharacter: return CommandMessages::tr("这一行含有 NUL 字符");
     case Kind::UnknownCommand: return CommandMessages::tr("未知命令“%1”").arg(text(0));

@@ -66,7 +66,12 @@ QString FileReasonText(const FileReason& reason)
     case Kind::PictureEmpty: return FileMessages::tr("图像是空的");
     case Kind::TooLarge:
         return FileMessages::tr("图像太大（%1 x %2 像素；至多 %3 x %3）").arg(n(0), n(1), QString::number(MaxSide));
+    case Kind::TooLargeToReduce:
+        return FileMessages::tr("图像太大，无法缩小读入（%1 x %2 像素；至多 %3 像素）").arg(n(0), n(1), n(2));
     case Kind::NothingToSave: return FileMessages::tr("要保存的图像是空的（%1 x %2 像素）").arg(n(0), n(1));
+    case Kind::SaveKind:
+        return FileMessages::tr("不能写入“%1”文件（只能保存为 .bmp、.png、.jpg 和 .jpeg）")
+            .arg(QString::fromStdString(reason.TextAt(0)));
     case Kind::TooShortForHeader: return FileMessages::tr("文件太短，容不下位图文件头");
     case Kind::NoSignature: return FileMessages::tr("不是 Windows 位图（没有“BM”标志）");
     case Kind::HeaderSize: return FileMessages::tr("不支持 %1 字节的位图信息头").arg(n(0));

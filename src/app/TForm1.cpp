@@ -33,6 +33,7 @@
 #include <QDragEnterEvent>
 #include <QDir>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenuBar>
@@ -47,6 +48,8 @@
 #include <array>
 #include <chrono>
 #include <ctime>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -81,7 +84,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
     setWindowTitle(tr("Form1"));
     context_.loadPicture = LoadPictureFile;
     context_.writePng = SavePngFile;
+    context_.writeJpeg = SaveJpegFile;
     ShowMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+    AskToReduce = [this](const QString& question) {
+        QMessageBox box(QMessageBox::Question, tr("图像太大"), question, QMessageBox::Cancel, this);
+        box.setObjectName("ReduceQuestion");
+        QPushButton* reduce = box.addButton(tr("缩小后打开"), QMessageBox::AcceptRole);
+        reduce->setObjectName("ReduceButton");
+        box.setDefaultButton(reduce);
+        box.exec();
+        return box.clickedButton() == reduce;
+    };
     ChooseOpenPath = [this] {
         return RunFileDialog(this,
                              {.title = tr("打开bmp图像"), .folder = FileFolder::Pictures, .filters = OpenFilters()});
@@ -486,7 +499,54 @@ void TForm1::UpdateTitle()
 
 void TForm1::OpenPictureFile(const QString& path)
 {
-    Perform(commands::Open()({path.toStdString()}));
+    const std::string file = path.toStdString();
+    const CommandOutcome outcome = RunRecorded(commands::Open()({file}));
+    if (outcome.fileError && outcome.fileError->reason.kind == FileReason::Kind::TooLarge) {
+        const FileReason& reason = outcome.fileError->reason;
+        const long long width = reason.Number(0);
+        const long long height = reason.Number(1);
+        if (CanReduceToFit(width, height)) {
+            const PictureSize fitted = FittedSize(static_cast<int>(width), static_cast<int>(height));
+            const QString question = tr("“%1”有 %2 x %3 像素，超过 1024 x 1024。\n"
+                                        "是否保持宽高比，按面积平均缩小为 %4 x %5 像素后打开？")
+                                         .arg(QFileInfo(path).fileName())
+                                         .arg(width)
+                                         .arg(height)
+                                         .arg(fitted.width)
+                                         .arg(fitted.height);
+            if (AskToReduce(question)) {
+                OpenReduced(file);
+                return;
+            }
+        }
+    }
+    // Cancelled, or beyond what can be reduced: refused as it always was.
+    Report(outcome);
+}
+
+void TForm1::OpenReduced(const std::string& path)
+{
+    std::optional<Result<Bitmap>> loaded;
+    QEventLoop loop;
+    std::thread worker([&] {
+        loaded = context_.loadPicture(path, OpenFit::Shrink);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    {
+        // Painted while it waits; what the user presses meanwhile comes after.
+        QProgressDialog progress(tr("正在缩小图像…"), QString(), 0, 0, this);
+        progress.setWindowTitle(tr("打开图像"));
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setMinimumDuration(500);
+        progress.setValue(0); // starts the clock of its minimum duration
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    worker.join();
+    // The command then runs on the picture already read, as a replay does.
+    const PictureLoader plain = context_.loadPicture;
+    context_.loadPicture = [&loaded](const std::string&, OpenFit) { return std::move(*loaded); };
+    Perform(commands::Open()({path, OpenFit::Shrink}));
+    context_.loadPicture = plain;
 }
 
 void TForm1::SavePictureFile(const QString& path) { Perform(commands::Save()({path.toStdString()})); }

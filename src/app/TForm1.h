@@ -117,13 +117,18 @@ public:
     QString UpperToolTip(QPoint pixel) const;
     QString LowerToolTip(QPoint pixel) const;
 
-    // Opens a picture file as the open command does after its dialog.
+    // Opens a picture file as the open command does after its dialog. A
+    // picture larger than the store is, if AskToReduce says so, reduced to
+    // fit (open fit=shrink, one undo step); otherwise it is refused as before.
     void OpenPictureFile(const QString& path);
     // Saves the lower box's picture as the save command does after its dialog.
     void SavePictureFile(const QString& path);
 
     // How messages reach the user; tests replace it to read them.
     std::function<void(const QString&)> ShowMessage;
+    // Asks whether a picture larger than the store is to be reduced to fit
+    // (true) or left unopened (false); tests replace it to answer without a window.
+    std::function<bool(const QString& question)> AskToReduce;
     // The file dialogs; tests replace them to answer without a window.
     std::function<QString()> ChooseOpenPath;
     std::function<QString()> ChooseSavePath;
@@ -192,6 +197,9 @@ private:
 
     void OpenPicture();
     void SavePicture();
+    // Opens a picture reduced to fit, decoding it on a worker thread while a
+    // progress dialog keeps the window alive.
+    void OpenReduced(const std::string& path);
     // Runs a command; a closed gate shows the Warning window, a failure a message.
     void Perform(const Invocation& invocation);
     // Runs, records and shows a command; the outcome for the caller to report.

@@ -71,6 +71,8 @@ std::string BatchHelp()
             "  --timings          write each command's time on standard error (\"line N: COMMAND: T ms\");\n"
             "                     with --each the line starts with the picture (\"PICTURE: line N: ...\");\n"
             "                     with --jobs above 1 the pictures share the cores: use --jobs 1 to compare\n"
+            "  --fit              every open reduces a picture wider or higher than 1024 to fit 1024 x 1024,\n"
+            "                     keeping its shape (as open PATH fit=shrink)\n"
             "  --each PICTURE...  run SCRIPT once for every picture, each in a fresh store; in the paths\n"
             "                     of the script {input} stands for the picture's path and {stem} for its\n"
             "                     name without folder and extension (open {input} ... save out/{stem}.bmp).\n"

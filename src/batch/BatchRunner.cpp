@@ -74,7 +74,8 @@ struct EachOptions {
 bool IsOption(const std::string& argument)
 {
     for (std::string_view option :
-         {"--timings", "--check", "--help", "--version", "--each", "--recursive", "--each-from", "--jobs", "--shard"})
+         {"--timings", "--check", "--help", "--version", "--fit", "--each", "--recursive", "--each-from", "--jobs",
+          "--shard"})
         if (argument == option || (argument.size() > option.size() && argument.compare(0, option.size(), option) == 0 &&
                                    argument[option.size()] == '='))
             return true;
@@ -88,6 +89,18 @@ std::optional<int> ParseJobs(const std::string& text)
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > MaxJobs)
         return std::nullopt;
     return jobs;
+}
+
+// --fit: every open of the run reduces a picture larger than the store.
+void ShrinkEveryOpen(std::vector<ScriptCommand>& script)
+{
+    for (ScriptCommand& command : script) {
+        if (&command.invocation.command() != &commands::Open())
+            continue;
+        OpenParams params = command.invocation.Params<OpenParams>();
+        params.fit = OpenFit::Shrink;
+        command.invocation = commands::Open()(std::move(params));
+    }
 }
 
 int UsageError(std::ostream& err, const std::string& reason)
@@ -173,6 +186,7 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     bool check = false;
     bool help = false;
     bool version = false;
+    bool fit = false;
     EachOptions each;
     std::string problem;
     auto complain = [&](const std::string& text) {
@@ -222,6 +236,8 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
             help = true;
         else if (argument == "--version")
             version = true;
+        else if (argument == "--fit")
+            fit = true;
         else if (argument == "--each")
             each.each = true;
         else if (argument == "--recursive")
@@ -281,11 +297,13 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     const std::optional<std::string> text = ReadInput(scriptPath, in, MaxScriptBytes, "script", err);
     if (!text)
         return BatchScriptError;
-    const ScriptParseResult script = ParseScript(*text);
+    ScriptParseResult script = ParseScript(*text);
     if (!script.ok) {
         err << Program << "line " << script.errorLine << ": " << script.error << '\n';
         return BatchScriptError;
     }
+    if (fit)
+        ShrinkEveryOpen(script.commands);
     if (check) {
         for (const ScriptCommand& command : script.commands)
             out << FormatCommandLine(command.invocation) << '\n';

@@ -15,6 +15,7 @@ int main(int argc, char** argv)
     CommandContext context;
     context.loadPicture = LoadPictureFile;
     context.writePng = SavePngFile;
+    context.writeJpeg = SaveJpegFile;
     try {
         return RunBatch(arguments, std::cin, std::cout, std::cerr, context, ::isatty(STDERR_FILENO) == 1,
                         IsPictureFile);

@@ -67,11 +67,14 @@ private:
 
 // Writes an 8-bit picture as a PNG file (the programs give Qt's writer).
 using PngWriter = std::function<Result<void>(const std::string& path, const ByteImage& picture)>;
+// Writes an RGB picture as a JPEG file of quality 1..100 (Qt's writer too).
+using JpegWriter = std::function<Result<void>(const std::string& path, const ByteImage& picture, int quality)>;
 
 // What a command may need beyond the store.
 struct CommandContext {
     PictureLoader loadPicture = LoadBmpFile;
     PngWriter writePng;
+    JpegWriter writeJpeg;
 };
 
 // The parameters of a command without any.

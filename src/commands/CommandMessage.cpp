@@ -36,7 +36,8 @@ std::string CommandMessage::Text() const
     case Kind::NothingToUndo: return prefix + "nothing to undo";
     case Kind::NothingToRedo: return prefix + "nothing to redo";
     case Kind::StepNotRunAgain: return prefix + "a step could not be run again";
-    case Kind::PngUnavailable: return "Cannot save \"" + TextAt(1) + "\": PNG files cannot be written here";
+    case Kind::WriterUnavailable:
+        return "Cannot save \"" + TextAt(1) + "\": " + TextAt(2) + " files cannot be written here";
     case Kind::UnterminatedQuote: return "unterminated quoted path";
     case Kind::NulCharacter: return "the line holds a NUL character";
     case Kind::UnknownCommand: return "unknown command '" + command + "'";

@@ -21,7 +21,7 @@ struct CommandMessage {
         NothingToUndo,         // texts: command
         NothingToRedo,         // texts: command
         StepNotRunAgain,       // texts: command (undo), the step's command; the cause is CommandOutcome::cause
-        PngUnavailable,        // texts: command, path
+        WriterUnavailable,     // texts: command, path, the kind of file ("PNG", "JPEG")
 
         // A script line the parser refuses (texts[0]: the command, where the line names one).
         UnterminatedQuote,   //

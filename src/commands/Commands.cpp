@@ -14,22 +14,72 @@ namespace {
 constexpr int Int32Min = std::numeric_limits<int>::min();
 constexpr int Int32Max = std::numeric_limits<int>::max();
 
-CommandOutcome OpenPicture(PictureStore& store, const std::string& path, const PictureLoader& loader)
+CommandOutcome OpenPicture(PictureStore& store, const OpenParams& params, const PictureLoader& loader)
 {
-    Result<Bitmap> loaded = loader(path);
+    Result<Bitmap> loaded = loader(params.path, params.fit);
     if (loaded.ok()) {
         store.AcceptOpenedPicture(std::move(loaded).value());
         return CommandOutcome::Ok();
     }
-    return CommandOutcome::FileFailed({PictureFileError::Action::Open, path, std::move(loaded).failure().reason});
+    FileReason reason = std::move(loaded).failure().reason;
+    const long long width = reason.Number(0);
+    const long long height = reason.Number(1);
+    const bool reducible = reason.kind == FileReason::Kind::TooLarge && CanReduceToFit(width, height);
+    CommandOutcome outcome =
+        CommandOutcome::FileFailed({PictureFileError::Action::Open, params.path, std::move(reason)});
+    if (reducible) {
+        const PictureSize fitted = FittedSize(static_cast<int>(width), static_cast<int>(height));
+        outcome.message += "; open it with fit=shrink, or run dipwb-batch with --fit, to reduce it to " +
+                           std::to_string(fitted.width) + " x " + std::to_string(fitted.height);
+    }
+    return outcome;
 }
 
-CommandOutcome SavePicture(const PictureStore& store, const std::string& path)
+// The picture as the red, green and blue bytes the PNG and JPEG writers take.
+ByteImage RgbBytes(const Bitmap& picture)
 {
-    const std::string target = WithDefaultExtension(path);
-    Result<void> saved = SavePictureFile(target, store.ResultPicture());
+    ByteImage bytes(picture.Width(), picture.Height(), 3);
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint32_t* in = picture.Row(y);
+        std::uint8_t* out = bytes.Pixel(0, y);
+        for (int x = 0; x < picture.Width(); ++x, out += 3) {
+            out[0] = static_cast<std::uint8_t>(Bitmap::Red(in[x]));
+            out[1] = static_cast<std::uint8_t>(Bitmap::Green(in[x]));
+            out[2] = static_cast<std::uint8_t>(Bitmap::Blue(in[x]));
+        }
+    }
+    return bytes;
+}
+
+CommandOutcome SavePicture(const PictureStore& store, const SaveParams& params, const CommandContext& context)
+{
+    const std::string target = WithDefaultExtension(params.path);
+    const Bitmap& picture = store.ResultPicture();
+    auto failed = [&](FileReason reason) {
+        return CommandOutcome::FileFailed({PictureFileError::Action::Save, target, std::move(reason)});
+    };
+    const SavedKind kind = SavedKindOf(target);
+    if (kind == SavedKind::Other)
+        return failed({FileReason::Kind::SaveKind, {}, {ExtensionOf(target)}});
+    if (picture.IsEmpty())
+        return failed({FileReason::Kind::NothingToSave, {picture.Width(), picture.Height()}, {}});
+    Result<void> saved;
+    switch (kind) {
+    case SavedKind::Bmp: saved = SavePictureFile(target, picture); break;
+    case SavedKind::Png:
+        if (!context.writePng)
+            return CommandOutcome::Failed({CommandMessage::Kind::WriterUnavailable, {}, {"save", target, "PNG"}});
+        saved = context.writePng(target, RgbBytes(picture));
+        break;
+    case SavedKind::Jpeg:
+        if (!context.writeJpeg)
+            return CommandOutcome::Failed({CommandMessage::Kind::WriterUnavailable, {}, {"save", target, "JPEG"}});
+        saved = context.writeJpeg(target, RgbBytes(picture), params.quality);
+        break;
+    case SavedKind::Other: break;
+    }
     if (!saved.ok())
-        return CommandOutcome::FileFailed({PictureFileError::Action::Save, target, std::move(saved).failure().reason});
+        return failed(std::move(saved).failure().reason);
     return CommandOutcome::Ok();
 }
 
@@ -88,7 +138,7 @@ CommandOutcome WritePng(std::string_view command, const CommandContext& context,
                         const ByteImage& picture)
 {
     if (!context.writePng)
-        return CommandOutcome::Failed({CommandMessage::Kind::PngUnavailable, {}, {std::string(command), path}});
+        return CommandOutcome::Failed({CommandMessage::Kind::WriterUnavailable, {}, {std::string(command), path, "PNG"}});
     return Written(path, context.writePng(path, picture));
 }
 
@@ -96,21 +146,27 @@ CommandOutcome WritePng(std::string_view command, const CommandContext& context,
 
 namespace commands {
 
-const TypedCommand<PathParams>& Open()
+const TypedCommand<OpenParams>& Open()
 {
-    static const TypedCommand<PathParams> command(
-        FileCommand("open", [](PictureStore& store, const std::string& path, const CommandContext& context) {
-            return OpenPicture(store, path, context.loadPicture);
-        }));
+    using P = OpenParams;
+    static const TypedCommand<P> command({
+        .name = "open",
+        .parameters = {ChoiceParameter("fit", &P::fit, {"no", "shrink"})},
+        .run = [](PictureStore& store, const P& params,
+                  const CommandContext& context) { return OpenPicture(store, params, context.loadPicture); },
+    });
     return command;
 }
 
-const TypedCommand<PathParams>& Save()
+const TypedCommand<SaveParams>& Save()
 {
-    static const TypedCommand<PathParams> command(
-        FileCommand("save", [](PictureStore& store, const std::string& path, const CommandContext&) {
-            return SavePicture(store, path);
-        }));
+    using P = SaveParams;
+    static const TypedCommand<P> command({
+        .name = "save",
+        .parameters = {NumberParameter("quality", &P::quality, 1, 100)},
+        .run = [](PictureStore& store, const P& params,
+                  const CommandContext& context) { return SavePicture(store, params, context); },
+    });
     return command;
 }
 

@@ -10,6 +10,21 @@
 #include <string_view>
 #include <vector>
 
+// open: a picture file; one larger than the store is refused, or with
+// fit=shrink reduced to fit it keeping its shape.
+struct OpenParams {
+    std::string path;
+    OpenFit fit = OpenFit::No;
+    bool operator==(const OpenParams&) const = default;
+};
+
+// save: the lower box's picture as BMP, PNG or JPEG by the name's extension.
+struct SaveParams {
+    std::string path;
+    int quality = 95; // JPEG only, 1..100
+    bool operator==(const SaveParams&) const = default;
+};
+
 // export view: the spectrum view of the current block as a PNG.
 struct ExportViewParams {
     std::string path;
@@ -29,8 +44,8 @@ struct ExportTransferParams : FrequencyFilterParams {
 // The typed handles of every command of the workbench; the buttons, the
 // script parser and the history all go through them.
 namespace commands {
-const TypedCommand<PathParams>& Open();
-const TypedCommand<PathParams>& Save();
+const TypedCommand<OpenParams>& Open();
+const TypedCommand<SaveParams>& Save();
 const TypedCommand<PathParams>& ExportSrc();
 const TypedCommand<PathParams>& ExportDst();
 const TypedCommand<PathParams>& ExportSpectrum();

@@ -673,8 +673,12 @@ void UndoHistory::ReplaySpectrum(const Step& step)
 CommandOutcome UndoHistory::Replay(const Step& step)
 {
     CommandContext context;
+    // The picture kept is the one the open gave the store, reduced already
+    // when it was opened to fit, so the step's fit= has nothing left to do.
     if (step.opened)
-        context.loadPicture = [picture = step.opened](const std::string&) -> Result<Bitmap> { return picture->Copy(); };
+        context.loadPicture = [picture = step.opened](const std::string&, OpenFit) -> Result<Bitmap> {
+            return picture->Copy();
+        };
     dirty_ |= step.fields;
     return Execute(store_, step.invocation, context);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -70,9 +71,66 @@ using Kind = FileReason::Kind;
 FileReason Why(Kind kind, std::initializer_list<long long> numbers = {}) { return {kind, numbers, {}}; }
 long long Size(std::size_t bytes) { return static_cast<long long>(bytes); }
 
+// Where the decoded rows go, asked for in the order the file stores them
+// (never going back): straight into the picture, or, for a picture larger than
+// the store, one row at a time through the area reduction, so that the
+// full-size picture is never held.
+class RowSink {
+public:
+    void Start(int width, int height, bool topDown, std::uint32_t fill, std::optional<PictureSize> reducedTo)
+    {
+        height_ = height;
+        topDown_ = topDown;
+        fill_ = fill;
+        if (reducedTo) {
+            reduction_ = std::make_unique<AreaReduction>(width, height, *reducedTo, !topDown);
+            row_.assign(static_cast<std::size_t>(width), fill);
+        } else {
+            picture_ = Bitmap(width, height, fill);
+        }
+    }
+
+    // The r-th row of the file (the bottom row first unless top-down), filled
+    // with the fill value until the decoder writes it.
+    std::uint32_t* Row(int r)
+    {
+        if (!reduction_)
+            return picture_.Row(topDown_ ? r : height_ - 1 - r);
+        while (current_ < r)
+            Pass();
+        return row_.data();
+    }
+
+    Bitmap Finish()
+    {
+        if (!reduction_)
+            return std::move(picture_);
+        while (current_ < height_)
+            Pass();
+        return reduction_->Finish();
+    }
+
+private:
+    // Hands the current row on and starts the next one.
+    void Pass()
+    {
+        reduction_->AddRow(row_.data());
+        std::fill(row_.begin(), row_.end(), fill_);
+        ++current_;
+    }
+
+    int height_ = 0;
+    bool topDown_ = false;
+    std::uint32_t fill_ = 0;
+    Bitmap picture_;
+    std::unique_ptr<AreaReduction> reduction_;
+    std::vector<std::uint32_t> row_;
+    int current_ = 0;
+};
+
 class Decoder {
 public:
-    Decoder(Bytes file, std::uint32_t unwritten) : file_(file), unwritten_(unwritten) {}
+    Decoder(Bytes file, std::uint32_t unwritten, OpenFit fit) : file_(file), unwritten_(unwritten), fit_(fit) {}
 
     Result<Bitmap> Run()
     {
@@ -85,9 +143,13 @@ public:
         if (auto reason = ReadPalette())
             return Invalid(*reason);
         const bool rle = header_.compression == BiRle8 || header_.compression == BiRle4;
+        const int width = static_cast<int>(header_.width);
+        const int height = static_cast<int>(header_.height);
+        std::optional<PictureSize> reducedTo;
+        if (width > MaxSide || height > MaxSide)
+            reducedTo = FittedSize(width, height);
         // Pixels that an RLE stream skips are black, never left undefined.
-        picture_ = Bitmap(static_cast<int>(header_.width), static_cast<int>(header_.height),
-                          rle ? Bitmap::Rgb(0, 0, 0) : unwritten_);
+        rows_.Start(width, height, header_.topDown, rle ? Bitmap::Rgb(0, 0, 0) : unwritten_, reducedTo);
         std::optional<FileReason> reason;
         if (rle)
             reason = DecodeRle();
@@ -95,7 +157,7 @@ public:
             reason = DecodeRows();
         if (reason)
             return Invalid(*reason);
-        return std::move(picture_);
+        return rows_.Finish();
     }
 
 private:
@@ -149,8 +211,12 @@ private:
             return Why(Kind::Width, {h.width});
         if (h.height == 0)
             return Why(Kind::HeightZero);
-        if (h.width > MaxSide || h.height > MaxSide)
-            return Why(Kind::TooLarge, {h.width, h.height});
+        if (h.width > MaxSide || h.height > MaxSide) {
+            if (fit_ == OpenFit::No)
+                return Why(Kind::TooLarge, {h.width, h.height});
+            if (!CanReduceToFit(h.width, h.height))
+                return Why(Kind::TooLargeToReduce, {h.width, h.height, MaxFitPixels});
+        }
         return std::nullopt;
     }
 
@@ -295,12 +361,11 @@ private:
         const std::size_t available = file_.size() - h.pixelOffset;
         if (needed > available)
             return Why(Kind::TruncatedPixels, {Size(needed), Size(available)});
-        Bitmap& picture = picture_;
         const bool defaultRgb32 = h.bitsPerPixel == 32 && channels_[0].mask == 0xFF0000 &&
                                   channels_[1].mask == 0xFF00 && channels_[2].mask == 0xFF;
         for (int r = 0; r < height; ++r) {
             const std::uint8_t* in = file_.data() + h.pixelOffset + static_cast<std::size_t>(r) * rowBytes;
-            std::uint32_t* out = picture.Row(h.topDown ? r : height - 1 - r);
+            std::uint32_t* out = rows_.Row(r);
             switch (h.bitsPerPixel) {
             case 24:
                 for (int x = 0; x < width; ++x, in += 3)
@@ -346,7 +411,6 @@ private:
         const bool rle4 = h.compression == BiRle4;
         const long long width = h.width;
         const long long height = h.height;
-        Bitmap& picture = picture_;
         std::size_t pos = h.pixelOffset;
         const std::size_t end = h.imageSize != 0 ? h.pixelOffset + h.imageSize : file_.size();
         long long x = 0;
@@ -354,7 +418,7 @@ private:
         auto put = [&](unsigned index) -> std::optional<FileReason> {
             if (index >= palette_.size())
                 return BadIndex(index);
-            picture.SetPixel(static_cast<int>(x), static_cast<int>(height - 1 - y), palette_[index]);
+            rows_.Row(static_cast<int>(y))[x] = palette_[index];
             ++x;
             return std::nullopt;
         };
@@ -418,7 +482,8 @@ private:
     std::size_t tableStart_ = 0;
     std::array<ChannelMask, 3> channels_{};
     std::vector<std::uint32_t> palette_;
-    Bitmap picture_;
+    OpenFit fit_;
+    RowSink rows_;
 };
 
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t value)
@@ -434,14 +499,11 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value)
 
 } // namespace
 
-bool LooksLikeBmp(std::span<const std::uint8_t> file)
-{
-    return file.size() >= 2 && file[0] == 'B' && file[1] == 'M';
-}
+bool LooksLikeBmp(std::span<const std::uint8_t> file) { return file.size() >= 2 && file[0] == 'B' && file[1] == 'M'; }
 
-Result<Bitmap> DecodeBmp(std::span<const std::uint8_t> file, std::uint32_t unwritten)
+Result<Bitmap> DecodeBmp(std::span<const std::uint8_t> file, std::uint32_t unwritten, OpenFit fit)
 {
-    return Decoder(file, unwritten).Run();
+    return Decoder(file, unwritten, fit).Run();
 }
 
 std::vector<std::uint8_t> EncodeBmp24(const Bitmap& picture)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AreaReduction.h"
 #include "core/Bitmap.h"
 #include "io/FileReason.h"
 #include "io/Result.h"
@@ -22,9 +23,13 @@ bool LooksLikeBmp(std::span<const std::uint8_t> file);
 // (the image size bounds only an RLE stream). A bit-field channel of k bits
 // with value v becomes round(v * 255 / (2^k - 1)); an alpha channel is ignored.
 // A header declaring more than MaxSide in a direction is a failure of kind
-// TooLarge with the declared width and height. The picture is allocated filled
-// with `unwritten`, which the decoder overwrites everywhere.
-Result<Bitmap> DecodeBmp(std::span<const std::uint8_t> file, std::uint32_t unwritten = Bitmap::White);
+// TooLarge with the declared width and height; with OpenFit::Shrink such a
+// picture of at most MaxFitPixels is decoded row by row straight into its
+// area reduction to FittedSize (larger: TooLargeToReduce), so only one row of
+// it is ever held. The picture is allocated filled with `unwritten`, which the
+// decoder overwrites everywhere.
+Result<Bitmap> DecodeBmp(std::span<const std::uint8_t> file, std::uint32_t unwritten = Bitmap::White,
+                         OpenFit fit = OpenFit::No);
 
 // Writes a 24-bit bottom-up bitmap with a 54-byte header, rows padded to 4 bytes.
 std::vector<std::uint8_t> EncodeBmp24(const Bitmap& picture);

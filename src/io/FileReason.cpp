@@ -40,7 +40,10 @@ std::string FileReason::Text() const
     case Kind::TooLarge:
         return "picture too large (" + n(0) + " x " + n(1) + " pixels; at most " + to_string(MaxSide) + " x " +
                to_string(MaxSide) + ")";
+    case Kind::TooLargeToReduce:
+        return "picture too large to reduce (" + n(0) + " x " + n(1) + " pixels; at most " + n(2) + " pixels)";
     case Kind::NothingToSave: return "the picture to save is empty (" + n(0) + " x " + n(1) + " pixels)";
+    case Kind::SaveKind: return "cannot write \"" + TextAt(0) + "\" files (save writes .bmp, .png, .jpg and .jpeg)";
     case Kind::TooShortForHeader: return "the file is too short for a bitmap header";
     case Kind::NoSignature: return "not a Windows bitmap (no \"BM\" signature)";
     case Kind::HeaderSize: return "unsupported bitmap header size of " + n(0) + " bytes";

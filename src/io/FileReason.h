@@ -18,7 +18,9 @@ struct FileReason {
         CannotDecode,        // texts: format, the reader's wording
         PictureEmpty,        //
         TooLarge,            // numbers: width, height (as the header declares them)
+        TooLargeToReduce,    // numbers: width, height, the most pixels a reduced picture may have
         NothingToSave,       // numbers: width, height
+        SaveKind,            // texts: the extension of the name, dot included
         TooShortForHeader,   //
         NoSignature,         //
         HeaderSize,          // numbers: header bytes

@@ -143,14 +143,17 @@ Result<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::si
         return Failure{{FileReason::Kind::FileTooLarge, {static_cast<long long>(info.st_size)}, {}}};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
+    // The file may have grown since fstat: what follows is read in chunks and
+    // appended, within the limit, so a file that has not grown (the usual
+    // case) is never copied into a larger buffer.
+    std::uint8_t chunk[65536];
     while (true) {
-        if (filled == bytes.size()) {
-            // The file may have grown since fstat; read whatever follows, within the limit.
-            if (bytes.size() >= limit)
-                break;
-            bytes.resize(std::min(limit, bytes.size() + 65536));
-        }
-        const ssize_t got = ::read(fd.Get(), bytes.data() + filled, bytes.size() - filled);
+        const bool inPlace = filled < bytes.size();
+        if (!inPlace && filled >= limit)
+            break;
+        std::uint8_t* target = inPlace ? bytes.data() + filled : chunk;
+        const std::size_t room = inPlace ? bytes.size() - filled : std::min(sizeof chunk, limit - filled);
+        const ssize_t got = ::read(fd.Get(), target, room);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -158,6 +161,8 @@ Result<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::si
         }
         if (got == 0)
             break;
+        if (!inPlace)
+            bytes.insert(bytes.end(), chunk, chunk + got);
         filled += static_cast<std::size_t>(got);
     }
     bytes.resize(filled);
@@ -232,6 +237,29 @@ std::string WithDefaultExtension(const std::string& path)
     return path;
 }
 
+std::string ExtensionOf(const std::string& path)
+{
+    const std::string name = BaseName(path);
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0)
+        return {};
+    return name.substr(dot);
+}
+
+SavedKind SavedKindOf(const std::string& path)
+{
+    std::string extension = ExtensionOf(path);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    if (extension == ".bmp")
+        return SavedKind::Bmp;
+    if (extension == ".png")
+        return SavedKind::Png;
+    if (extension == ".jpg" || extension == ".jpeg")
+        return SavedKind::Jpeg;
+    return SavedKind::Other;
+}
+
 std::string OpenErrorMessage(const std::string& path, const std::string& reason)
 {
     return "Cannot open \"" + path + "\": " + reason;
@@ -242,11 +270,11 @@ std::string SaveErrorMessage(const std::string& path, const std::string& reason)
     return "Cannot save \"" + path + "\": " + reason;
 }
 
-Result<Bitmap> DecodeBmpBytes(std::span<const std::uint8_t> bytes)
+Result<Bitmap> DecodeBmpBytes(std::span<const std::uint8_t> bytes, OpenFit fit)
 {
     if (bytes.empty())
         return Failure{{FileReason::Kind::Empty, {}, {}}};
-    return DecodeBmp(bytes);
+    return DecodeBmp(bytes, Bitmap::White, fit);
 }
 
 bool IsBmpFile(const std::string& path)
@@ -259,12 +287,12 @@ bool IsBmpFile(const std::string& path)
     return ::read(fd.Get(), start, sizeof start) == 2 && LooksLikeBmp(start);
 }
 
-Result<Bitmap> LoadBmpFile(const std::string& path)
+Result<Bitmap> LoadBmpFile(const std::string& path, OpenFit fit)
 {
     Result<std::vector<std::uint8_t>> file = ReadWholeFile(path, MaxPictureFileBytes);
     if (!file.ok())
         return std::move(file).failure();
-    return DecodeBmpBytes(file.value());
+    return DecodeBmpBytes(file.value(), fit);
 }
 
 Result<void> SavePictureFile(const std::string& path, const Bitmap& picture)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AreaReduction.h"
 #include "core/Bitmap.h"
 #include "io/FileReason.h"
 #include "io/Result.h"
@@ -39,6 +40,12 @@ Result<void> WriteTextReplacing(const std::string& path, std::string_view text);
 
 // Appends ".bmp" to a file name that has no extension.
 std::string WithDefaultExtension(const std::string& path);
+// The extension of the file name, dot included (".png"), or "" when it has none.
+std::string ExtensionOf(const std::string& path);
+// What save writes for a name, by its extension in any case: .bmp, .png, .jpg
+// and .jpeg; any other is refused.
+enum class SavedKind { Bmp, Png, Jpeg, Other };
+SavedKind SavedKindOf(const std::string& path);
 
 // The message a user of the batch runner sees for a file that cannot be read or
 // written.
@@ -46,14 +53,15 @@ std::string OpenErrorMessage(const std::string& path, const std::string& reason)
 std::string SaveErrorMessage(const std::string& path, const std::string& reason);
 
 // Reads a picture file into memory and decodes it; a picture larger than the
-// store holds is a failure of kind TooLarge.
-using PictureLoader = std::function<Result<Bitmap>(const std::string& path)>;
+// store holds is a failure of kind TooLarge, or with OpenFit::Shrink reduced
+// to fit (see DecodeBmp).
+using PictureLoader = std::function<Result<Bitmap>(const std::string& path, OpenFit fit)>;
 
 // Reads Windows bitmaps only; the GUI and the batch runner use the loader of
 // the picture-file layer, which reads the other kinds too.
-Result<Bitmap> LoadBmpFile(const std::string& path);
+Result<Bitmap> LoadBmpFile(const std::string& path, OpenFit fit = OpenFit::No);
 // Decodes bytes already read; other kinds are refused.
-Result<Bitmap> DecodeBmpBytes(std::span<const std::uint8_t> bytes);
+Result<Bitmap> DecodeBmpBytes(std::span<const std::uint8_t> bytes, OpenFit fit = OpenFit::No);
 // Whether a regular file starts as a Windows bitmap does (the loader's first
 // test of a file's content).
 bool IsBmpFile(const std::string& path);

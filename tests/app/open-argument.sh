@@ -12,7 +12,7 @@ cd "$work"
 XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen \
   "$dipwb" "named picture.bmp" >"$work/out.txt" 2>&1 &
 pid=$!
-expected="open \"$work/named picture.bmp\""
+expected="open \"$work/named picture.bmp\" fit=no"
 for _ in $(seq 1 300); do
   if cat "$work"/data/dipwb/sessions/*.dipwb 2>/dev/null | grep -qxF "$expected"; then
     echo "opened: $expected"

@@ -3,6 +3,7 @@
 #include "batch/BatchRunner.h"
 #include "batch/EachPicture.h"
 #include "commands/Commands.h"
+#include "core/AreaReduction.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,8 +44,8 @@ protected:
 
 TEST_F(BatchRunner, SucceedsSilentlyAndStartsFromTheBuiltInPicture)
 {
-    const BatchRun run = RunScript("export src \"" + folder.File("start up.csv") + "\"\nsave " + folder.File("r") +
-                                   "\n");
+    const BatchRun run =
+        RunScript("export src \"" + folder.File("start up.csv") + "\"\nsave " + folder.File("r") + "\n");
     EXPECT_EQ(run.status, BatchSucceeded);
     EXPECT_EQ(run.err, "");
     const std::string csv = ReadText(folder.File("start up.csv"));
@@ -90,7 +91,28 @@ TEST_F(BatchRunner, TooLargePictureStopsTheRun)
     const BatchRun run = RunScript("open " + folder.File("wide.bmp"));
     EXPECT_EQ(run.status, BatchCommandFailed);
     EXPECT_EQ(run.err, "dipwb-batch: line 1: Cannot open \"" + folder.File("wide.bmp") +
-                           "\": picture too large (1025 x 1 pixels; at most 1024 x 1024)\n");
+                           "\": picture too large (1025 x 1 pixels; at most 1024 x 1024); open it with fit=shrink, or run "
+                           "dipwb-batch with --fit, to reduce it to 1024 x 1\n");
+}
+
+TEST_F(BatchRunner, ALargerPictureComesInWithFitShrinkOrTheFitOption)
+{
+    const Bitmap wide = PatternPicture(2049, 3);
+    WriteBytes(folder.File("wide.bmp"), EncodeBmp24(wide));
+    const std::string reduced = folder.File("reduced.bmp");
+    for (const auto& [script, options] :
+         {std::pair<std::string, std::vector<std::string>>{"open " + folder.File("wide.bmp") + " fit=shrink", {}},
+          {"open " + folder.File("wide.bmp"), {"--fit"}}}) {
+        const std::string path = folder.File("script.txt");
+        // The identity map draws the opened picture as the result.
+        const std::string text = script + "\nlinear a=0 b=255 c=0 d=255\nsave " + reduced + "\n";
+        WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+        std::vector<std::string> arguments = options;
+        arguments.push_back(path);
+        const BatchRun run = RunWith(arguments);
+        ASSERT_EQ(run.status, BatchSucceeded) << run.err;
+        EXPECT_EQ(DecodeBmp(ReadBytes(reduced)).value(), ReduceByAreaAverage(wide, {1024, 1})) << script;
+    }
 }
 
 TEST_F(BatchRunner, ScriptsAsEditorsSaveThem)
@@ -164,7 +186,7 @@ TEST_F(BatchRunner, BadCommandLinesAreUsageErrors)
     WriteBytes(folder.File("-s"), {'s', 'a', 'v', 'e', ' ', 'x', '\n'});
     const BatchRun dashed = RunWith({"--check", "--", folder.File("-s")});
     EXPECT_EQ(dashed.status, BatchSucceeded) << dashed.err;
-    EXPECT_EQ(dashed.out, "save x\n");
+    EXPECT_EQ(dashed.out, "save x quality=95\n");
 }
 
 // The gated commands' Warning text is the workbench's; the runner says it in English.
@@ -206,20 +228,30 @@ TEST_F(BatchRunner, CheckPrintsTheCanonicalLinesAndRunsNothing)
 {
     const std::string script = "\xEF\xBB\xBF# from an editor that writes a byte-order mark\n"
                                "frequency-filter n=2 d0=40 filter=butterworth\n"
-                               "save \"" + folder.File("a b") + "\"\n"
+                               "save \"" +
+                               folder.File("a b") +
+                               "\"\n"
                                "export spectrum x.csv\n"
-                               "linear b=200\n";
+                               "linear b=200\n"
+                               "open y.png\n";
     WriteBytes(folder.File("script.txt"), std::vector<std::uint8_t>(script.begin(), script.end()));
     const BatchRun checked = RunWith({"--check", folder.File("script.txt")});
     ASSERT_EQ(checked.status, BatchSucceeded) << checked.err;
     EXPECT_EQ(checked.err, "");
     EXPECT_EQ(checked.out, "frequency-filter filter=butterworth operation=smooth d0=40 d1=1 n=2 distance=corner\n"
-                           "save \"" + folder.File("a b") + "\"\n"
-                           "export spectrum x.csv\n"
-                           "linear a=0 b=200 c=0 d=0\n");
+                           "save \"" +
+                               folder.File("a b") +
+                               "\" quality=95\n"
+                               "export spectrum x.csv\n"
+                               "linear a=0 b=200 c=0 d=0\n"
+                               "open y.png fit=no\n");
     EXPECT_FALSE(FileExists(folder.File("x.csv")));
     // The canonical lines are a script whose canonical lines they are.
     EXPECT_EQ(RunWith({"--check", "-"}, checked.out).out, checked.out);
+
+    // --fit makes every open shrink.
+    const BatchRun fitted = RunWith({"--check", "--fit", "-"}, "open a.bmp\nopen b.bmp fit=no\nsmooth\n");
+    EXPECT_EQ(fitted.out, "open a.bmp fit=shrink\nopen b.bmp fit=shrink\nsmooth\n");
 
     const BatchRun wrong = RunWith({"--check", "-"}, "fft\nsmooth x=1\n");
     EXPECT_EQ(wrong.status, BatchScriptError);
@@ -236,8 +268,8 @@ TEST(BatchHelp, ListsEveryCommandWithEachOfItsParameters)
     EXPECT_EQ(help.err, "");
     EXPECT_THAT(help.out, testing::StartsWith("usage: dipwb-batch [--timings] SCRIPT"));
     for (const std::string option :
-         {"--check", "--timings", "--each PICTURE...", "--recursive", "--each-from FILE", "--jobs N", "--shard I/N",
-          "--help", "--version", "{input}", "{stem}", "Options go anywhere before the first picture",
+         {"--check", "--timings", "--fit", "--each PICTURE...", "--recursive", "--each-from FILE", "--jobs N",
+          "--shard I/N", "--help", "--version", "{input}", "{stem}", "Options go anywhere before the first picture",
           "Missing folders of the paths a command writes (save, export, histogram) are made"})
         EXPECT_THAT(help.out, testing::HasSubstr(option));
 

@@ -4,6 +4,8 @@
 
 #include "io/BmpCodec.h"
 
+#include <QImage>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -104,6 +106,30 @@ TEST(BatchEach, ManyPicturesGiveTheSameOutputsWhateverTheJobsAndADamagedOneStops
         EXPECT_EQ(ReadBytes(single + "/d.bmp"), ReadBytes(folder.File("run1/out/" + stem + "-diffused.bmp")));
         EXPECT_EQ(ReadBytes(single + "/e.bmp"), ReadBytes(folder.File("run1/out/" + stem + " equalized.bmp")));
     }
+}
+
+// --fit reaches the open of every picture: a camera-sized picture and a small
+// one go through the same script, and a saved PNG reads back as it was.
+TEST(BatchEach, TheFitOptionShrinksEveryPictureThatNeedsIt)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder.File("large.bmp"), EncodeBmp24(PatternPicture(1500, 1000)));
+    WriteBytes(folder.File("small.bmp"), SmallPicture(1));
+    WriteText(folder.File("script.txt"), "open {input}\nlinear a=0 b=255 c=0 d=255\nsave {stem}-out.png\n");
+    const QStringList pictures{Q(folder.File("large.bmp")), Q(folder.File("small.bmp"))};
+    const ProgramRun refused =
+        RunProgram(QStringList{Q(folder.File("script.txt")), "--each"} + pictures, {}, Q(folder.Path()));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err.toStdString(),
+                testing::HasSubstr("open it with fit=shrink, or run dipwb-batch with --fit"));
+    const ProgramRun fitted =
+        RunProgram(QStringList{"--fit", Q(folder.File("script.txt")), "--each"} + pictures, {}, Q(folder.Path()));
+    ASSERT_EQ(fitted.status, 0) << fitted.err.toStdString();
+    const QImage large(Q(folder.File("large-out.png")));
+    EXPECT_EQ(large.size(), QSize(1024, 683));
+    const QImage small(Q(folder.File("small-out.png")));
+    EXPECT_EQ(small.size(), QSize(8, 8));
+    EXPECT_EQ(small.pixel(3, 5), DecodeBmp(SmallPicture(1)).value().Pixel(3, 5));
 }
 
 TEST(BatchEach, ShardsShareOneListWithEveryPictureDoneOnce)

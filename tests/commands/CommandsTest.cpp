@@ -2,6 +2,7 @@
 #include "io/BmpCodec.h"
 #include "core/BuiltinPictures.h"
 #include "commands/Commands.h"
+#include "core/AreaReduction.h"
 
 #include <gtest/gtest.h>
 
@@ -111,10 +112,12 @@ TEST(Commands, OpenAcceptsAPictureAndRefusesTooLargeOrDamagedOnes)
     store.FftDone = 1;
     const StoreSnapshot before(store);
     const std::pair<std::string, std::string> refusals[] = {
-        {"wide.bmp",
-         "Cannot open \"" + folder.File("wide.bmp") + "\": picture too large (1025 x 1 pixels; at most 1024 x 1024)"},
-        {"tall.bmp",
-         "Cannot open \"" + folder.File("tall.bmp") + "\": picture too large (1 x 1025 pixels; at most 1024 x 1024)"},
+        {"wide.bmp", "Cannot open \"" + folder.File("wide.bmp") +
+                         "\": picture too large (1025 x 1 pixels; at most 1024 x 1024); open it with fit=shrink, or run "
+                         "dipwb-batch with --fit, to reduce it to 1024 x 1"},
+        {"tall.bmp", "Cannot open \"" + folder.File("tall.bmp") +
+                         "\": picture too large (1 x 1025 pixels; at most 1024 x 1024); open it with fit=shrink, or run "
+                         "dipwb-batch with --fit, to reduce it to 1 x 1024"},
         {"damaged.bmp", "Cannot open \"" + folder.File("damaged.bmp") +
                             "\": truncated pixel data (the rows need 192 bytes, the file holds 172)"},
         {"text.bmp", "Cannot open \"" + folder.File("text.bmp") + "\": the file is too short for a bitmap header"},
@@ -132,6 +135,41 @@ TEST(Commands, OpenAcceptsAPictureAndRefusesTooLargeOrDamagedOnes)
     ASSERT_TRUE(RunCommand(store, "open", folder.File("largest.bmp")).IsOk());
     EXPECT_EQ(store.SourcePicture(), picture);
     EXPECT_EQ(store.FftDone, 1) << "opening never resets a flag";
+}
+
+TEST(Commands, OpenWithFitShrinkReducesALargerPictureAndKeepsASmallerOneAsItIs)
+{
+    TemporaryFolder folder;
+    const Bitmap large = PatternPicture(2049, 3);
+    const Bitmap small = PatternPicture(40, 30);
+    WriteBytes(folder.File("large.bmp"), EncodeBmp24(large));
+    WriteBytes(folder.File("small.bmp"), EncodeBmp24(small));
+    // 9000 x 8000 pixels are beyond what is reduced: refused from the header.
+    std::vector<std::uint8_t> huge = EncodeBmp24(Bitmap(1, 1));
+    huge[18] = 0x28; // width 0x2328
+    huge[19] = 0x23;
+    huge[22] = 0x40; // height 0x1F40
+    huge[23] = 0x1F;
+    WriteBytes(folder.File("huge.bmp"), huge);
+    PictureStore store;
+    auto open = [&](const std::string& name) {
+        return Execute(store, commands::Open()({folder.File(name), OpenFit::Shrink}), CommandContext{});
+    };
+
+    ASSERT_TRUE(open("large.bmp").IsOk());
+    EXPECT_EQ(store.SourcePicture(), ReduceByAreaAverage(large, {1024, 1}));
+    EXPECT_EQ(store.Width(), 1024);
+    EXPECT_EQ(store.Height(), 1);
+    EXPECT_EQ(store.SrcPixels(0, 1023, 2), Bitmap::Blue(store.SourcePicture().Pixel(1023, 0)));
+    ASSERT_TRUE(open("small.bmp").IsOk());
+    EXPECT_EQ(store.SourcePicture(), small);
+
+    const StoreSnapshot before(store);
+    const CommandOutcome refused = open("huge.bmp");
+    EXPECT_EQ(refused.kind, CommandOutcome::Kind::Failed);
+    EXPECT_EQ(refused.message, "Cannot open \"" + folder.File("huge.bmp") +
+                                   "\": picture too large to reduce (9000 x 8000 pixels; at most 64000000 pixels)");
+    before.ExpectUnchanged(store);
 }
 
 TEST(Commands, ExportsWriteChannelValuesAsCsv)

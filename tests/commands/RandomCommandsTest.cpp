@@ -68,7 +68,7 @@ private:
                 (static_cast<std::uint32_t>(x) * 2654435761u) ^ (static_cast<std::uint32_t>(y) * 40503u) ^ salt;
             return 0xFF000000u | (v & 0xFFFFFF);
         });
-        const CommandContext context{[&](const std::string&) { return Result<Bitmap>(picture); }};
+        const CommandContext context{[&](const std::string&, OpenFit) { return Result<Bitmap>(picture); }};
         const CommandOutcome outcome = Execute(store_, commands::Open()({"random.bmp"}), context);
         ASSERT_EQ(outcome.kind, CommandOutcome::Kind::Ok) << where;
         ASSERT_TRUE(Execute(copying_, commands::Open()({"random.bmp"}), context).IsOk()) << where;

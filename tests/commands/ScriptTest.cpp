@@ -65,7 +65,9 @@ TEST(Script, EveryParameterFillsItsOwnField)
         {"resize height=7 width=1024", Resize()({1024, 7})},
         {"resize height=3", Resize()({0, 3})},
         {"open a.bmp", Open()({"a.bmp"})},
+        {"open a.bmp fit=shrink", Open()({"a.bmp", OpenFit::Shrink})},
         {"save \"b c\"", Save()({"b c"})},
+        {"save c.jpg quality=7", Save()({"c.jpg", 7})},
         {"export src s.csv", ExportSrc()({"s.csv"})},
         {"export spectrum f.csv", ExportSpectrum()({"f.csv"})},
         {"histogram original h.csv", HistogramOriginal()({"h.csv"})},
@@ -117,6 +119,9 @@ TEST(Script, ReportsTheFirstErrorWithItsLine)
         {"fft x=1", "line 1: fft: unknown parameter 'x'", K::UnknownParameter},
         {"gradient operator=sobel", "line 1: gradient: operator=sobel: operator must be hv or roberts", K::NotAChoice},
         {"resize width=1025", "line 1: resize: width=1025: width must lie in 0..1024", K::OutsideLimits},
+        {"open a.png fit=yes", "line 1: open: fit=yes: fit must be no or shrink", K::NotAChoice},
+        {"save a.jpg quality=0", "line 1: save: quality=0: quality must lie in 1..100", K::OutsideLimits},
+        {"save a.jpg quality=101", "line 1: save: quality=101: quality must lie in 1..100", K::OutsideLimits},
         {"open a.bmp\nlinear a=300\nopen b.bmp", "line 2: linear: a=300: a must lie in 0..255", K::OutsideLimits},
     };
     for (auto [text, expected, kind] : cases) {
@@ -165,10 +170,11 @@ TEST(Script, FormatsCanonicalLines)
     EXPECT_EQ(FormatCommandLine(FrequencyPseudoColour()({})), "frequency-pseudo-colour red=low green=high blue=band");
     EXPECT_EQ(FormatCommandLine(Laplacian()({})), "laplacian result=f-v2f");
     EXPECT_EQ(FormatCommandLine(Fft()({})), "fft");
-    EXPECT_EQ(FormatCommandLine(Open()({"/tmp/a.bmp"})), "open /tmp/a.bmp");
+    EXPECT_EQ(FormatCommandLine(Open()({"/tmp/a.bmp"})), "open /tmp/a.bmp fit=no");
+    EXPECT_EQ(FormatCommandLine(Open()({"/tmp/a.bmp", OpenFit::Shrink})), "open /tmp/a.bmp fit=shrink");
     EXPECT_EQ(FormatCommandLine(ExportSpectrum()({"my file.csv"})), "export spectrum \"my file.csv\"");
-    EXPECT_EQ(FormatCommandLine(Save()({"q\"u\\o\nte#"})), R"(save "q\"u\\o\nte#")");
-    EXPECT_EQ(FormatCommandLine(Save()({"back\\slash"})), "save back\\slash");
+    EXPECT_EQ(FormatCommandLine(Save()({"q\"u\\o\nte#"})), R"(save "q\"u\\o\nte#" quality=95)");
+    EXPECT_EQ(FormatCommandLine(Save()({"back\\slash", 40})), "save back\\slash quality=40");
 }
 
 // Any path a Linux file can have: every byte but NUL, '/' among them.

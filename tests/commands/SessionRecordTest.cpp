@@ -46,9 +46,10 @@ TEST(SessionRecord, NamesTheFileByTheStartTimeAndNeverReusesOne)
     first.Record(commands::Linear()({10, 20, 30, 40}), 0.5);
     const std::string text = ReadText(first.FilePath());
     EXPECT_EQ(text, "# DIP Workbench 1.2.3 session\n# started 2026-12-16 14:03:27\n"
-                    "open \"" + here + "/pictures/a b.bmp\"\nlinear a=10 b=20 c=30 d=40\n");
+                    "open \"" +
+                        here + "/pictures/a b.bmp\" fit=no\nlinear a=10 b=20 c=30 d=40\n");
     EXPECT_TRUE(ParseScript(text).ok);
-    EXPECT_EQ(first.ScriptText(), "open \"" + here + "/pictures/a b.bmp\"\nlinear a=10 b=20 c=30 d=40\n");
+    EXPECT_EQ(first.ScriptText(), "open \"" + here + "/pictures/a b.bmp\" fit=no\nlinear a=10 b=20 c=30 d=40\n");
     EXPECT_EQ(first.Lines()[0].milliseconds, 1.5);
 }
 

@@ -178,7 +178,7 @@ private:
                 (static_cast<std::uint32_t>(x) * 2654435761u) ^ (static_cast<std::uint32_t>(y) * 40503u) ^ salt;
             return 0xFF000000u | (v & 0xFFFFFF);
         });
-        const CommandContext context{[&](const std::string&) { return Result<Bitmap>(picture); }};
+        const CommandContext context{[&](const std::string&, OpenFit) { return Result<Bitmap>(picture); }};
         Stepped(history_.Run(commands::Open()({"random.bmp"}), context), where);
     }
 
@@ -296,7 +296,7 @@ TEST(UndoHistory, RebuildingFromAFullSizeFftKeepsWhatItDoesNotWrite)
     });
     const Bitmap other = MakePicture(MaxSide, MaxSide, [](int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(x * y); });
     const Bitmap small = MakePicture(MaxSide, MaxSide / 2, [](int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(x + y); });
-    const CommandContext context{[&](const std::string& path) {
+    const CommandContext context{[&](const std::string& path, OpenFit) {
         return Result<Bitmap>(path == "big.bmp" ? big : path == "other.bmp" ? other : small);
     }};
     const UndoHistory::Limits replayOnly{std::size_t{1} << 40, 50, 1000, 1e12};
@@ -430,14 +430,15 @@ TEST(SessionRecord, CurrentLinesLeaveOutWhatWasUndone)
     run(commands::Save()({"/p/a.bmp"}));
     run(commands::Undo()({}));
     run(commands::Save()({"/p/b.bmp"}));
-    EXPECT_EQ(record.ScriptText(), "save /p/first.bmp\nfft\nsave /p/b.bmp\n");
+    EXPECT_EQ(record.ScriptText(), "save /p/first.bmp quality=95\nfft\nsave /p/b.bmp quality=95\n");
     ASSERT_EQ(record.RedoLines().size(), 2u);
     EXPECT_EQ(record.RedoLines()[0].text, "ifft");
     run(commands::Redo()({}));
-    EXPECT_EQ(record.ScriptText(), "save /p/first.bmp\nfft\nsave /p/b.bmp\nifft\nsave /p/a.bmp\n");
+    EXPECT_EQ(record.ScriptText(),
+              "save /p/first.bmp quality=95\nfft\nsave /p/b.bmp quality=95\nifft\nsave /p/a.bmp quality=95\n");
     run(commands::Undo()({}));
     run(commands::Desaturate()({}));
-    EXPECT_EQ(record.ScriptText(), "save /p/first.bmp\nfft\nsave /p/b.bmp\ndesaturate\n");
+    EXPECT_EQ(record.ScriptText(), "save /p/first.bmp quality=95\nfft\nsave /p/b.bmp quality=95\ndesaturate\n");
     EXPECT_TRUE(record.RedoLines().empty()) << "a new step drops what could be redone";
     EXPECT_EQ(record.Lines().size(), 9u) << "the log keeps every line";
 }

@@ -155,7 +155,7 @@ TEST_F(Session, TheSessionFileReplaysToTheSameStore)
     // Recorded: every press above that changed the store or wrote a file.
     ASSERT_EQ(form.Record().Lines().size(), presses.size() + 6);
     EXPECT_EQ(messages.size(), 1) << "the press that changed nothing said so";
-    EXPECT_EQ(form.Record().Lines().front().text, "open " + folder.File("a.bmp"));
+    EXPECT_EQ(form.Record().Lines().front().text, "open " + folder.File("a.bmp") + " fit=no");
     EXPECT_TRUE(form.Record().Problem().empty()) << form.Record().Problem();
 
     const std::string text = ReadText(form.Record().FilePath());
@@ -341,8 +341,9 @@ TEST_F(Session, UndoAndRedoFromTheEditMenuAreRecordedAndReplayed)
     const std::string path = folder.File("steps.dipwb");
     history->ChooseSavePath = [&] { return QString::fromStdString(path); };
     history->SaveButton->click();
-    EXPECT_EQ(ReadText(path), "open " + folder.File("a.bmp") + "\nfft\nsave " + folder.File("y") + "\nifft\nsave " +
-                                  folder.File("x") + "\nequalize\ndiffuse\nsave " + folder.File("z") + "\n");
+    EXPECT_EQ(ReadText(path), "open " + folder.File("a.bmp") + " fit=no\nfft\nsave " + folder.File("y") +
+                                  " quality=95\nifft\nsave " + folder.File("x") +
+                                  " quality=95\nequalize\ndiffuse\nsave " + folder.File("z") + " quality=95\n");
 
     // The session file, undo and redo included, rebuilds the store and the files.
     const std::vector<std::uint8_t> a = ReadBytes(folder.File("x.bmp"));

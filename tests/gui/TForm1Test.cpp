@@ -77,6 +77,8 @@ protected:
         form.ShowMessage = [this](const QString& text) { messages << text; };
         form.ChooseOpenPath = [this] { return openPath; };
         form.ChooseSavePath = [this] { return savePath; };
+        // A picture larger than the store is not reduced: it is refused as before.
+        form.AskToReduce = [](const QString&) { return false; };
     }
     QPushButton* Button(const char* name) { return form.findChild<QPushButton*>(name); }
 

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "core/AreaReductionReference.h"
 #include "io/BmpCodec.h"
 
 #include <gtest/gtest.h>
@@ -95,9 +96,9 @@ TEST(BmpCodec, SizeLimitComesFromTheHeader)
         bool accepted;
     };
     // The absurd sizes must be refused from the header alone, without an allocation.
-    for (const Case& test : {Case{1024, 1024, true}, Case{1025, 1, false}, Case{1, 1025, false},
-                             Case{1, -1025, false}, Case{1024, -1024, true}, Case{100000, 100000, false},
-                             Case{2147483647, 1, false}, Case{1, std::numeric_limits<int>::min(), false}}) {
+    for (const Case& test : {Case{1024, 1024, true}, Case{1025, 1, false}, Case{1, 1025, false}, Case{1, -1025, false},
+                             Case{1024, -1024, true}, Case{100000, 100000, false}, Case{2147483647, 1, false},
+                             Case{1, std::numeric_limits<int>::min(), false}}) {
         const long long rows = std::abs(static_cast<long long>(test.height));
         const std::size_t rowBytes = (static_cast<std::size_t>(test.width) * 3 + 3) / 4 * 4;
         // A refused size must not need its pixel data: give too-large headers none.
@@ -114,6 +115,110 @@ TEST(BmpCodec, SizeLimitComesFromTheHeader)
             EXPECT_EQ(decoded.failure().reason.Number(1), rows);
         }
     }
+}
+
+// Rows top to bottom, each padded to 4 bytes, from the bytes of each pixel.
+Bytes Rows(int width, int height, const std::function<Bytes(int x, int y)>& pixel)
+{
+    Bytes rows;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Bytes bytes = pixel(x, y);
+            rows.insert(rows.end(), bytes.begin(), bytes.end());
+        }
+        rows.resize((rows.size() + 3) / 4 * 4, 0);
+    }
+    return rows;
+}
+
+// Opened to fit, a bitmap larger than the store is the area reduction of the
+// picture it holds, whatever its layout; row by row, bottom-up or top-down.
+TEST(BmpCodec, LargerPicturesOpenedToFitAreTheReductionOfTheirPixels)
+{
+    struct Case {
+        const char* name;
+        Bytes file;
+        Bitmap picture; // what the file holds
+    };
+    std::vector<Case> cases;
+    for (auto [width, height] : {std::pair{2049, 3}, {3, 2049}, {1100, 1030}}) {
+        const Bitmap picture = PatternPicture(width, height);
+        cases.push_back({"24-bit bottom-up", EncodeBmp24(picture), picture});
+    }
+    {
+        const Bitmap picture = PatternPicture(1500, 9);
+        const Bytes rows = Rows(1500, 9, [&](int x, int y) {
+            const std::uint32_t p = picture.Pixel(x, y);
+            return Bytes{static_cast<std::uint8_t>(Bitmap::Blue(p)), static_cast<std::uint8_t>(Bitmap::Green(p)),
+                         static_cast<std::uint8_t>(Bitmap::Red(p))};
+        });
+        cases.push_back({"24-bit top-down", MakeBmp(1500, -9, 24, 0, {}, rows), picture});
+    }
+    {
+        // 8-bit indices i = (x + 2 y) % 3 over a three-colour palette, bottom-up rows.
+        const std::uint32_t colours[] = {Red, Green, Blue};
+        const Bitmap picture = MakePicture(1031, 5, [&](int x, int y) { return colours[(x + 2 * y) % 3]; });
+        const Bytes rows =
+            Rows(1031, 5, [](int x, int y) { return Bytes{static_cast<std::uint8_t>((x + 2 * (4 - y)) % 3)}; });
+        cases.push_back({"8-bit paletted", MakeBmp(1031, 5, 8, 0, Palette({Red, Green, Blue}), rows, 3), picture});
+    }
+    {
+        // 5-5-5 pixels, bottom-up; level v of 31 reads as round(255 v / 31).
+        const auto level = [](int v) { return (v * 255 + 15) / 31; };
+        const Bitmap picture = MakePicture(
+            7, 1500, [&](int x, int y) { return Bitmap::Rgb(level(x * 4 % 32), level(y % 32), level((x + y) % 32)); });
+        const Bytes rows = Rows(7, 1500, [](int x, int y) {
+            const int top = 1499 - y;
+            const unsigned value = (x * 4 % 32) << 10 | (top % 32) << 5 | ((x + top) % 32);
+            return Bytes{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+        });
+        cases.push_back({"16-bit", MakeBmp(7, 1500, 16, 0, {}, rows), picture});
+    }
+    {
+        // RLE8, 1200 x 3 from the bottom: 700 green, end of line, deltas to
+        // (1000, 2), 5 blue, end of picture; the pixels skipped are black.
+        const Bytes rle{255, 1, 255, 1, 190, 1, 0,   0, // bottom row: 700 green, end of line
+                        0,   2, 250, 1, 0,   2, 250, 0, // delta (250, 1), delta (250, 0): to (500, 2)
+                        0,   2, 250, 0, 0,   2, 250, 0, // to (1000, 2)
+                        5,   2, 0,   1};                // 5 blue, end of picture
+        const Bitmap picture = MakePicture(1200, 3, [](int x, int y) {
+            if (y == 2 && x < 700)
+                return Green;
+            return y == 0 && x >= 1000 && x < 1005 ? Blue : Black;
+        });
+        cases.push_back({"RLE8", MakeBmp(1200, 3, 8, 1, Palette({Red, Green, Blue}), rle, 3), picture});
+    }
+    for (const Case& test : cases) {
+        const Result<Bitmap> refused = DecodeBmp(test.file);
+        ASSERT_FALSE(refused.ok()) << test.name;
+        EXPECT_EQ(refused.failure().reason.kind, FileReason::Kind::TooLarge) << test.name;
+        const Result<Bitmap> fitted = DecodeBmp(test.file, Bitmap::White, OpenFit::Shrink);
+        ASSERT_TRUE(fitted.ok()) << test.name << ": " << fitted.failure();
+        const PictureSize size = FittedSize(test.picture.Width(), test.picture.Height());
+        EXPECT_EQ(fitted.value(), ReferenceAreaReduction(test.picture, size.width, size.height))
+            << test.name << " " << test.picture.Width() << " x " << test.picture.Height();
+    }
+}
+
+TEST(BmpCodec, FittingPicturesOpenAsTheyAreAndTheLimitOfReducingComesFromTheHeader)
+{
+    const Bytes small = EncodeBmp24(PatternPicture(1024, 3));
+    EXPECT_EQ(DecodeBmp(small, Bitmap::White, OpenFit::Shrink).value(), DecodeBmp(small).value());
+    // Beyond 64 megapixels, from the header alone: no pixel data is given.
+    for (auto [width, height] : {std::pair{8001, 8000}, {2147483647, 1}, {1, std::numeric_limits<int>::min()}}) {
+        const Result<Bitmap> decoded = DecodeBmp(MakeBmp(width, height, 24, 0, {}, {}), Bitmap::White, OpenFit::Shrink);
+        ASSERT_FALSE(decoded.ok()) << width << " x " << height;
+        EXPECT_EQ(decoded.failure().reason.kind, FileReason::Kind::TooLargeToReduce);
+        EXPECT_EQ(decoded.failure().reason.Text(), "picture too large to reduce (" + std::to_string(width) + " x " +
+                                                       std::to_string(std::abs(static_cast<long long>(height))) +
+                                                       " pixels; at most 64000000 pixels)");
+    }
+    // Within it, the pixel data must be there before anything is decoded.
+    const Result<Bitmap> truncated =
+        DecodeBmp(MakeBmp(8000, 8000, 24, 0, {}, Bytes(100)), Bitmap::White, OpenFit::Shrink);
+    ASSERT_FALSE(truncated.ok());
+    EXPECT_EQ(truncated.failure().reason.Text(),
+              "truncated pixel data (the rows need 192000000 bytes, the file holds 100)");
 }
 
 TEST(BmpCodec, SixteenBitChannelsReachFullWhite)
@@ -173,10 +278,28 @@ TEST(BmpCodec, BitFieldChannelsOfAnyWidthRoundToTheNearestLevel)
         int expected;
     };
     const Case cases[] = {
-        {1, 0, 0},      {1, 1, 255},     {5, 16, 132},    {5, 31, 255},    {6, 1, 4},       {6, 31, 125},
-        {6, 32, 130},   {7, 63, 126},    {7, 64, 129},    {7, 127, 255},   {10, 2, 0},      {10, 3, 1},
-        {10, 512, 128}, {10, 1023, 255}, {16, 128, 0},    {16, 129, 1},    {16, 257, 1},    {16, 65535, 255},
-        {32, 0x807F7F7F, 128}, {32, 0x80808080, 128}, {32, 0x7F7F7F7F, 127}, {32, 0xFFFFFFFF, 255},
+        {1, 0, 0},
+        {1, 1, 255},
+        {5, 16, 132},
+        {5, 31, 255},
+        {6, 1, 4},
+        {6, 31, 125},
+        {6, 32, 130},
+        {7, 63, 126},
+        {7, 64, 129},
+        {7, 127, 255},
+        {10, 2, 0},
+        {10, 3, 1},
+        {10, 512, 128},
+        {10, 1023, 255},
+        {16, 128, 0},
+        {16, 129, 1},
+        {16, 257, 1},
+        {16, 65535, 255},
+        {32, 0x807F7F7F, 128},
+        {32, 0x80808080, 128},
+        {32, 0x7F7F7F7F, 127},
+        {32, 0xFFFFFFFF, 255},
     };
     for (const Case& test : cases) {
         const std::uint32_t red = test.bits == 32 ? 0xFFFFFFFFu : (1u << test.bits) - 1;
@@ -266,13 +389,18 @@ TEST(BmpCodec, RefusesDamagedFilesWithTheExactReason)
         {"height", MakeBmp(2, 0, 24, 0, {}, Bytes(8)), "invalid height 0"},
         {"palette index", MakeBmp(2, 1, 8, 0, palette, {0, 37, 0, 0}, 2), "palette index 37 beyond a 2-colour palette"},
         {"rle run", MakeBmp(2, 1, 8, 1, palette, {3, 0, 0, 1}, 2), "RLE run past the end of a row"},
-        {"rle absolute run", MakeBmp(2, 1, 8, 1, palette, {0, 3, 0, 0, 0, 0, 0, 1}, 2), "RLE run past the end of a row"},
-        {"rle delta", MakeBmp(2, 2, 8, 1, palette, {0, 2, 1, 5, 0, 1}, 2), "RLE delta moves past the end of the picture"},
+        {"rle absolute run", MakeBmp(2, 1, 8, 1, palette, {0, 3, 0, 0, 0, 0, 0, 1}, 2),
+         "RLE run past the end of a row"},
+        {"rle delta", MakeBmp(2, 2, 8, 1, palette, {0, 2, 1, 5, 0, 1}, 2),
+         "RLE delta moves past the end of the picture"},
         {"rle past last row", MakeBmp(1, 1, 8, 1, palette, {0, 0, 1, 0, 0, 1}, 2), "RLE data past the last row"},
         {"rle without end", MakeBmp(2, 1, 8, 1, palette, {2, 0}, 2), "truncated RLE data (no end-of-picture code)"},
-        {"rle top-down", MakeBmp(2, -1, 8, 1, palette, {2, 0, 0, 1}, 2), "an RLE-compressed bitmap cannot be stored top-down"},
-        {"palette too long", MakeBmp(1, 1, 8, 0, palette, {0, 0, 0, 0}, 100000), "the colour table of 100000 colours does not fit"},
-        {"empty mask", MakeBmp(1, 1, 16, 3, {0, 0x7C, 0, 0, 0xE0, 0x03, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}), "the blue bit-field mask is empty"},
+        {"rle top-down", MakeBmp(2, -1, 8, 1, palette, {2, 0, 0, 1}, 2),
+         "an RLE-compressed bitmap cannot be stored top-down"},
+        {"palette too long", MakeBmp(1, 1, 8, 0, palette, {0, 0, 0, 0}, 100000),
+         "the colour table of 100000 colours does not fit"},
+        {"empty mask", MakeBmp(1, 1, 16, 3, {0, 0x7C, 0, 0, 0xE0, 0x03, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}),
+         "the blue bit-field mask is empty"},
         {"split mask", MakeBmp(1, 1, 16, 3, {0x01, 0x7C, 0, 0, 0xE0, 0x03, 0, 0, 0x1F, 0, 0, 0}, {0, 0, 0, 0}),
          "the red bit-field mask 0x00007C01 is not contiguous"},
     };

@@ -50,11 +50,24 @@ TEST(PictureFiles, FileWithoutReadPermissionIsRefused)
 TEST(PictureFiles, DefaultExtensionIsAddedOnlyWhenThereIsNone)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"out", "out.bmp"},         {"out.bmp", "out.bmp"},   {"out.png", "out.png"},
-        {"dir.d/out", "dir.d/out.bmp"}, {".hidden", ".hidden.bmp"}, {"out.", "out.bmp"},
+        {"out", "out.bmp"},         {"out.bmp", "out.bmp"}, {"out.png", "out.png"}, {"dir.d/out", "dir.d/out.bmp"},
+        {".hidden", ".hidden.bmp"}, {"out.", "out.bmp"},
     };
     for (auto [given, expected] : cases)
         EXPECT_EQ(WithDefaultExtension(given), expected) << given;
+}
+
+// A file may hold more than fstat said when it was opened (it grows, or it is
+// a /proc file, which says 0): what follows is read too, within the limit.
+TEST(PictureFiles, MoreThanTheStatedSizeIsReadWithinTheLimit)
+{
+    const Result<std::vector<std::uint8_t>> whole = ReadWholeFile("/proc/self/status", 1 << 20);
+    ASSERT_TRUE(whole.ok()) << whole.failure();
+    ASSERT_GT(whole.value().size(), 100u);
+    EXPECT_EQ(std::string(whole.value().begin(), whole.value().begin() + 5), "Name:");
+    const Result<std::vector<std::uint8_t>> cut = ReadWholeFile("/proc/self/status", 10);
+    ASSERT_TRUE(cut.ok()) << cut.failure();
+    EXPECT_EQ(cut.value(), std::vector<std::uint8_t>(whole.value().begin(), whole.value().begin() + 10));
 }
 
 TEST(PictureFiles, SaveWritesTheLowerBoxAndReadsBackIdentically)
@@ -71,10 +84,64 @@ TEST(PictureFiles, SaveWritesTheLowerBoxAndReadsBackIdentically)
     ASSERT_TRUE(saved.ok()) << saved.failure();
     EXPECT_EQ(saved.value(), store.ResultPicture());
 
-    // Another extension still gets a Windows bitmap under exactly that name.
-    ASSERT_TRUE(Execute(store, commands::Save()({folder.File("result.png")}), {}).IsOk());
-    EXPECT_EQ(ReadBytes(folder.File("result.png")), EncodeBmp24(store.ResultPicture()));
-    EXPECT_FALSE(FileExists(folder.File("result.png.bmp")));
+    // The extension in any case; the name is kept as it is.
+    ASSERT_TRUE(Execute(store, commands::Save()({folder.File("upper.BMP")}), {}).IsOk());
+    EXPECT_EQ(ReadBytes(folder.File("upper.BMP")), EncodeBmp24(store.ResultPicture()));
+    EXPECT_FALSE(FileExists(folder.File("upper.BMP.bmp")));
+}
+
+// PNG and JPEG go to the writers the program passes in, with the result's
+// red, green and blue bytes; any other extension is refused by name.
+TEST(PictureFiles, SaveWritesTheKindItsNameSays)
+{
+    TemporaryFolder folder;
+    PictureStore store;
+    store.AcceptOpenedPicture(PatternPicture(3, 2));
+    store.ClampedDisplayPass();
+    store.PlotResultPixel(1, 2, 200, 100, 50); // row 1, column 2
+    store.PublishResult();
+    std::vector<std::string> written;
+    ByteImage bytes;
+    int quality = 0;
+    CommandContext context;
+    context.writePng = [&](const std::string& path, const ByteImage& picture) {
+        written.push_back("png " + path);
+        bytes = picture;
+        return Result<void>();
+    };
+    context.writeJpeg = [&](const std::string& path, const ByteImage& picture, int level) {
+        written.push_back("jpeg " + path);
+        bytes = picture;
+        quality = level;
+        return Result<void>();
+    };
+
+    ASSERT_TRUE(Execute(store, commands::Save()({folder.File("a.Png")}), context).IsOk());
+    EXPECT_EQ(bytes.width, 3);
+    EXPECT_EQ(bytes.height, 2);
+    ASSERT_EQ(bytes.channels, 3);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.Pixel(2, 1), bytes.Pixel(2, 1) + 3),
+              (std::vector<std::uint8_t>{200, 100, 50}));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.Pixel(0, 0), bytes.Pixel(0, 0) + 3),
+              (std::vector<std::uint8_t>{0, 0, 0}));
+    ASSERT_TRUE(Execute(store, commands::Save()({folder.File("b.JPEG"), 30}), context).IsOk());
+    EXPECT_EQ(quality, 30);
+    ASSERT_TRUE(Execute(store, commands::Save()({folder.File("c.jpg")}), context).IsOk());
+    EXPECT_EQ(quality, 95);
+    EXPECT_EQ(written, (std::vector<std::string>{"png " + folder.File("a.Png"), "jpeg " + folder.File("b.JPEG"),
+                                                 "jpeg " + folder.File("c.jpg")}));
+
+    for (const char* name : {"d.tif", "e.bmp.gif", "f.jpe"}) {
+        const CommandOutcome refused = Execute(store, commands::Save()({folder.File(name)}), context);
+        EXPECT_EQ(refused.kind, CommandOutcome::Kind::Failed) << name;
+        const std::string extension = std::string(name).substr(std::string(name).find_last_of('.'));
+        EXPECT_EQ(refused.message, "Cannot save \"" + folder.File(name) + "\": cannot write \"" + extension +
+                                       "\" files (save writes .bmp, .png, .jpg and .jpeg)");
+        ASSERT_TRUE(refused.fileError.has_value());
+        EXPECT_EQ(refused.fileError->reason.kind, FileReason::Kind::SaveKind);
+    }
+    EXPECT_EQ(written.size(), 3u);
+    EXPECT_EQ(EntriesIn(folder.Path()), 0);
 }
 
 TEST(PictureFiles, SaveBeforeAnyOperationWritesTheBuiltInResultPicture)

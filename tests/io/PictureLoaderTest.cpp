@@ -1,4 +1,6 @@
 #include "TestSupport.h"
+#include "commands/Commands.h"
+#include "core/AreaReductionReference.h"
 #include "io/BmpCodec.h"
 #include "io/PictureLoader.h"
 
@@ -35,6 +37,27 @@ QImage ToImage(const Bitmap& picture)
         for (int x = 0; x < picture.Width(); ++x)
             image.setPixel(x, y, picture.Pixel(x, y));
     return image;
+}
+
+// A PNG header claiming width x height pixels with no data behind it.
+std::vector<std::uint8_t> LyingPng(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> bytes = Encode(QImage(1, 1, QImage::Format_RGB32), "PNG");
+    for (int k = 0; k < 4; ++k) {
+        bytes[16 + k] = static_cast<std::uint8_t>(width >> (24 - 8 * k));
+        bytes[20 + k] = static_cast<std::uint8_t>(height >> (24 - 8 * k));
+    }
+    // The chunk's CRC covers its type and data (bytes 12..28).
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 12; i < 29; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int k = 0; k < 4; ++k)
+        bytes[29 + k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
+    return bytes;
 }
 
 TEST(PictureLoader, ReadsOtherKindsByTheirContent)
@@ -218,29 +241,137 @@ TEST(PictureLoader, TellsPicturesByTheirContentAsTheLoaderDoes)
 
 TEST(PictureLoader, LyingPngHeaderDoesNotAllocate)
 {
-    // A PNG header claiming 60000 x 60000 pixels with no data behind it.
-    std::vector<std::uint8_t> bytes = Encode(QImage(1, 1, QImage::Format_RGB32), "PNG");
-    bytes[16] = 0;
-    bytes[17] = 0;
-    bytes[18] = 0xEA;
-    bytes[19] = 0x60;
-    bytes[20] = 0;
-    bytes[21] = 0;
-    bytes[22] = 0xEA;
-    bytes[23] = 0x60;
-    // The chunk's CRC covers its type and data (bytes 12..28).
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 12; i < 29; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    crc ^= 0xFFFFFFFFu;
-    for (int k = 0; k < 4; ++k)
-        bytes[29 + k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
     TemporaryFolder folder;
-    WriteBytes(folder.File("huge.png"), bytes);
+    WriteBytes(folder.File("huge.png"), LyingPng(60000, 60000));
     EXPECT_EQ(RefusalKind(LoadPictureFile(folder.File("huge.png"))), FileReason::Kind::TooLarge);
+}
+
+// The picture Qt itself decodes from the bytes, as 8-bit RGB.
+Bitmap DecodedByQt(const std::vector<std::uint8_t>& bytes)
+{
+    const QImage image =
+        QImage::fromData(bytes.data(), static_cast<int>(bytes.size())).convertToFormat(QImage::Format_RGB32);
+    Bitmap picture(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            picture.SetPixel(x, y, image.pixel(x, y));
+    return picture;
+}
+
+// Opened to fit, a larger picture of any kind is the area reduction of what
+// it decodes to, whatever form the reader decodes it into.
+TEST(PictureLoader, LargerPicturesOfEveryKindAreTheReductionOfTheirPixels)
+{
+    TemporaryFolder folder;
+    const QImage colours = ToImage(PatternPicture(1100, 700));
+    QImage alpha = colours.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < alpha.height(); ++y)
+        for (int x = 0; x < alpha.width(); ++x)
+            alpha.setPixel(x, y, (alpha.pixel(x, y) & 0x00FFFFFFu) | static_cast<QRgb>((x * 3 + y) % 256) << 24);
+    QImage deep(3, 2049, QImage::Format_RGBX64);
+    for (int y = 0; y < deep.height(); ++y)
+        for (int x = 0; x < deep.width(); ++x)
+            deep.setPixelColor(x, y,
+                               QColor::fromRgba64(static_cast<quint16>(y * 31 + x), static_cast<quint16>(y * 977),
+                                                  static_cast<quint16>(65535 - y * 13)));
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"rgb.png", Encode(colours, "PNG")},
+        {"alpha.png", Encode(alpha, "PNG")},
+        {"gray.png", Encode(colours.convertToFormat(QImage::Format_Grayscale8), "PNG")},
+        {"indexed.png", Encode(colours.convertToFormat(QImage::Format_Indexed8), "PNG")},
+        {"photo.jpg", Encode(colours, "JPEG")},
+        {"deep.png", Encode(deep, "PNG")},
+    };
+    for (const auto& test : cases) {
+        WriteBytes(folder.File(test.name), test.bytes);
+        EXPECT_EQ(RefusalKind(LoadPictureFile(folder.File(test.name))), FileReason::Kind::TooLarge) << test.name;
+        const Result<Bitmap> fitted = LoadPictureFile(folder.File(test.name), OpenFit::Shrink);
+        ASSERT_TRUE(fitted.ok()) << test.name << ": " << fitted.failure();
+        const Bitmap full = DecodedByQt(test.bytes);
+        const PictureSize size = FittedSize(full.Width(), full.Height());
+        EXPECT_EQ(fitted.value(), ReferenceAreaReduction(full, size.width, size.height)) << test.name;
+    }
+}
+
+TEST(PictureLoader, PicturesBeyondWhatIsReducedAreRefusedFromTheHeader)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder.File("huge.png"), LyingPng(60000, 60000));
+    const Result<Bitmap> refused = LoadPictureFile(folder.File("huge.png"), OpenFit::Shrink);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.failure().reason.Text(),
+              "picture too large to reduce (60000 x 60000 pixels; at most 64000000 pixels)");
+    // Within the limit, a header without its pixel data is a decoding failure, found cheaply.
+    WriteBytes(folder.File("lying.png"), LyingPng(8000, 8000));
+    const Result<Bitmap> damaged = LoadPictureFile(folder.File("lying.png"), OpenFit::Shrink);
+    ASSERT_FALSE(damaged.ok());
+    EXPECT_EQ(damaged.failure().reason.kind, FileReason::Kind::CannotDecode) << damaged.failure();
+}
+
+// Every kind save writes, read back: BMP and PNG exactly, JPEG closely, and
+// smaller at a lower quality.
+TEST(SaveCommand, WritesTheKindTheNameSaysAndItReadsBack)
+{
+    TemporaryFolder folder;
+    PictureStore store;
+    const Bitmap smooth =
+        MakePicture(96, 64, [](int x, int y) { return Bitmap::Rgb(x * 2, y * 3, 128 + (x - y) / 2); });
+    store.AcceptOpenedPicture(smooth);
+    for (int y = 0; y < smooth.Height(); ++y)
+        for (int x = 0; x < smooth.Width(); ++x) {
+            const std::uint32_t p = smooth.Pixel(x, y);
+            store.PlotResultPixel(y, x, Bitmap::Red(p), Bitmap::Green(p), Bitmap::Blue(p));
+        }
+    store.PublishResult();
+    ASSERT_EQ(store.ResultPicture(), smooth);
+    CommandContext context;
+    context.loadPicture = LoadPictureFile;
+    context.writePng = SavePngFile;
+    context.writeJpeg = SaveJpegFile;
+    const auto save = [&](const std::string& name, int quality) {
+        const CommandOutcome outcome = Execute(store, commands::Save()({folder.File(name), quality}), context);
+        EXPECT_TRUE(outcome.IsOk()) << name << ": " << outcome.message;
+        return ReadBytes(folder.File(name));
+    };
+
+    for (const char* name : {"a.bmp", "b.png", "c.PNG"}) {
+        save(name, 95);
+        const Result<Bitmap> back = LoadPictureFile(folder.File(name));
+        ASSERT_TRUE(back.ok()) << name << ": " << back.failure();
+        EXPECT_EQ(back.value(), smooth) << name;
+    }
+    const std::vector<std::uint8_t> png = ReadBytes(folder.File("b.png"));
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    EXPECT_EQ(png[24], 8) << "8 bits a channel";
+    EXPECT_EQ(png[25], 2) << "RGB, no alpha";
+
+    const std::vector<std::uint8_t> fine = save("d.jpg", 95);
+    const std::vector<std::uint8_t> coarse = save("e.JPEG", 20);
+    ASSERT_GE(fine.size(), 2u);
+    EXPECT_EQ(fine[0], 0xFF);
+    EXPECT_EQ(fine[1], 0xD8);
+    EXPECT_LT(coarse.size(), fine.size());
+    for (const auto& [name, tolerance] : {std::pair{"d.jpg", 3.0}, {"e.JPEG", 8.0}}) {
+        const Result<Bitmap> back = LoadPictureFile(folder.File(name));
+        ASSERT_TRUE(back.ok()) << back.failure();
+        ASSERT_EQ(back.value().Width(), smooth.Width());
+        ASSERT_EQ(back.value().Height(), smooth.Height());
+        double difference = 0;
+        for (int y = 0; y < smooth.Height(); ++y)
+            for (int x = 0; x < smooth.Width(); ++x) {
+                const std::uint32_t a = back.value().Pixel(x, y);
+                const std::uint32_t b = smooth.Pixel(x, y);
+                difference += std::abs(Bitmap::Red(a) - Bitmap::Red(b)) +
+                              std::abs(Bitmap::Green(a) - Bitmap::Green(b)) +
+                              std::abs(Bitmap::Blue(a) - Bitmap::Blue(b));
+            }
+        EXPECT_LT(difference / (3.0 * smooth.Width() * smooth.Height()), tolerance) << name;
+    }
+    EXPECT_EQ(EntriesIn(folder.Path()), 5) << "no temporary file is left";
 }
 
 } // namespace

@@ -153,7 +153,7 @@ std::vector<Snapshot> RunSteps(const Bitmap& picture, const std::string& folder)
     std::jthread([&] {
         PictureStore store;
         CommandContext context;
-        context.loadPicture = [&](const std::string&) { return Result<Bitmap>(picture); };
+        context.loadPicture = [&](const std::string&, OpenFit) { return Result<Bitmap>(picture); };
         for (const Invocation& step : Steps(folder)) {
             const CommandOutcome outcome = Execute(store, step, context);
             Snapshot s;
