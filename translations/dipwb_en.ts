@@ -358,6 +358,14 @@ bottom %3</translation>
         <source>%1：实部 %2，虚部 %3，|F| %4，相位 %5°</source>
         <translation>%1: real %2, imaginary %3, |F| %4, phase %5°</translation>
     </message>
+    <message>
+        <source>保存的频谱属于先前的图像（%1 × %2 块），当前图像的块是 %3 × %4：请重新进行 FFT。</source>
+        <translation>The kept spectrum belongs to an earlier picture (a %1 × %2 block); the current picture&apos;s block is %3 × %4: run the FFT again.</translation>
+    </message>
+    <message>
+        <source>u = %1, v = %2, D 自角点 = %3, D 自中心 = %4</source>
+        <translation>u = %1, v = %2, D from the corner = %3, D from the centre = %4</translation>
+    </message>
 </context>
 <context>
     <name>HistoryWindow</name>
