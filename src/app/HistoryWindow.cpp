@@ -3,6 +3,7 @@
 #include "app/FileMessages.h"
 #include "commands/SessionRecord.h"
 #include "io/PictureFiles.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +22,7 @@ HistoryWindow::HistoryWindow(const SessionRecord& record, QWidget* parent)
     : QWidget(parent, Qt::Window), record_(record)
 {
     setObjectName("History");
+    PlaceWhenShown(*this);
     ChooseSavePath = [this] {
         return QFileDialog::getSaveFileName(this, tr("保存为脚本"), QString(), tr("脚本 (*.dipwb *.txt)"));
     };

@@ -17,7 +17,7 @@
 
 TForm11::TForm11(QWidget* parent) : ParameterDialog(parent)
 {
-    SetUpForm(*this, "Form11", QString(), QPoint(175, 60));
+    SetUpForm(*this, "Form11", QString());
     const QSize described(536, 344);
     setFixedSize(described);
 

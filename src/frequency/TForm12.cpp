@@ -39,7 +39,7 @@ SpinEdit* MakeUnlimitedSpinEdit(QWidget* parent, const char* name, int left, int
 
 TForm12::TForm12(QWidget* parent) : ParameterDialog(parent)
 {
-    SetUpForm(*this, "Form12", QString(), QPoint(113, 330));
+    SetUpForm(*this, "Form12", QString());
     const QSize described(485, 274);
     setFixedSize(described);
 

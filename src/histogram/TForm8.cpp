@@ -95,7 +95,7 @@ bool HistogramChart::View3D() const { return currentWidget() == depthView; }
 
 TForm8::TForm8(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    SetUpForm(*this, "Form8", QString(), QPoint(226, 148));
+    SetUpForm(*this, "Form8", QString());
     resize(658, 515);
 
     auto makeChart = [&](const char* name, const QString& title, int top) {

@@ -3,6 +3,7 @@
 #include "app/FileMessages.h"
 #include "core/PictureStore.h"
 #include "io/PictureLoader.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,6 +118,7 @@ FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* par
     : QWidget(parent, Qt::Window), store_(store)
 {
     setObjectName("SpectrumView");
+    PlaceWhenShown(*this);
     ChooseSavePath = [this] {
         return QFileDialog::getSaveFileName(this, tr("保存视图"), QString(), tr("PNG 图像 (*.png)"));
     };

@@ -247,4 +247,38 @@ TEST(WindowPlacement, MovesAWindowJustEnoughToFit)
     EXPECT_EQ(PlaceWithin(QRect(1700, 900, 400, 300), QRect(1600, 0, 1024, 768)), QPoint(1700, 468));
 }
 
+TEST(WindowPlacement, OpensBesideTheMainWindowWhereThereIsRoom)
+{
+    const QRect screen(0, 0, 1600, 1200);
+    struct Case {
+        const char* what;
+        QRect anchor;
+        QSize size;
+        QRect available;
+        QPoint expected;
+    } cases[] = {
+        {"to the right, tops level", {610, 407, 384, 447}, {487, 296}, screen, {994, 407}},
+        {"to the right, moved up to fit", {610, 1000, 384, 150}, {487, 296}, screen, {994, 904}},
+        {"no room to the right: to the left", {1200, 100, 384, 447}, {300, 200}, screen, {900, 100}},
+        {"no room at the sides: below", {200, 100, 600, 400}, {500, 300}, {0, 0, 1000, 800}, {200, 500}},
+        {"no room below either: above", {200, 400, 600, 400}, {500, 300}, {0, 0, 1000, 800}, {200, 100}},
+        {"no room anywhere: inside, covering the least",
+         {100, 100, 600, 400},
+         {500, 300},
+         {0, 0, 800, 600},
+         {100, 300}},
+        {"on a second screen", {1700, 100, 384, 447}, {300, 200}, {1600, 0, 1024, 768}, {2084, 100}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceBeside(c.size, c.anchor, c.available), c.expected) << c.what;
+}
+
+TEST(WindowPlacement, ShrinksAWindowToTheAreaFrameIncluded)
+{
+    const QMargins frame(1, 20, 1, 1);
+    EXPECT_EQ(FitWithin({640, 560}, frame, {800, 600}, {200, 100}), QSize(640, 560)) << "fits as it is";
+    EXPECT_EQ(FitWithin({658, 600}, frame, {800, 600}, {200, 100}), QSize(658, 579)) << "its frame ended below";
+    EXPECT_EQ(FitWithin({900, 700}, frame, {800, 600}, {850, 100}), QSize(850, 579)) << "never below its minimum";
+}
+
 } // namespace
