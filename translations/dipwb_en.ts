@@ -712,10 +712,34 @@ red %3  green %4  blue %5</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>D 自角点量起，M = √(w² + h²)
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>自角点</source>
+        <translation>From the corner</translation>
+    </message>
+    <message>
+        <source>自中心</source>
+        <translation>From the centre</translation>
+    </message>
+    <message>
+        <source>D 自中心量起
+M = √(w² + h²) / 2
 M/4 = %1
 3M/4 = %2</source>
-        <translation>D from the corner, M = √(w² + h²)
+        <translation>D from the centre
+M = √(w² + h²) / 2
+M/4 = %1
+3M/4 = %2</translation>
+    </message>
+    <message>
+        <source>D 自角点量起
+M = √(w² + h²)
+M/4 = %1
+3M/4 = %2</source>
+        <translation>D from the corner
+M = √(w² + h²)
 M/4 = %1
 3M/4 = %2</translation>
     </message>
