@@ -432,6 +432,30 @@ bottom %3</translation>
         <source>下方图框</source>
         <translation>lower box</translation>
     </message>
+    <message>
+        <source>数值</source>
+        <translation>Values</translation>
+    </message>
+    <message>
+        <source>红</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>绿</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>蓝</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>有的格子在此倍数下写不下它的数值：请在“数值”中选一个通道，或选更大的倍数。</source>
+        <translation>Some cells cannot show their values at this zoom: choose one channel under “Values”, or a larger zoom.</translation>
+    </message>
+    <message>
+        <source>三通道</source>
+        <translation>All three</translation>
+    </message>
 </context>
 <context>
     <name>StringGrid</name>

@@ -235,16 +235,50 @@ TEST_F(ViewWindows, MagnifierShowsBothBoxesAroundTheCursor)
     EXPECT_TRUE(magnifier->PlaceLabel->text().contains("下方"));
     magnifier->SetZoom(16);
     EXPECT_EQ(magnifier->Zoom(), 16);
-    EXPECT_EQ(magnifier->UpperPane->Cells() % 2, 1) << "the cursor's pixel in the middle";
+    const QSize cells = magnifier->UpperPane->Cells();
+    EXPECT_EQ(cells.width() % 2, 1) << "the cursor's pixel in the middle";
+    EXPECT_EQ(cells.height() % 2, 1);
     const PictureStore& store = form.Store();
-    EXPECT_EQ(magnifier->LowerPane->CellText({19, 14}), QString("%1\n%2\n%3")
-                                                            .arg(store.DstPixels(14, 19, 0))
-                                                            .arg(store.DstPixels(14, 19, 1))
-                                                            .arg(store.DstPixels(14, 19, 2)));
+    // The result is gray: one value a cell. The source is in colour: three.
+    EXPECT_EQ(magnifier->LowerPane->CellText({19, 14}), QString::number(store.DstPixels(14, 19, 0)));
     EXPECT_EQ(magnifier->UpperPane->CellText({19, 14}), QString("%1\n%2\n%3")
                                                             .arg(store.SrcPixels(14, 19, 0))
                                                             .arg(store.SrcPixels(14, 19, 1))
                                                             .arg(store.SrcPixels(14, 19, 2)));
+
+    // At 16:1 a gray cell's value reads; three values do not fit a cell at a
+    // size that reads, so the colour pane leaves them out and the window says
+    // so, until one channel is chosen or the zoom is 32:1.
+    const auto readable = [](const MagnifierPane* pane) {
+        const std::optional<QFont> font = pane->ValueFont();
+        return font && font->pixelSize() * pane->devicePixelRatioF() >= MagnifierPane::SmallestValuePixels;
+    };
+    EXPECT_TRUE(readable(magnifier->LowerPane));
+    EXPECT_TRUE(readable(magnifier->UpperPane));
+    EXPECT_TRUE(magnifier->LowerPane->EveryValueShown());
+    EXPECT_FALSE(magnifier->UpperPane->EveryValueShown());
+    EXPECT_FALSE(magnifier->ValuesNote->text().isEmpty());
+    magnifier->ValuesBox->setCurrentIndex(2); // green
+    EXPECT_EQ(magnifier->UpperPane->CellText({19, 14}), QString::number(store.SrcPixels(14, 19, 1)));
+    EXPECT_TRUE(magnifier->UpperPane->EveryValueShown());
+    EXPECT_TRUE(magnifier->ValuesNote->text().isEmpty());
+    magnifier->ValuesBox->setCurrentIndex(0);
+    magnifier->SetZoom(32);
+    EXPECT_TRUE(magnifier->UpperPane->EveryValueShown());
+    EXPECT_TRUE(readable(magnifier->UpperPane));
+    EXPECT_TRUE(magnifier->ValuesNote->text().isEmpty());
+    magnifier->SetZoom(8);
+    EXPECT_FALSE(magnifier->UpperPane->ValueFont().has_value()) << "no values below 16:1";
+
+    // The panes grow with the window and hold more cells.
+    const QSize before = magnifier->UpperPane->size();
+    const QSize cellsBefore = magnifier->UpperPane->Cells();
+    magnifier->resize(magnifier->size() + QSize(300, 200));
+    QCoreApplication::processEvents();
+    EXPECT_GT(magnifier->UpperPane->width(), before.width());
+    EXPECT_GT(magnifier->UpperPane->height(), before.height());
+    EXPECT_GT(magnifier->UpperPane->Cells().width(), cellsBefore.width());
+    EXPECT_GT(magnifier->UpperPane->Cells().height(), cellsBefore.height());
     // Painting at every zoom, near a corner, on both sides.
     for (int zoom : {4, 8, 16, 32}) {
         magnifier->SetZoom(zoom);
