@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -95,6 +96,9 @@ public:
                    watchedNative_->isExposed()) {
             framePending_ = false;
             KeepOnScreen(window_);
+        } else if (watched == &window_ && event->type() == QEvent::LanguageChange && window_.isVisible()) {
+            // Once the window has set its texts and its layout has measured them.
+            QTimer::singleShot(0, &window_, [this] { KeepOnScreen(window_); });
         }
         return QObject::eventFilter(watched, event);
     }

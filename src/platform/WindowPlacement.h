@@ -42,8 +42,9 @@ void KeepOnScreen(QWidget& window);
 
 // The first time the window is shown it goes beside its parent window, on
 // that window's screen (a window without a parent stays where it is put);
-// every time it is shown it is fitted and kept on screen, and once more when
-// the window manager has framed it, whose frame is known only then.
+// every time it is shown it is fitted and kept on screen, once more when the
+// window manager has framed it, whose frame is known only then, and after a
+// change of language, whose texts may make it larger.
 void PlaceWhenShown(QWidget& window);
 
 // The same for a window that opens where it is put, not beside another (the

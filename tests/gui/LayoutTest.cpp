@@ -301,7 +301,8 @@ TEST_F(Layout, SwitchingTheLanguageWithTheWindowsOpenKeepsEveryTextWhole)
     EXPECT_EQ(spectrum->ReadoutLabel->text(), spectrum->ReadoutText({3, 2})) << "the same entry, in the new language";
     for (const View& view : views) {
         ExpectEveryTextWhole(view, "after the switch: ");
-        EXPECT_TRUE(view.window->frameGeometry().intersects(QGuiApplication::primaryScreen()->availableGeometry()));
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(view.window->frameGeometry()))
+            << Describe(view) << " at " << Text(view.window->frameGeometry());
     }
     SwitchLanguage();
     EXPECT_EQ(spectrum->ReadoutLabel->text(), readoutBefore);
