@@ -58,7 +58,12 @@ void MagnifierPane::SetValues(Values values)
     update();
 }
 
-QSize MagnifierPane::Cells() const { return {(width() / zoom_) | 1, (height() / zoom_) | 1}; }
+QSize MagnifierPane::Cells() const
+{
+    // Whole cells only, an odd number each way: a cell cut at the edge would show part of its values.
+    const auto odd = [](int count) { return std::max(1, count % 2 == 0 ? count - 1 : count); };
+    return {odd(width() / zoom_), odd(height() / zoom_)};
+}
 
 QString MagnifierPane::CellText(QPoint pixel) const
 {
