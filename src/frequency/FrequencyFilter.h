@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frequency/FrequencyDistance.h"
+#include "core/FrequencyDistance.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "viewers/FrequencyView.h"
 
+#include "core/FrequencyDistance.h"
 #include "core/Parallel.h"
 #include "core/PictureStore.h"
-#include "frequency/FrequencyDistance.h"
 
 #include <algorithm>
 #include <cmath>
