@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,6 +38,17 @@ bool FitsCell(const QString& text, const QFontMetrics& metrics, int side)
 }
 } // namespace
 
+// The values of the cells on the picture and the font they are written in,
+// worked out once for a centre, zoom, choice and size of the pane.
+struct MagnifierPane::ValueLayout {
+    std::optional<QFont> font;
+    QList<std::pair<QPoint, QString>> texts;
+    bool everyValueShown = true;
+    qreal devicePixelRatio = 1.0;
+};
+
+MagnifierPane::~MagnifierPane() = default;
+
 MagnifierPane::MagnifierPane(const PictureStore& store, Box box, QWidget* parent)
     : QWidget(parent), store_(store), box_(box)
 {
@@ -49,13 +61,22 @@ void MagnifierPane::SetCentre(QPoint pixel, int zoom, bool underCursor)
     centre_ = pixel;
     zoom_ = zoom;
     underCursor_ = underCursor;
+    // The pictures may have changed too.
+    layout_.reset();
     update();
 }
 
 void MagnifierPane::SetValues(Values values)
 {
     values_ = values;
+    layout_.reset();
     update();
+}
+
+void MagnifierPane::resizeEvent(QResizeEvent* event)
+{
+    layout_.reset();
+    QWidget::resizeEvent(event);
 }
 
 QSize MagnifierPane::Cells() const
@@ -92,37 +113,49 @@ QList<std::pair<QPoint, QString>> MagnifierPane::CellTexts() const
     return texts;
 }
 
-std::optional<QFont> MagnifierPane::ValueFont() const
+const MagnifierPane::ValueLayout& MagnifierPane::Layout() const
 {
+    if (layout_ && layout_->devicePixelRatio == devicePixelRatioF())
+        return *layout_;
+    layout_ = std::make_unique<ValueLayout>();
+    ValueLayout& layout = *layout_;
+    layout.devicePixelRatio = devicePixelRatioF();
     if (zoom_ < ValuesFromZoom)
-        return std::nullopt;
-    const QList<std::pair<QPoint, QString>> texts = CellTexts();
+        return layout;
+    layout.texts = CellTexts();
+    // The widest value and the most lines decide the size; each value is measured once.
+    QSet<QString> values;
+    qsizetype lines = 1;
+    for (const auto& cell : layout.texts) {
+        const QStringList cellLines = cell.second.split('\n');
+        lines = std::max(lines, cellLines.size());
+        for (const QString& line : cellLines)
+            values.insert(line);
+    }
     // The smallest logical size that is still SmallestValuePixels on the screen.
-    const int smallest = static_cast<int>(std::ceil(SmallestValuePixels / devicePixelRatioF()));
+    const int smallest = static_cast<int>(std::ceil(SmallestValuePixels / layout.devicePixelRatio));
     QFont font = this->font();
     // Narrow digits where the font family has them: more of a value fits a cell.
     font.setStretch(QFont::SemiCondensed);
     for (int size = LargestValuePixels; size >= smallest; --size) {
         font.setPixelSize(size);
         const QFontMetrics metrics(font);
-        const bool fits = std::all_of(texts.begin(), texts.end(),
-                                      [&](const auto& cell) { return FitsCell(cell.second, metrics, zoom_); });
-        if (fits || size == smallest)
-            return font;
+        const bool fits = static_cast<int>(lines) * metrics.height() <= zoom_ - 1 &&
+                          std::all_of(values.begin(), values.end(), [&](const QString& value) {
+                              return metrics.horizontalAdvance(value) <= zoom_ - 1;
+                          });
+        if (fits || size <= smallest) {
+            layout.font = font;
+            layout.everyValueShown = fits;
+            break;
+        }
     }
-    return std::nullopt;
+    return layout;
 }
 
-bool MagnifierPane::EveryValueShown() const
-{
-    const std::optional<QFont> font = ValueFont();
-    if (!font)
-        return zoom_ < ValuesFromZoom;
-    const QFontMetrics metrics(*font);
-    const QList<std::pair<QPoint, QString>> texts = CellTexts();
-    return std::all_of(texts.begin(), texts.end(),
-                       [&](const auto& cell) { return FitsCell(cell.second, metrics, zoom_); });
-}
+std::optional<QFont> MagnifierPane::ValueFont() const { return Layout().font; }
+
+bool MagnifierPane::EveryValueShown() const { return Layout().everyValueShown; }
 
 void MagnifierPane::paintEvent(QPaintEvent*)
 {
@@ -159,12 +192,13 @@ void MagnifierPane::paintEvent(QPaintEvent*)
         grid.append(QLine(area.left(), area.top() + k * zoom_, area.left() + area.width(), area.top() + k * zoom_));
     painter.setPen(QColor(128, 128, 128));
     painter.drawLines(grid);
-    if (const std::optional<QFont> font = ValueFont()) {
-        painter.setFont(*font);
-        const QFontMetrics metrics(*font);
-        for (const auto& [cell, text] : CellTexts()) {
+    const ValueLayout& values = Layout();
+    if (values.font) {
+        painter.setFont(*values.font);
+        const QFontMetrics metrics(*values.font);
+        for (const auto& [cell, text] : values.texts) {
             // A value that does not fit at the smallest size that reads is left out, not shrunk.
-            if (!FitsCell(text, metrics, zoom_))
+            if (!values.everyValueShown && !FitsCell(text, metrics, zoom_))
                 continue;
             const QPoint pixel = centre_ - half + cell;
             const std::uint32_t colour = picture.Pixel(pixel.x(), pixel.y());

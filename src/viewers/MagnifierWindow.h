@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class PictureStore;
@@ -19,6 +20,7 @@ public:
     // Which values a cell shows: all three channels, or one.
     enum class Values { All, Red, Green, Blue };
     MagnifierPane(const PictureStore& store, Box box, QWidget* parent = nullptr);
+    ~MagnifierPane() override;
     void SetCentre(QPoint pixel, int zoom, bool underCursor);
     void SetValues(Values values);
     // How many cells the pane shows across and down at its zoom (odd, so the
@@ -42,10 +44,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct ValueLayout;
     // The texts of the cells that lie on the picture, row by row.
     QList<std::pair<QPoint, QString>> CellTexts() const;
+    // The values' texts and font for the pane as it is now, kept until the
+    // centre, zoom, choice, size or the pictures change.
+    const ValueLayout& Layout() const;
 
     const PictureStore& store_;
     Box box_;
@@ -53,6 +60,7 @@ private:
     QPoint centre_;
     int zoom_ = 8;
     bool underCursor_ = false;
+    mutable std::unique_ptr<ValueLayout> layout_;
 };
 
 // The magnifier: the neighbourhood of the pixel under the cursor, from
