@@ -12,6 +12,7 @@
 #include "neighbourhood/TForm7.h"
 #include "neighbourhood/Tchicunbianhuan.h"
 #include "point/TForm3.h"
+#include "platform/RadioGroup.h"
 #include "point/TForm4.h"
 #include "transforms/Transforms2D.h"
 #include "viewers/TForm9.h"
@@ -22,9 +23,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QPixmap>
 
 #include <cstdio>
@@ -32,10 +35,13 @@
 
 int main(int argc, char** argv)
 {
-    // The window made here records its session in a folder removed at the end.
+    // The window made here records its session, and keeps its settings, in a
+    // folder removed at the end: the pictures start from the windows' defaults.
     QTemporaryDir data;
-    if (data.isValid())
+    if (data.isValid()) {
         setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
+        setenv("XDG_CONFIG_HOME", data.path().toLocal8Bit().constData(), 1);
+    }
     QApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: dipwb-screenshots <folder>\n");
@@ -95,10 +101,17 @@ int main(int argc, char** argv)
     shoot(view, "view-spectrum");
     MagnifierWindow* magnifier = form.Magnifier();
     magnifier->SetZoom(16);
+    // At 16:1 a cell holds one value that reads: the red channel's.
+    magnifier->ValuesBox->setCurrentIndex(1);
     magnifier->ShowAround(MagnifierPane::Box::Upper, {60, 60});
     shoot(magnifier, "view-magnifier");
+    // The transfer panels, beside the controls as a desktop screen has room for them.
     form.Form12->SetBlock(TransformBlockOf(store.Width(), store.Height()));
     form.Form12->findChild<QPushButton*>(QStringLiteral("TransferButton"))->click();
     shoot(form.Form12, "dialogs-frequency-filter-transfer");
+    form.Form11->SetBlock(TransformBlockOf(store.Width(), store.Height()));
+    form.Form11->findChild<RadioGroup*>(QStringLiteral("distance"))->Item(1)->click();
+    form.Form11->findChild<QPushButton*>(QStringLiteral("TransferButton"))->click();
+    shoot(form.Form11, "dialogs-frequency-pseudo-colour-transfer");
     return failures == 0 ? 0 : 1;
 }

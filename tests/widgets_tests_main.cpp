@@ -1,12 +1,21 @@
 #include "app/Language.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+// What the windows remember (the language, the dialogs' choices) starts
+// afresh for every test, so no test sees another's choices.
+class FreshSettings : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { QSettings().clear(); }
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,5 +37,6 @@ int main(int argc, char** argv)
         return 1;
     }
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
     return RUN_ALL_TESTS();
 }

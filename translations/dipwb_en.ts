@@ -501,6 +501,14 @@ bottom %3</translation>
         <source>复制图像</source>
         <translation>Copy picture</translation>
     </message>
+    <message>
+        <source>保存的频谱属于先前的图像（%1 × %2 块），当前图像的块是 %3 × %4：请重新进行 FFT。</source>
+        <translation>The kept spectrum belongs to an earlier picture (a %1 × %2 block); the current picture&apos;s block is %3 × %4: run the FFT again.</translation>
+    </message>
+    <message>
+        <source>u = %1, v = %2, D 自角点 = %3, D 自中心 = %4</source>
+        <translation>u = %1, v = %2, D from the corner = %3, D from the centre = %4</translation>
+    </message>
 </context>
 <context>
     <name>HistoryWindow</name>
@@ -570,6 +578,30 @@ bottom %3</translation>
     <message>
         <source>下方图框</source>
         <translation>lower box</translation>
+    </message>
+    <message>
+        <source>数值</source>
+        <translation>Values</translation>
+    </message>
+    <message>
+        <source>三通道</source>
+        <translation>All three</translation>
+    </message>
+    <message>
+        <source>红</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>绿</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>蓝</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>有的格子在此倍数下写不下它的数值：请在“数值”中选一个通道，或选更大的倍数。</source>
+        <translation>Some cells cannot show their values at this zoom: choose one channel under “Values”, or a larger zoom.</translation>
     </message>
 </context>
 <context>
@@ -921,10 +953,34 @@ Reduce it to %4 x %5 pixels by area averaging, keeping its shape, and open it?</
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>D 自角点量起，M = √(w² + h²)
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>自角点</source>
+        <translation>From the corner</translation>
+    </message>
+    <message>
+        <source>自中心</source>
+        <translation>From the centre</translation>
+    </message>
+    <message>
+        <source>D 自中心量起
+M = √(w² + h²) / 2
 M/4 = %1
 3M/4 = %2</source>
-        <translation>D from the corner, M = √(w² + h²)
+        <translation>D from the centre
+M = √(w² + h²) / 2
+M/4 = %1
+3M/4 = %2</translation>
+    </message>
+    <message>
+        <source>D 自角点量起
+M = √(w² + h²)
+M/4 = %1
+3M/4 = %2</source>
+        <translation>D from the corner
+M = √(w² + h²)
 M/4 = %1
 3M/4 = %2</translation>
     </message>

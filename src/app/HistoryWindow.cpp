@@ -5,6 +5,7 @@
 #include "app/FileMessages.h"
 #include "commands/SessionRecord.h"
 #include "io/PictureFiles.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +23,7 @@ HistoryWindow::HistoryWindow(const SessionRecord& record, QWidget* parent)
     : QWidget(parent, Qt::Window), record_(record)
 {
     setObjectName("History");
+    PlaceWhenShown(*this);
     ChooseSavePath = [this] {
         return RunFileDialog(this, {.title = tr("保存为脚本"),
                                     .folder = FileFolder::Scripts,

@@ -33,8 +33,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
     Label3 = MakeLabel(this, "Label3", 48, 72);
     Label2 = MakeLabel(this, "Label2", 48, 120);
     Retranslate();
-    move(248, 229);
-    KeepOnScreenWhenShown(*this);
+    PlaceWhenShown(*this);
 }
 
 void TForm2::Retranslate()

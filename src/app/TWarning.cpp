@@ -11,8 +11,7 @@ TWarning::TWarning(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("Warning");
     resize(336, 100);
-    move(315, 264);
-    KeepOnScreenWhenShown(*this);
+    PlaceWhenShown(*this);
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");

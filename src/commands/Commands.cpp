@@ -303,7 +303,8 @@ const TypedCommand<FrequencyPseudoColourParams>& FrequencyPseudoColour()
     static const TypedCommand<P> command({
         .name = "frequency-pseudo-colour",
         .gate = TransformFlag::Fft,
-        .parameters = {mask("red", 0), mask("green", 1), mask("blue", 2)},
+        .parameters = {mask("red", 0), mask("green", 1), mask("blue", 2),
+                       ChoiceParameter<P, FilterDistance>("distance", &P::distance, {"corner", "centred"})},
         .run =
             [](PictureStore& store, const P& params, const CommandContext&) {
                 FrequencyPseudoColourAndInverse(store, params);

@@ -388,18 +388,21 @@ bool FullSize(const PictureStore& store)
 
 } // namespace
 
-// The small fields of the store: the flags and the diffuse generator.
+// The small fields of the store: the flags, the block of the kept spectrum
+// and the diffuse generator.
 struct StoreFlags {
     std::int32_t fftDone = 0;
     std::int32_t dctDone = 0;
     std::int32_t walshDone = 0;
     TransformFlag coefficientsHeld = TransformFlag::None;
+    TransformBlock spectrumBlock;
     bool equalised = false;
     std::minstd_rand random;
 
     static StoreFlags Of(const PictureStore& store)
     {
-        return {store.FftDone, store.DctDone, store.WalshDone, store.CoefficientsHeld, store.Equalised, SharedRandom()};
+        return {store.FftDone,       store.DctDone,   store.WalshDone, store.CoefficientsHeld,
+                store.SpectrumBlock, store.Equalised, SharedRandom()};
     }
     void PutInto(PictureStore& store) const
     {
@@ -407,6 +410,7 @@ struct StoreFlags {
         store.DctDone = dctDone;
         store.WalshDone = walshDone;
         store.CoefficientsHeld = coefficientsHeld;
+        store.SpectrumBlock = spectrumBlock;
         store.Equalised = equalised;
         SharedRandom() = random;
     }

@@ -4,6 +4,7 @@
 #include "core/Bitmap.h"
 #include "core/Workspace.h"
 #include "core/Complex.h"
+#include "core/TransformBlock.h"
 
 #include <algorithm>
 #include <array>
@@ -92,6 +93,10 @@ public:
     // Dct or Walsh while DstPixels holds the coefficients that transform
     // left there; None once any operation has drawn a result since.
     TransformFlag CoefficientsHeld = TransformFlag::None;
+    // The transform block of the picture the kept spectrum was made from,
+    // set by every forward FFT: after an open of another size the current
+    // block slices the spectrum differently.
+    TransformBlock SpectrumBlock;
     // The picture has been equalised at least once, so the processed
     // histogram has something to show.
     bool Equalised = false;

@@ -8,6 +8,7 @@ struct TransformBlock {
     int h = 1;
     int wp = 0;
     int hp = 0;
+    bool operator==(const TransformBlock&) const = default;
 };
 
 constexpr TransformBlock TransformBlockOf(int width, int height)

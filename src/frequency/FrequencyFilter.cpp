@@ -71,15 +71,6 @@ double TransferFactor(double distance, const FrequencyFilterParams& params)
     return 0.0;
 }
 
-long long SquaredDistance(int u, int v, int w, int h, FilterDistance distance)
-{
-    if (distance == FilterDistance::Centred) {
-        u = std::min(u, w - u);
-        v = std::min(v, h - v);
-    }
-    return static_cast<long long>(u) * u + static_cast<long long>(v) * v;
-}
-
 namespace {
 
 // The factor of every entry u * h + v of the w x h block into `factors`. The

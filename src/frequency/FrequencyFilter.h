@@ -1,15 +1,13 @@
 #pragma once
 
+#include "core/FrequencyDistance.h"
+
 #include <vector>
 
 class PictureStore;
 
 enum class FilterKind { Ideal, Butterworth, Exponential, Trapezoid };
 enum class FilterOperation { Smooth, Sharpen };
-// Where D is measured from: entry (0, 0) without wrap-around (the corner), or
-// the frequency an entry stands for, sqrt(min(u, w - u)^2 + min(v, h - v)^2)
-// (centred), which makes a true low- or high-pass.
-enum class FilterDistance { Corner, Centred };
 
 // The filter of one run: the kind keeps its low-pass name also when
 // sharpening, which applies the high-pass counterpart.
@@ -28,10 +26,6 @@ struct FrequencyFilterParams {
 // give the factor. An exponential beyond the double range counts as the
 // largest finite double, so every factor is finite for all integer D0, D1, n.
 double TransferFactor(double distance, const FrequencyFilterParams& params);
-
-// u^2 + v^2 of entry (u, v) of a w x h block, with u and v measured as
-// `distance` says.
-long long SquaredDistance(int u, int v, int w, int h, FilterDistance distance);
 
 // The factor of every entry of a w x h block, at [u * h + v], as the filter
 // applies it.

@@ -7,6 +7,7 @@
 #include "core/VectorClones.h"
 #include "transforms/Transforms2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -89,18 +90,31 @@ template <PseudoColourMask Mask>
     }
 }
 
+// The block the masks cover and where they measure D from.
+struct MaskedBlock {
+    int w;
+    int h;
+    FilterDistance distance;
+};
+
 // Masks the lines [firstLine, endLine) of one channel, line u the h entries
 // from u * h on. A line's parts are masked as one run of 2h values, each
 // part beside the distance of its entry.
 template <PseudoColourMask Mask>
-[[gnu::always_inline]] inline void MaskLinesWith(Complex* entries, const PseudoColourZones& zones, int h, int firstLine,
-                                                 int endLine)
+[[gnu::always_inline]] inline void MaskLinesWith(Complex* entries, const PseudoColourZones& zones,
+                                                 const MaskedBlock& block, int firstLine, int endLine)
 {
     constexpr int Width = 4;
     alignas(32) double distances[2 * MaxSide];
+    const int h = block.h;
+    const bool centred = block.distance == FilterDistance::Centred;
     for (int u = firstLine; u < endLine; ++u) {
-        for (int v = 0; v < h; ++v)
-            distances[2 * v] = distances[2 * v + 1] = std::sqrt(static_cast<double>(u * u + v * v));
+        // SquaredDistance, with the choice of distance kept out of the inner loop.
+        const int du = centred ? std::min(u, block.w - u) : u;
+        for (int v = 0; v < h; ++v) {
+            const int dv = centred ? std::min(v, h - v) : v;
+            distances[2 * v] = distances[2 * v + 1] = std::sqrt(static_cast<double>(du * du + dv * dv));
+        }
         double* parts = &entries[static_cast<std::size_t>(u) * h].re;
         const int count = 2 * h;
         int i = 0;
@@ -119,32 +133,37 @@ template <PseudoColourMask Mask>
     }
 }
 
-DIPWB_VECTOR_CLONES void MaskLowPass(Complex* entries, const PseudoColourZones& zones, int h, int firstLine, int endLine)
+DIPWB_VECTOR_CLONES void MaskLowPass(Complex* entries, const PseudoColourZones& zones, const MaskedBlock& block,
+                                     int firstLine, int endLine)
 {
-    MaskLinesWith<PseudoColourMask::LowPass>(entries, zones, h, firstLine, endLine);
+    MaskLinesWith<PseudoColourMask::LowPass>(entries, zones, block, firstLine, endLine);
 }
-DIPWB_VECTOR_CLONES void MaskBandPass(Complex* entries, const PseudoColourZones& zones, int h, int firstLine, int endLine)
+DIPWB_VECTOR_CLONES void MaskBandPass(Complex* entries, const PseudoColourZones& zones, const MaskedBlock& block,
+                                      int firstLine, int endLine)
 {
-    MaskLinesWith<PseudoColourMask::BandPass>(entries, zones, h, firstLine, endLine);
+    MaskLinesWith<PseudoColourMask::BandPass>(entries, zones, block, firstLine, endLine);
 }
-DIPWB_VECTOR_CLONES void MaskHighPass(Complex* entries, const PseudoColourZones& zones, int h, int firstLine, int endLine)
+DIPWB_VECTOR_CLONES void MaskHighPass(Complex* entries, const PseudoColourZones& zones, const MaskedBlock& block,
+                                      int firstLine, int endLine)
 {
-    MaskLinesWith<PseudoColourMask::HighPass>(entries, zones, h, firstLine, endLine);
+    MaskLinesWith<PseudoColourMask::HighPass>(entries, zones, block, firstLine, endLine);
 }
 
-void MaskLines(Complex* entries, PseudoColourMask mask, const PseudoColourZones& zones, int h, int firstLine, int endLine)
+void MaskLines(Complex* entries, PseudoColourMask mask, const PseudoColourZones& zones, const MaskedBlock& block,
+               int firstLine, int endLine)
 {
     switch (mask) {
-    case PseudoColourMask::LowPass: MaskLowPass(entries, zones, h, firstLine, endLine); break;
-    case PseudoColourMask::BandPass: MaskBandPass(entries, zones, h, firstLine, endLine); break;
-    case PseudoColourMask::HighPass: MaskHighPass(entries, zones, h, firstLine, endLine); break;
+    case PseudoColourMask::LowPass: MaskLowPass(entries, zones, block, firstLine, endLine); break;
+    case PseudoColourMask::BandPass: MaskBandPass(entries, zones, block, firstLine, endLine); break;
+    case PseudoColourMask::HighPass: MaskHighPass(entries, zones, block, firstLine, endLine); break;
     }
 }
 
 } // namespace
 
-PseudoColourZones::PseudoColourZones(int w, int h)
-    : m(std::sqrt(static_cast<double>(w * w + h * h))), nearLimit(m * 0.25), farLimit(m * 3 * 0.25)
+PseudoColourZones::PseudoColourZones(int w, int h, FilterDistance distance)
+    : m(std::sqrt(static_cast<double>(w * w + h * h)) * (distance == FilterDistance::Centred ? 0.5 : 1.0)),
+      nearLimit(m * 0.25), farLimit(m * 3 * 0.25)
 {
 }
 
@@ -159,35 +178,37 @@ double PseudoColourFactor(PseudoColourMask mask, double d, const PseudoColourZon
     return 0.0;
 }
 
-std::vector<double> PseudoColourFactors(PseudoColourMask mask, int w, int h)
+std::vector<double> PseudoColourFactors(PseudoColourMask mask, int w, int h, FilterDistance distance)
 {
-    const PseudoColourZones zones(w, h);
+    const PseudoColourZones zones(w, h, distance);
     std::vector<double> factors(static_cast<std::size_t>(w) * h);
     ForEachRange(w, [&](int begin, int end) {
         for (int u = begin; u < end; ++u)
             for (int v = 0; v < h; ++v)
-                factors[static_cast<std::size_t>(u) * h + v] =
-                    PseudoColourFactor(mask, std::sqrt(static_cast<double>(u * u + v * v)), zones);
+                factors[static_cast<std::size_t>(u) * h + v] = PseudoColourFactor(
+                    mask, std::sqrt(static_cast<double>(SquaredDistance(u, v, w, h, distance))), zones);
     });
     return factors;
 }
 
 void FrequencyPseudoColour(PictureStore& store, const FrequencyPseudoColourParams& params)
 {
-    const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
-    const PseudoColourZones zones(block.w, block.h);
+    const TransformBlock transformBlock = TransformBlockOf(store.Width(), store.Height());
+    const MaskedBlock block{transformBlock.w, transformBlock.h, params.distance};
+    const PseudoColourZones zones(block.w, block.h, block.distance);
     ForEachRange(block.w, [&](int begin, int end) {
         for (int c = 0; c < ChannelCount; ++c)
             MaskLines(store.SpectrumBuf[static_cast<std::size_t>(c)].Data(), params.masks[static_cast<std::size_t>(c)],
-                      zones, block.h, begin, end);
+                      zones, block, begin, end);
     });
 }
 
 void FrequencyPseudoColourAndInverse(PictureStore& store, const FrequencyPseudoColourParams& params)
 {
-    const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
-    const PseudoColourZones zones(block.w, block.h);
+    const TransformBlock transformBlock = TransformBlockOf(store.Width(), store.Height());
+    const MaskedBlock block{transformBlock.w, transformBlock.h, params.distance};
+    const PseudoColourZones zones(block.w, block.h, block.distance);
     Ifft2D(store, [&](Complex* lines, int c, int firstLine, int count) {
-        MaskLines(lines, params.masks[static_cast<std::size_t>(c)], zones, block.h, firstLine, firstLine + count);
+        MaskLines(lines, params.masks[static_cast<std::size_t>(c)], zones, block, firstLine, firstLine + count);
     });
 }

@@ -11,9 +11,10 @@ class QPushButton;
 class RadioGroup;
 class TransferPanel;
 
-// The dialog of "频域伪色彩": a low-, band- or high-pass mask per channel.
-// Beside the controls, a panel the toggle "显示传递函数" opens shows the three
-// masks the controls choose, for the block SetBlock gives.
+// The dialog of "频域伪色彩": a low-, band- or high-pass mask per channel,
+// and beside them where the masks measure D from (remembered in the
+// settings). A panel the toggle "显示传递函数" opens shows the three masks the
+// controls choose, for the block SetBlock gives.
 class TForm11 : public ParameterDialog {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ private:
     RadioGroup* RadioGroup3;
     QPushButton* Button1;
     QPushButton* Button2;
+    RadioGroup* distance;
     TransferPanel* transfer;
     QLabel* transferNote;
     QPushButton* transferButton;

@@ -39,7 +39,7 @@ SpinEdit* MakeUnlimitedSpinEdit(QWidget* parent, const char* name, int left, int
 
 TForm12::TForm12(QWidget* parent) : ParameterDialog(parent)
 {
-    SetUpForm(*this, "Form12", QString(), QPoint(113, 330));
+    SetUpForm(*this, "Form12", QString());
     const QSize described(485, 274);
     setFixedSize(described);
 
@@ -54,11 +54,13 @@ TForm12::TForm12(QWidget* parent) : ParameterDialog(parent)
     caozuo = MakeRadioGroup(this, "caozuo", QString(), QStringList(2), QRect(24, 144, 185, 65), 0);
     Button2 = MakeButton(this, "Button2", QString(), 344, 200);
 
+    // Between the parameters and the buttons: the choice that decides whether
+    // a low-pass keeps the low frequencies at every corner of the spectrum.
+    distance = MakeRadioGroup(this, "distance", QString(), QStringList(2), QRect(232, 120, 201, 65), 0);
+    RememberItem(distance, QStringLiteral("frequencyFilter/distance"), DistanceWords());
+
     transfer = new TransferPanel(this, QSize(520, described.height()), 176, {{QStringLiteral("H(D)"), Qt::black}},
                                  {QStringLiteral("D0"), QStringLiteral("D1")});
-    const QRect controls = transfer->ControlArea();
-    distance = MakeRadioGroup(transfer, "distance", QString(), QStringList(2),
-                              QRect(controls.topLeft(), QSize(controls.width(), 65)), 0);
     transferButton = MakeTransferToggle(*this, transfer, described, QRect(24, 224, 185, 25));
 
     Retranslate();
@@ -70,8 +72,8 @@ TForm12::TForm12(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(Button1, n);
     setTabOrder(n, caozuo);
     setTabOrder(caozuo, Button2);
-    setTabOrder(Button2, transferButton);
-    setTabOrder(transferButton, distance);
+    setTabOrder(Button2, distance);
+    setTabOrder(distance, transferButton);
 
     connect(dd0, &SpinEdit::Committed, this, &TForm12::dd0Change);
     connect(dd1, &SpinEdit::Committed, this, &TForm12::dd1Change);

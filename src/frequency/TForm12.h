@@ -15,9 +15,10 @@ class TransferPanel;
 // The dialog of "频率法平滑锐化": filter kind, operation and D0, D1, n. The
 // change handlers keep D0 below D1 when smoothing and above it when
 // sharpening; the first click on the operation group gives both spin edits
-// their limits. Beside the controls, a panel the toggle "显示传递函数" opens
-// shows the transfer function of the filter the controls describe, for the
-// block SetBlock gives, and holds the choice of distance.
+// their limits. The choice of distance (from the corner, as the dialog has
+// always filtered, or from the centre) sits beside them and is remembered in
+// the settings. A panel the toggle "显示传递函数" opens shows the transfer
+// function of the filter the controls describe, for the block SetBlock gives.
 class TForm12 : public ParameterDialog {
     Q_OBJECT
 public:

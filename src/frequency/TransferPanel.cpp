@@ -79,12 +79,14 @@ QList<QPointF> SampledCurve(double largest, const QList<double>& breaks, const s
     return points;
 }
 
-TransferPanel::TransferPanel(QWidget* parent, const QSize& size, int pictureSide, const QList<CurveStyle>& curves,
-                             const QStringList& markers)
-    : QWidget(parent), markerNames_(markers)
+TransferPanel::TransferPanel(QWidget* parent, const QSize& preferred, int pictureSide, const QList<CurveStyle>& curves,
+                             const QStringList& markers, int controlAreaHeight)
+    : QWidget(parent), markerNames_(markers), preferred_(preferred), pictureSide_(pictureSide),
+      controlAreaHeight_(controlAreaHeight)
 {
     setObjectName(QStringLiteral("TransferPanel"));
-    resize(size);
+    // Below this the chart's axes and legend no longer read.
+    setMinimumSize(QSize(320, std::max(160, controlAreaHeight + 120)));
     chart_ = new QChart();
     chart_->setBackgroundRoundness(0);
     chart_->setMargins(QMargins(2, 2, 2, 2));
@@ -131,13 +133,33 @@ TransferPanel::TransferPanel(QWidget* parent, const QSize& size, int pictureSide
     view_ = new QChartView(chart_, this);
     view_->setObjectName(QStringLiteral("TransferChart"));
     view_->setRenderHint(QPainter::Antialiasing);
-    view_->setGeometry(8, 8, size.width() - pictureSide - 24, size.height() - 16);
     picture_ = new FittedPicture(this);
     picture_->setObjectName(QStringLiteral("TransferPicture"));
-    picture_->setGeometry(size.width() - pictureSide - 8, 8, pictureSide, pictureSide);
-    controlArea_ =
-        QRect(picture_->x(), picture_->geometry().bottom() + 9, pictureSide, size.height() - pictureSide - 25);
+    controlArea_ = new QWidget(this);
+    controlArea_->setObjectName(QStringLiteral("TransferControls"));
+    controlArea_->setVisible(controlAreaHeight > 0);
+    resize(preferred);
+    LayOut();
     Retranslate();
+}
+
+void TransferPanel::resizeEvent(QResizeEvent* event)
+{
+    LayOut();
+    QWidget::resizeEvent(event);
+}
+
+void TransferPanel::LayOut()
+{
+    constexpr int Margin = 8;
+    const int below = controlAreaHeight_ > 0 ? controlAreaHeight_ + Margin : 0;
+    // The picture keeps its side where the height allows; the notes under it keep theirs.
+    const int side = std::max(16, std::min(pictureSide_, height() - 2 * Margin - below));
+    const int column = controlAreaHeight_ > 0 ? std::max(side, pictureSide_) : side;
+    const int left = width() - column - Margin;
+    picture_->setGeometry(left + (column - side) / 2, Margin, side, side);
+    controlArea_->setGeometry(left, Margin + side + Margin, column, controlAreaHeight_);
+    view_->setGeometry(Margin, Margin, std::max(0, left - 2 * Margin), height() - 2 * Margin);
 }
 
 void TransferPanel::Retranslate() { chart_->setTitle(tr("传递函数 H(D)")); }
@@ -179,6 +201,64 @@ void TransferPanel::Show(const QList<QList<QPointF>>& points, double largest, co
     picture_->SetPicture(ToQImage(picture));
 }
 
+QRect TransferPanelPlace(const QSize& described, const QSize& preferred, const QSize& minimum, const QSize& room)
+{
+    if (described.width() + preferred.width() <= room.width())
+        return {described.width(), 0, preferred.width(), described.height()};
+    const int belowHeight = room.height() - described.height();
+    if (belowHeight >= minimum.height() || room.width() - described.width() < minimum.width()) {
+        const int width =
+            std::max(std::min(std::max(described.width(), preferred.width()), room.width()), minimum.width());
+        return {0, described.height(), width, std::clamp(belowHeight, minimum.height(), preferred.height())};
+    }
+    return {described.width(), 0, room.width() - described.width(), described.height()};
+}
+
+namespace {
+
+// Opens or closes the panel in the dialog, and again at every showing of the
+// dialog, whose screen may have changed.
+class TransferArrangement : public QObject {
+public:
+    TransferArrangement(QWidget& dialog, TransferPanel& panel, const QSize& described, const QPushButton& toggle)
+        : QObject(&dialog), dialog_(dialog), panel_(panel), described_(described), toggle_(toggle)
+    {
+        dialog.installEventFilter(this);
+    }
+
+    void Arrange()
+    {
+        if (!toggle_.isChecked()) {
+            panel_.hide();
+            dialog_.setFixedSize(described_);
+            return;
+        }
+        const QSize room = AvailableArea(dialog_).size().shrunkBy(FrameMargins(dialog_));
+        const QRect place = TransferPanelPlace(described_, panel_.PreferredSize(), panel_.minimumSize(), room);
+        panel_.setGeometry(place);
+        panel_.show();
+        dialog_.setFixedSize(described_.expandedTo(QSize(place.right() + 1, place.bottom() + 1)));
+        if (dialog_.isVisible())
+            KeepOnScreen(dialog_);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Before the window placement sees the showing, so it places the dialog at its new size.
+        if (watched == &dialog_ && event->type() == QEvent::Show)
+            Arrange();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& dialog_;
+    TransferPanel& panel_;
+    const QSize described_;
+    const QPushButton& toggle_;
+};
+
+} // namespace
+
 QPushButton* MakeTransferToggle(QWidget& dialog, TransferPanel* panel, const QSize& described, const QRect& geometry)
 {
     auto* toggle = new QPushButton(TransferPanel::tr("显示传递函数"), &dialog);
@@ -186,13 +266,8 @@ QPushButton* MakeTransferToggle(QWidget& dialog, TransferPanel* panel, const QSi
     toggle->setCheckable(true);
     toggle->setAutoDefault(false);
     toggle->setGeometry(geometry);
-    panel->move(described.width(), 0);
     panel->hide();
-    QObject::connect(toggle, &QPushButton::toggled, &dialog, [&dialog, panel, described](bool open) {
-        panel->setVisible(open);
-        dialog.setFixedSize(open ? QSize(described.width() + panel->width(), described.height()) : described);
-        if (open && dialog.isVisible())
-            KeepOnScreen(dialog);
-    });
+    auto* arrangement = new TransferArrangement(dialog, *panel, described, *toggle);
+    QObject::connect(toggle, &QPushButton::toggled, arrangement, &TransferArrangement::Arrange);
     return toggle;
 }

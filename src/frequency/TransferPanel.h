@@ -39,8 +39,10 @@ private:
 
 // The transfer function beside a frequency dialog: the factors H against the
 // distance D as curves with vertical markers, and H over the block as a
-// centred picture. Below the picture, ControlArea() is left for the dialog's
-// own controls.
+// centred picture. Below the picture, ControlArea() holds the dialog's own
+// notes. The panel lays itself out for any size it is given from its
+// minimum up: the picture keeps its side where the height allows, the chart
+// takes the rest.
 class TransferPanel : public QWidget {
     Q_OBJECT
 public:
@@ -48,8 +50,10 @@ public:
         QString name;
         QColor colour;
     };
-    TransferPanel(QWidget* parent, const QSize& size, int pictureSide, const QList<CurveStyle>& curves,
-                  const QStringList& markers);
+    // `preferred` is the panel's size where the dialog has room for it;
+    // `controlAreaHeight` the height of the area below the picture (0: none).
+    TransferPanel(QWidget* parent, const QSize& preferred, int pictureSide, const QList<CurveStyle>& curves,
+                  const QStringList& markers, int controlAreaHeight = 0);
 
     // Shows curve i with points[i] over D = 0 .. largest, marker i as a
     // vertical line at markers[i] (hidden where that is NaN or off the axis)
@@ -66,13 +70,16 @@ public:
     QValueAxis* AxisY() const { return axisY_; }
     QChartView* ChartView() const { return view_; }
     const QImage& Picture() const { return picture_->Picture(); }
-    QRect ControlArea() const { return controlArea_; }
+    QWidget* ControlArea() const { return controlArea_; }
+    QSize PreferredSize() const { return preferred_; }
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Retranslate();
+    void LayOut();
 
     QChart* chart_;
     QChartView* view_;
@@ -83,7 +90,10 @@ private:
     QStringList markerNames_;
     bool markerValues_ = true;
     FittedPicture* picture_;
-    QRect controlArea_;
+    QWidget* controlArea_;
+    QSize preferred_;
+    int pictureSide_;
+    int controlAreaHeight_;
 };
 
 // The points (D, H(D)) of a curve over D = 0 .. largest: evenly spaced
@@ -91,9 +101,17 @@ private:
 // it and the break itself, so a step shows as a step.
 QList<QPointF> SampledCurve(double largest, const QList<double>& breaks, const std::function<double(double)>& factor);
 
+// Where the panel goes in a dialog of the `described` size whose client area
+// may grow to `room`: to the right of the controls at its preferred size
+// where that fits; else below them, as wide as the dialog or the panel's
+// preferred width and as tall as the room leaves (down to its minimum); else
+// to the right, as wide as the room leaves.
+QRect TransferPanelPlace(const QSize& described, const QSize& preferred, const QSize& minimum, const QSize& room);
+
 // Makes a checkable button "显示传递函数" at `geometry` that opens and closes
-// the panel: open, the dialog is widened by the panel, placed to its right;
-// closed, the dialog has exactly its described size again.
+// the panel: open, the dialog grows by the panel, placed where it keeps the
+// dialog inside the available area of its screen (TransferPanelPlace, again
+// at every showing); closed, the dialog has exactly its described size again.
 QPushButton* MakeTransferToggle(QWidget& dialog, TransferPanel* panel, const QSize& described, const QRect& geometry);
 
 // The picture of a byte image, gray or colour.

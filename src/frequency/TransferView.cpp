@@ -21,7 +21,8 @@ ByteImage PseudoColourPicture(const FrequencyPseudoColourParams& params, int w, 
 {
     ByteImage picture(w, h, 3);
     for (int k = 0; k < 3; ++k) {
-        const std::vector<double> factors = PseudoColourFactors(params.masks[static_cast<std::size_t>(k)], w, h);
+        const std::vector<double> factors =
+            PseudoColourFactors(params.masks[static_cast<std::size_t>(k)], w, h, params.distance);
         for (int y = 0; y < h; ++y) {
             const int v = (y + h / 2) % h;
             for (int x = 0; x < w; ++x) {

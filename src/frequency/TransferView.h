@@ -14,5 +14,6 @@ double LargestDistance(int w, int h, FilterDistance distance);
 
 // The three masks over a w x h block as a centred colour picture, centred as
 // TransferPicture is: channel k of pixel (x, y) is round-half-up(255 H_k),
-// limited to 0 .. 255, with H_k the factor mask k gives the entry.
+// limited to 0 .. 255, with H_k the factor mask k gives the entry at its
+// distance as the parameters measure it.
 ByteImage PseudoColourPicture(const FrequencyPseudoColourParams& params, int w, int h);

@@ -110,7 +110,7 @@ QImage HistogramChart::Picture() { return grab().toImage().convertToFormat(QImag
 
 TForm8::TForm8(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    SetUpForm(*this, "Form8", QString(), QPoint(226, 148));
+    SetUpForm(*this, "Form8", QString());
     resize(658, 515);
 
     auto makeChart = [&](const char* name, const QString& title, int top) {

@@ -10,7 +10,7 @@
 
 TForm6::TForm6(QWidget* parent) : ParameterDialog(parent)
 {
-    SetUpForm(*this, "Form6", QString(), QPoint(186, 147), 13);
+    SetUpForm(*this, "Form6", QString(), 13);
     setFixedSize(606, 287);
 
     RadioGroup1 = MakeRadioGroup(this, "RadioGroup1", QString(), QStringList(5), QRect(20, 8, 93, 193), 0);

@@ -8,7 +8,7 @@
 
 TForm7::TForm7(QWidget* parent) : ParameterDialog(parent)
 {
-    SetUpForm(*this, "Form7", QString(), QPoint(253, 163), 13);
+    SetUpForm(*this, "Form7", QString(), 13);
     setFixedSize(434, 197);
 
     Button2 = MakeButton(this, "Button2", QString(), 160, 152);

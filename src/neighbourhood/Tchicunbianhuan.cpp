@@ -11,7 +11,7 @@
 
 Tchicunbianhuan::Tchicunbianhuan(QWidget* parent) : ParameterDialog(parent)
 {
-    SetUpForm(*this, "chicunbianhuan", QString(), QPoint(218, 152), 16);
+    SetUpForm(*this, "chicunbianhuan", QString(), 16);
     setFixedSize(407, 178);
 
     Label1 = MakeDialogLabel(this, "Label1", QString(), 232, 24);

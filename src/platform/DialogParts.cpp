@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 
 QLabel* MakeDialogLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int pixelSize)
 {
@@ -66,3 +67,17 @@ RadioGroup* MakeRadioGroup(QWidget* parent, const char* name, const QString& cap
     group->SetItemIndex(itemIndex);
     return group;
 }
+
+void RememberItem(RadioGroup* group, const QString& key, const QStringList& words)
+{
+    const qsizetype saved = words.indexOf(QSettings().value(key).toString());
+    if (saved >= 0 && saved < group->Count())
+        group->SetItemIndex(static_cast<int>(saved));
+    QObject::connect(group, &RadioGroup::Clicked, group, [group, key, words] {
+        const int index = group->ItemIndex();
+        if (index >= 0 && index < words.size())
+            QSettings().setValue(key, words[index]);
+    });
+}
+
+QStringList DistanceWords() { return {QStringLiteral("corner"), QStringLiteral("centred")}; }

@@ -23,3 +23,9 @@ SpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int left, int top, int
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left, int top);
 RadioGroup* MakeRadioGroup(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
                            const QRect& geometry, int itemIndex);
+// Starts the group at the item whose word the settings keep under `key`
+// (where they keep one of `words`), and keeps there the word of every item
+// the user chooses from then on.
+void RememberItem(RadioGroup* group, const QString& key, const QStringList& words);
+// The words the settings and the scripts use for the two distances, corner first.
+QStringList DistanceWords();

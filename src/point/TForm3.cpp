@@ -10,7 +10,7 @@
 
 TForm3::TForm3(QWidget* parent) : ParameterDialog(parent)
 {
-    SetUpForm(*this, "Form3", QString(), QPoint(354, 15));
+    SetUpForm(*this, "Form3", QString());
     setFixedSize(466, 214);
 
     Label1 = MakeDialogLabel(this, "Label1", QString(), 224, 48, 16);

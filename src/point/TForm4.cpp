@@ -14,7 +14,7 @@
 
 TForm4::TForm4(QWidget* parent) : ParameterDialog(parent)
 {
-    SetUpForm(*this, "Form4", QString(), QPoint(172, 160), 16);
+    SetUpForm(*this, "Form4", QString(), 16);
     setFixedSize(472, 409);
 
     Label1 = MakeDialogLabel(this, "Label1", QString(), 264, 144);

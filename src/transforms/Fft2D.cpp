@@ -99,6 +99,7 @@ void Fft2D(PictureStore& store)
         _mm_sfence(); // the streamed spectrum is visible before the pass ends
         WriteStripRows(store, v0, lanes, w, strip, order);
     });
+    store.SpectrumBlock = block;
     store.ClampedDisplayPass(h);
 }
 

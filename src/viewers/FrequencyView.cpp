@@ -1,5 +1,6 @@
 #include "viewers/FrequencyView.h"
 
+#include "core/FrequencyDistance.h"
 #include "core/Parallel.h"
 #include "core/PictureStore.h"
 
@@ -14,6 +15,11 @@ TransformBlock ViewBlock(const PictureStore& store) { return TransformBlockOf(st
 bool ViewSourceReady(const PictureStore& store, ViewSource source)
 {
     return source == ViewSource::Spectrum ? store.FftDone != 0 : store.CoefficientsHeld != TransformFlag::None;
+}
+
+bool SpectrumIsStale(const PictureStore& store)
+{
+    return store.FftDone != 0 && !(store.SpectrumBlock == ViewBlock(store));
 }
 
 bool ViewCentred(const ViewOptions& options) { return options.centred && options.source == ViewSource::Spectrum; }
@@ -107,6 +113,9 @@ Readout ReadoutAt(const PictureStore& store, const ViewOptions& options, int cha
     readout.entry = SourceEntry(store, options.source, channel, e.u, e.v);
     readout.magnitude = QuantityOf(ViewQuantity::Magnitude, readout.entry);
     readout.phaseDegrees = std::atan2(readout.entry.im, readout.entry.re) * 180.0 / std::numbers::pi;
-    readout.distance = std::sqrt(static_cast<double>(e.u) * e.u + static_cast<double>(e.v) * e.v);
+    readout.cornerDistance =
+        std::sqrt(static_cast<double>(SquaredDistance(e.u, e.v, block.w, block.h, FilterDistance::Corner)));
+    readout.centredDistance =
+        std::sqrt(static_cast<double>(SquaredDistance(e.u, e.v, block.w, block.h, FilterDistance::Centred)));
     return readout;
 }

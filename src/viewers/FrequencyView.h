@@ -28,6 +28,10 @@ TransformBlock ViewBlock(const PictureStore& store);
 // Whether the store has what the source needs: an fft for the spectrum, a
 // dct or walsh whose coefficients DstPixels still holds for the coefficients.
 bool ViewSourceReady(const PictureStore& store, ViewSource source);
+// Whether the kept spectrum was made from a picture of another block than
+// the current picture's (an open of another size since the last fft): the
+// current block would slice it wrongly, so it needs a new FFT.
+bool SpectrumIsStale(const PictureStore& store);
 // Whether the options centre the view (the coefficients never are).
 bool ViewCentred(const ViewOptions& options);
 
@@ -57,15 +61,17 @@ struct SpectrumPicture {
 SpectrumPicture BuildSpectrumView(const PictureStore& store, const ViewOptions& options);
 
 // The numbers under view pixel (x, y): u and v (signed, -w/2 .. w/2 - 1, when
-// centred), the parts, the modulus, the phase in degrees and the distance
-// sqrt(u^2 + v^2) of the stored entry from entry (0, 0), as the frequency
-// filters measure it.
+// centred), the parts, the modulus, the phase in degrees and the stored
+// entry's distance D both ways the frequency operations measure it: from
+// entry (0, 0) without wrap-around, and from the centre (the frequency the
+// entry stands for).
 struct Readout {
     int u = 0;
     int v = 0;
     Complex entry;
     double magnitude = 0.0;
     double phaseDegrees = 0.0;
-    double distance = 0.0;
+    double cornerDistance = 0.0;
+    double centredDistance = 0.0;
 };
 Readout ReadoutAt(const PictureStore& store, const ViewOptions& options, int channel, int x, int y);

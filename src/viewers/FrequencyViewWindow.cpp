@@ -3,6 +3,7 @@
 #include "app/FileMessages.h"
 #include "core/PictureStore.h"
 #include "io/PictureLoader.h"
+#include "platform/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -120,6 +121,7 @@ FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* par
     : QWidget(parent, Qt::Window), store_(store)
 {
     setObjectName("SpectrumView");
+    PlaceWhenShown(*this);
     ChooseSavePath = [this] {
         return QFileDialog::getSaveFileName(this, tr("保存视图"), QString(), tr("PNG 图像 (*.png)"));
     };
@@ -143,6 +145,9 @@ FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* par
     ZoomBox->addItem(QString());
     for (int zoom = 1; zoom <= MaxZoom; ++zoom)
         ZoomBox->addItem(QStringLiteral("%1:1").arg(zoom));
+    // Each box is as wide as its longest item in the current language.
+    for (QComboBox* box : {SourceBox, QuantityBox, ChannelBox, ZoomBox})
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     SaveButton = new QPushButton(this);
     SaveButton->setObjectName("SaveButton");
 
@@ -249,21 +254,40 @@ int FrequencyViewWindow::Zoom() const { return ZoomBox->currentIndex(); }
 
 void FrequencyViewWindow::SetZoom(int zoom) { ZoomBox->setCurrentIndex(std::clamp(zoom, 0, MaxZoom)); }
 
-bool FrequencyViewWindow::SourceReady() const { return ViewSourceReady(store_, Options().source); }
+bool FrequencyViewWindow::SourceShown() const
+{
+    const ViewSource source = Options().source;
+    return ViewSourceReady(store_, source) && !(source == ViewSource::Spectrum && SpectrumIsStale(store_));
+}
 
 void FrequencyViewWindow::Refresh()
 {
     const ViewOptions options = Options();
     const bool coefficients = options.source == ViewSource::Coefficients;
     CentredBox->setEnabled(!coefficients);
-    SaveButton->setEnabled(SourceReady());
-    CopyAction->setEnabled(SourceReady());
-    if (!SourceReady()) {
+    SaveButton->setEnabled(SourceShown());
+    CopyAction->setEnabled(SourceShown());
+    if (!SourceShown()) {
         picture_.reset();
         Canvas->SetImage(QImage());
-        StateLabel->setText(coefficients ? tr("没有系数：请先进行 DCT 或 Walsh 变换（之后未执行其他操作）。")
-                                         : tr("没有频谱：请先进行 FFT。"));
+        QString state;
+        if (coefficients) {
+            state = tr("没有系数：请先进行 DCT 或 Walsh 变换（之后未执行其他操作）。");
+        } else if (store_.FftDone == 0) {
+            state = tr("没有频谱：请先进行 FFT。");
+        } else {
+            const TransformBlock kept = store_.SpectrumBlock;
+            const TransformBlock now = ViewBlock(store_);
+            state = tr("保存的频谱属于先前的图像（%1 × %2 块），当前图像的块是 %3 × %4：请重新进行 FFT。")
+                        .arg(kept.w)
+                        .arg(kept.h)
+                        .arg(now.w)
+                        .arg(now.h);
+        }
+        StateLabel->setText(state);
+        setWindowTitle(tr("频谱视图"));
         RangeLabel->clear();
+        readoutPixel_.reset();
         ReadoutLabel->clear();
         ApplyZoom();
         return;
@@ -285,6 +309,11 @@ void FrequencyViewWindow::Refresh()
         ranges << tr("%1\n上端 %2\n下端 %3").arg(name, Number(picture_->high[k]), Number(picture_->low[k]));
     }
     RangeLabel->setText(ranges.join("\n\n"));
+    // The readout shows the new numbers of the same entry, or nothing once the view has no such pixel.
+    const QSize size = Canvas->Image().size();
+    if (readoutPixel_ && !(readoutPixel_->x() < size.width() && readoutPixel_->y() < size.height()))
+        readoutPixel_.reset();
+    ReadoutLabel->setText(readoutPixel_ ? ReadoutText(*readoutPixel_) : QString());
     ApplyZoom();
 }
 
@@ -315,8 +344,14 @@ QString FrequencyViewWindow::ReadoutText(QPoint pixel) const
     const int last = options.channel == ViewChannel::Rgb ? 2 : first;
     for (int channel = first; channel <= last; ++channel) {
         const Readout r = ReadoutAt(store_, options, channel, pixel.x(), pixel.y());
-        if (lines.isEmpty())
-            lines << tr("u = %1, v = %2, D = %3").arg(r.u).arg(r.v).arg(Number(r.distance));
+        // The spectrum's filters measure D either way; the coefficients have no negative frequencies.
+        if (lines.isEmpty() && options.source == ViewSource::Spectrum)
+            lines << tr("u = %1, v = %2, D 自角点 = %3, D 自中心 = %4")
+                         .arg(r.u)
+                         .arg(r.v)
+                         .arg(Number(r.cornerDistance), Number(r.centredDistance));
+        else if (lines.isEmpty())
+            lines << tr("u = %1, v = %2, D = %3").arg(r.u).arg(r.v).arg(Number(r.cornerDistance));
         lines << tr("%1：实部 %2，虚部 %3，|F| %4，相位 %5°")
                      .arg(names[channel], Number(r.entry.re), Number(r.entry.im), Number(r.magnitude),
                           Number(r.phaseDegrees));
@@ -324,7 +359,11 @@ QString FrequencyViewWindow::ReadoutText(QPoint pixel) const
     return lines.join('\n');
 }
 
-void FrequencyViewWindow::ShowReadout(QPoint pixel) { ReadoutLabel->setText(ReadoutText(pixel)); }
+void FrequencyViewWindow::ShowReadout(QPoint pixel)
+{
+    readoutPixel_ = pixel;
+    ReadoutLabel->setText(ReadoutText(pixel));
+}
 
 void FrequencyViewWindow::SaveView()
 {

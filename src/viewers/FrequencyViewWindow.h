@@ -61,7 +61,7 @@ public:
     static constexpr int MaxZoom = 16;
     int Zoom() const;
     void SetZoom(int zoom);
-    // The readout of view pixel (x, y), as the line under the picture shows it.
+    // The readout of view pixel (x, y), as the lines under the picture show it.
     QString ReadoutText(QPoint pixel) const;
 
     // The file dialog of "保存视图…"; tests replace it.
@@ -94,9 +94,14 @@ private:
     void ShowReadout(QPoint pixel);
     void ZoomAbout(QPointF position, int steps);
     void ApplyZoom();
-    bool SourceReady() const;
+    // The store has what the chosen source needs, and a spectrum made from
+    // a picture of the current block.
+    bool SourceShown() const;
 
     const PictureStore& store_;
+    // The view pixel the readout describes: it follows the store and the
+    // language until the cursor moves elsewhere.
+    std::optional<QPoint> readoutPixel_;
     QScrollArea* scroll_;
     QWidget* colourBar_;
     std::optional<SpectrumPicture> picture_;

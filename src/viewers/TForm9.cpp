@@ -9,9 +9,7 @@
 #include "viewers/GridModel.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -45,10 +43,8 @@ StringGrid* AddGridTab(QTabWidget* pages, const char* tabName, const char* gridN
 
 TForm9::TForm9(QWidget* parent) : QDialog(parent)
 {
-    SetUpForm(*this, "Form9", QString(), QPoint(0, 0));
+    SetUpForm(*this, "Form9", QString());
     resize(775, 530);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     Label1 = MakeDialogLabel(this, "Label1", QString(), 24, 8, 19);
     PageControl1 = MakePages(this, "PageControl1", QRect(8, 32, 737, 225));

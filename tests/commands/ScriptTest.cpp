@@ -54,6 +54,9 @@ TEST(Script, EveryParameterFillsItsOwnField)
              {{PseudoColourMask::BandPass, PseudoColourMask::HighPass, PseudoColourMask::HighPass}})},
         {"frequency-pseudo-colour green=low",
          FrequencyPseudoColour()({{PseudoColourMask::LowPass, PseudoColourMask::LowPass, PseudoColourMask::BandPass}})},
+        {"frequency-pseudo-colour distance=centred red=high",
+         FrequencyPseudoColour()({{PseudoColourMask::HighPass, PseudoColourMask::HighPass, PseudoColourMask::BandPass},
+                                  FilterDistance::Centred})},
         {"linear d=4 c=3 b=2 a=1", Linear()({1, 2, 3, 4})},
         {"linear c=9", Linear()({0, 0, 9, 0})},
         {"nonlinear d=-5 c=4 b=3 a=2 curve=exp", Nonlinear()({NonlinearCurve::Exponential, 2, 3, 4, -5})},
@@ -167,7 +170,8 @@ TEST(Script, FormatsCanonicalLines)
     using namespace commands;
     EXPECT_EQ(FormatCommandLine(FrequencyFilter()({FilterKind::Butterworth, FilterOperation::Sharpen, 40, 60, 2})),
               "frequency-filter filter=butterworth operation=sharpen d0=40 d1=60 n=2 distance=corner");
-    EXPECT_EQ(FormatCommandLine(FrequencyPseudoColour()({})), "frequency-pseudo-colour red=low green=high blue=band");
+    EXPECT_EQ(FormatCommandLine(FrequencyPseudoColour()({})),
+              "frequency-pseudo-colour red=low green=high blue=band distance=corner");
     EXPECT_EQ(FormatCommandLine(Laplacian()({})), "laplacian result=f-v2f");
     EXPECT_EQ(FormatCommandLine(Fft()({})), "fft");
     EXPECT_EQ(FormatCommandLine(Open()({"/tmp/a.bmp"})), "open /tmp/a.bmp fit=no");

@@ -51,6 +51,7 @@ struct StoreImage {
     std::uint64_t source, values, spectrum, result, work;
     std::int32_t fft, dct, walsh;
     TransformFlag held;
+    TransformBlock spectrumBlock;
     bool equalised, fresh;
     std::minstd_rand random;
     bool operator==(const StoreImage&) const = default;
@@ -80,6 +81,7 @@ struct StoreImage {
         image.dct = store.DctDone;
         image.walsh = store.WalshDone;
         image.held = store.CoefficientsHeld;
+        image.spectrumBlock = store.SpectrumBlock;
         image.equalised = store.Equalised;
         image.fresh = store.WorkIsFresh();
         image.random = SharedRandom();
@@ -101,6 +103,7 @@ std::string Differences(const StoreImage& a, const StoreImage& b)
     note(a.work == b.work, "work");
     note(a.fft == b.fft && a.dct == b.dct && a.walsh == b.walsh, "flags");
     note(a.held == b.held, "coefficients");
+    note(a.spectrumBlock == b.spectrumBlock, "spectrum block");
     note(a.equalised == b.equalised, "equalised");
     note(a.fresh == b.fresh, "fresh");
     note(a.random == b.random, "random");

@@ -187,6 +187,7 @@ TEST(FrequencyFilter, OneSweepWithKeptFactorsGivesWhatFilterThenInverseGives)
     struct Press {
         Bitmap picture;
         std::optional<FrequencyFilterParams> filter; // otherwise pseudo-colour
+        FilterDistance masksDistance = FilterDistance::Corner;
     };
     const Bitmap wide = MakePicture(70, 40, [](int x, int y) {
         return Bitmap::Rgb((x * 37 + y * 11) % 256, (x * y * 5) % 256, (200 + x - 3 * y) % 256);
@@ -202,6 +203,7 @@ TEST(FrequencyFilter, OneSweepWithKeptFactorsGivesWhatFilterThenInverseGives)
         {wide, std::nullopt},
         {tall, Filter(FilterKind::Ideal, Sharpen, 4, 15, 0)}, // same parameters, another block
         {tall, std::nullopt},
+        {tall, std::nullopt, FilterDistance::Centred},
     };
     PictureStore fused;
     PictureStore twoSteps;
@@ -218,7 +220,8 @@ TEST(FrequencyFilter, OneSweepWithKeptFactorsGivesWhatFilterThenInverseGives)
             FrequencyFilterAndInverse(fused, *press.filter);
             FrequencyFilter(twoSteps, *press.filter);
         } else {
-            const FrequencyPseudoColourParams masks;
+            FrequencyPseudoColourParams masks;
+            masks.distance = press.masksDistance;
             FrequencyPseudoColourAndInverse(fused, masks);
             FrequencyPseudoColour(twoSteps, masks);
         }
@@ -270,8 +273,9 @@ TEST(FrequencyPseudoColour, ZoneFactorsOfA256Block)
 }
 
 // Every entry of a block, with parts that saturate, signed zeros and
-// fractions, against each mask's formulas written out one entry at a time;
-// a block one row tall takes the path for parts left over after whole groups.
+// fractions, against each mask's formulas written out one entry at a time,
+// from the corner and from the centre; a block one row tall takes the path
+// for parts left over after whole groups, and a 1 x 1 block has the smallest M.
 TEST(FrequencyPseudoColour, EveryEntryGetsItsZonesFormulaToTheBit)
 {
     auto reference = [](PseudoColourMask mask, double part, double d, double m) -> double {
@@ -289,36 +293,68 @@ TEST(FrequencyPseudoColour, EveryEntryGetsItsZonesFormulaToTheBit)
         return part;
     };
     const double parts[] = {-0.0, 0.0, 0.75, -0.75, 1e12, -1e12, 2147483647.5, -2147483649.0, 123.456, -98765.4321, 3.0};
-    for (const auto& [width, height] : {std::pair{16, 8}, std::pair{8, 1}}) {
-        PictureStore store;
-        store.AcceptOpenedPicture(Bitmap(width, height));
-        std::size_t next = 0;
-        for (int c = 0; c < 3; ++c)
-            for (int i = 0; i < width * height; ++i, ++next)
-                store.SpectrumBuf[c][i] = {parts[next % std::size(parts)], parts[(next * 7 + 3) % std::size(parts)]};
-        std::vector<Complex> before[3];
-        for (int c = 0; c < 3; ++c)
-            before[c].assign(store.SpectrumBuf[c].Data(), store.SpectrumBuf[c].Data() + width * height);
-        const FrequencyPseudoColourParams params{
-            {PseudoColourMask::LowPass, PseudoColourMask::BandPass, PseudoColourMask::HighPass}};
-        FrequencyPseudoColour(store, params);
-        const double m = std::sqrt(static_cast<double>(width * width + height * height));
-        for (int c = 0; c < 3; ++c)
-            for (int u = 0; u < width; ++u)
-                for (int v = 0; v < height; ++v) {
-                    const double d = std::sqrt(static_cast<double>(u * u + v * v));
-                    const Complex was = before[c][static_cast<std::size_t>(u * height + v)];
-                    const Complex got = store.SpectrumBuf[c][static_cast<std::size_t>(u * height + v)];
-                    const double re = reference(params.masks[c], was.re, d, m);
-                    const double im = reference(params.masks[c], was.im, d, m);
-                    ASSERT_EQ(std::memcmp(&got.re, &re, sizeof re), 0)
-                        << width << "x" << height << " channel " << c << " (" << u << ", " << v << "): " << got.re
-                        << " vs " << re;
-                    ASSERT_EQ(std::memcmp(&got.im, &im, sizeof im), 0)
-                        << width << "x" << height << " channel " << c << " (" << u << ", " << v << "): " << got.im
-                        << " vs " << im;
-                }
+    for (const FilterDistance distance : {FilterDistance::Corner, FilterDistance::Centred})
+        for (const auto& [width, height] : {std::pair{16, 8}, std::pair{8, 1}, std::pair{1, 1}}) {
+            const bool centred = distance == FilterDistance::Centred;
+            const std::string where =
+                std::to_string(width) + "x" + std::to_string(height) + (centred ? " centred" : " corner");
+            PictureStore store;
+            store.AcceptOpenedPicture(Bitmap(width, height));
+            std::size_t next = 0;
+            for (int c = 0; c < 3; ++c)
+                for (int i = 0; i < width * height; ++i, ++next)
+                    store.SpectrumBuf[c][i] = {parts[next % std::size(parts)],
+                                               parts[(next * 7 + 3) % std::size(parts)]};
+            std::vector<Complex> before[3];
+            for (int c = 0; c < 3; ++c)
+                before[c].assign(store.SpectrumBuf[c].Data(), store.SpectrumBuf[c].Data() + width * height);
+            const FrequencyPseudoColourParams params{
+                {PseudoColourMask::LowPass, PseudoColourMask::BandPass, PseudoColourMask::HighPass}, distance};
+            FrequencyPseudoColour(store, params);
+            // From the centre no entry lies farther than half the diagonal: M/2 takes the place of M.
+            const double m = std::sqrt(static_cast<double>(width * width + height * height)) / (centred ? 2 : 1);
+            for (int c = 0; c < 3; ++c)
+                for (int u = 0; u < width; ++u)
+                    for (int v = 0; v < height; ++v) {
+                        const int du = centred ? std::min(u, width - u) : u;
+                        const int dv = centred ? std::min(v, height - v) : v;
+                        const double d = std::sqrt(static_cast<double>(du * du + dv * dv));
+                        const Complex was = before[c][static_cast<std::size_t>(u * height + v)];
+                        const Complex got = store.SpectrumBuf[c][static_cast<std::size_t>(u * height + v)];
+                        const double re = reference(params.masks[c], was.re, d, m);
+                        const double im = reference(params.masks[c], was.im, d, m);
+                        ASSERT_EQ(std::memcmp(&got.re, &re, sizeof re), 0)
+                            << where << " channel " << c << " (" << u << ", " << v << "): " << got.re << " vs " << re;
+                        ASSERT_EQ(std::memcmp(&got.im, &im, sizeof im), 0)
+                            << where << " channel " << c << " (" << u << ", " << v << "): " << got.im << " vs " << im;
+                    }
+        }
+}
+
+// From the centre the far zone is the middle of the array, the highest
+// frequencies: the low-pass keeps the corner entries a corner mask removes.
+TEST(FrequencyPseudoColour, CentredZonesLieAroundTheZeroFrequency)
+{
+    const PseudoColourZones zones(256, 256, FilterDistance::Centred);
+    EXPECT_DOUBLE_EQ(zones.m, std::sqrt(2.0) * 128);
+    EXPECT_EQ(
+        zones.ZoneOf(std::sqrt(static_cast<double>(SquaredDistance(255, 255, 256, 256, FilterDistance::Centred)))), 0);
+    EXPECT_EQ(
+        zones.ZoneOf(std::sqrt(static_cast<double>(SquaredDistance(128, 128, 256, 256, FilterDistance::Centred)))), 2);
+    EXPECT_GT(PseudoColourZones(1, 1, FilterDistance::Centred).m, 0.0);
+
+    PictureStore store;
+    store.AcceptOpenedPicture(Bitmap(256, 256));
+    for (int c = 0; c < 3; ++c) {
+        store.SpectrumBuf[c][255 * 256 + 255] = {1000.5, -1000.5};
+        store.SpectrumBuf[c][128 * 256 + 128] = {1000.5, -1000.5};
     }
+    FrequencyPseudoColour(store, {{PseudoColourMask::LowPass, PseudoColourMask::HighPass, PseudoColourMask::BandPass},
+                                  FilterDistance::Centred});
+    EXPECT_EQ(store.SpectrumBuf[0][255 * 256 + 255].re, 1000.5) << "the low-pass keeps (-1, -1) exactly";
+    EXPECT_EQ(store.SpectrumBuf[0][128 * 256 + 128].re, 0.0) << "and removes the highest frequency";
+    EXPECT_EQ(store.SpectrumBuf[1][255 * 256 + 255].re, 0.0);
+    EXPECT_EQ(store.SpectrumBuf[1][128 * 256 + 128].re, 1000.5);
 }
 
 TEST(FrequencyPseudoColour, SameMaskKeepsAGrayPictureGray)
@@ -370,6 +406,7 @@ TEST(FrequencyCommands, GatedAndDefaultsAsTheDialogs)
     EXPECT_EQ(masks.masks[0], PseudoColourMask::LowPass);
     EXPECT_EQ(masks.masks[1], PseudoColourMask::HighPass);
     EXPECT_EQ(masks.masks[2], PseudoColourMask::BandPass);
+    EXPECT_EQ(masks.distance, FilterDistance::Corner) << "every earlier script keeps its result";
 }
 
 } // namespace

@@ -240,4 +240,46 @@ TEST_F(FrequencyButtons, ConfirmFiltersAndShowsTheInverseCancelChangesNothing)
     EXPECT_EQ(Control<SpinEdit>(*form.Form12, "dd0")->Value(), 20) << "the dialog keeps its values";
 }
 
+// The distance sits in each dialog beside the described controls, goes with
+// the operation into what runs and what is recorded, and each dialog
+// remembers its own choice for the next run of the workbench.
+TEST_F(FrequencyButtons, TheDistanceChoiceRunsIsRecordedAndRemembered)
+{
+    for (QWidget* dialog : {static_cast<QWidget*>(form.Form12), static_cast<QWidget*>(form.Form11)}) {
+        auto* distance = Control<RadioGroup>(*dialog, "distance");
+        EXPECT_EQ(distance->parentWidget(), dialog) << "in the dialog, not in its transfer panel";
+        EXPECT_EQ(distance->ItemIndex(), 0) << "from the corner, as the dialogs have always measured";
+        EXPECT_EQ(distance->title(), "距离");
+        EXPECT_EQ(distance->Item(1)->text(), "自中心");
+    }
+    form.findChild<QPushButton*>("Bfft")->click();
+    ClickWithDialog("Bpinlvrouhua", [&](QWidget*) {
+        Control<RadioGroup>(*form.Form12, "distance")->Item(1)->click();
+        Control<SpinEdit>(*form.Form12, "dd0")->Editor()->setText("20");
+        Control<QPushButton>(*form.Form12, "Button1")->click();
+    });
+    // (0, 255) stands for the frequency (0, -1): a centred low-pass keeps it.
+    EXPECT_NE(form.Store().SpectrumBuf[0][255].re, 0.0);
+    EXPECT_EQ(form.Record().Lines().back().text,
+              "frequency-filter filter=ideal operation=smooth d0=20 d1=21 n=0 distance=centred");
+    ClickWithDialog("Bpinyuweise", [&](QWidget*) { Control<QPushButton>(*form.Form11, "Button1")->click(); });
+    EXPECT_EQ(form.Record().Lines().back().text,
+              "frequency-pseudo-colour red=low green=high blue=band distance=corner");
+    ClickWithDialog("Bpinyuweise", [&](QWidget*) {
+        Control<RadioGroup>(*form.Form11, "distance")->Item(1)->click();
+        Control<QPushButton>(*form.Form11, "Button1")->click();
+    });
+    EXPECT_EQ(form.Record().Lines().back().text,
+              "frequency-pseudo-colour red=low green=high blue=band distance=centred");
+
+    // A later run of the workbench starts from the last choices, each dialog its own.
+    TForm12 filter;
+    TForm11 colours;
+    EXPECT_EQ(filter.params().distance, FilterDistance::Centred);
+    EXPECT_EQ(colours.params().distance, FilterDistance::Centred);
+    Control<RadioGroup>(filter, "distance")->Item(0)->click();
+    EXPECT_EQ(TForm12().params().distance, FilterDistance::Corner);
+    EXPECT_EQ(TForm11().params().distance, FilterDistance::Centred);
+}
+
 } // namespace

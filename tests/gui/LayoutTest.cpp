@@ -1,6 +1,11 @@
 // Every window of the workbench as a user sees it: run on the offscreen
-// platform with a 1600 x 1200 screen, once at scale 1 and once with
-// QT_SCALE_FACTOR=2 (see tests/CMakeLists.txt).
+// platform with a 1600 x 1200 screen at scale 1 and with QT_SCALE_FACTOR=2,
+// and with a 1366 x 768 screen at scale 1, each in Chinese and in English
+// (see tests/CMakeLists.txt). The main window stays open, so the others
+// open beside it as they do for a user; the frequency dialogs are seen with
+// their transfer panels closed and open.
+#include "app/HistoryWindow.h"
+#include "app/Language.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
 #include "app/TWarning.h"
@@ -16,9 +21,14 @@
 #include "point/MappingIllustration.h"
 #include "point/TForm3.h"
 #include "point/TForm4.h"
+#include "platform/RadioGroup.h"
+#include "viewers/FrequencyViewWindow.h"
+#include "viewers/MagnifierWindow.h"
 #include "viewers/TForm9.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -28,10 +38,12 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -75,10 +87,39 @@ struct TextPlace {
     QString text;
 };
 
+// The room a text of several lines takes: its widest line, and its lines.
+QSize TextSize(const QFontMetrics& metrics, const QString& text)
+{
+    const QStringList lines = text.split('\n');
+    int width = 0;
+    int tallest = 0;
+    for (const QString& line : lines) {
+        width = std::max(width, metrics.horizontalAdvance(line));
+        // The line's own height: Chinese characters come from a taller fallback font.
+        tallest = std::max(tallest, metrics.boundingRect(line).height());
+    }
+    return {width, static_cast<int>(lines.size() - 1) * metrics.lineSpacing() + tallest};
+}
+
 TextPlace PlaceOfText(const QWidget* widget)
 {
     const QStyle* style = widget->style();
+    if (const auto* box = qobject_cast<const QComboBox*>(widget)) {
+        // Every item must show whole when chosen.
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        QString widest;
+        for (int i = 0; i < box->count(); ++i)
+            if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > box->fontMetrics().horizontalAdvance(widest))
+                widest = box->itemText(i);
+        option.currentText = widest;
+        return {style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box), widest};
+    }
     if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        // A label that wraps its words has no width to keep.
+        if (label->wordWrap())
+            return {};
         const int indent = label->indent() > 0 ? label->indent() : 0;
         return {label->contentsRect().adjusted(label->margin() + indent, label->margin(), -label->margin(),
                                                -label->margin()),
@@ -123,57 +164,159 @@ TextPlace PlaceOfText(const QWidget* widget)
     return {};
 }
 
+// A window as the test shows it: the frequency dialogs with their transfer
+// panel closed or open (and the pseudo-colour's masks from the centre, whose
+// notes are the longer ones).
+struct View {
+    QWidget* window;
+    bool panelOpen = false;
+    bool centred = false;
+};
+
+std::string Describe(const View& view)
+{
+    return Describe(view.window) + (view.panelOpen ? " with its transfer panel" : "") +
+           (view.centred ? ", centred" : "");
+}
+
 class Layout : public testing::Test {
 protected:
-    std::vector<QWidget*> Windows()
+    Layout()
     {
-        return {&form,      form.Warning, form.Form2, form.Form3,          form.Form4,  form.Form6,
-                form.Form7, form.Form8,   form.Form9, form.chicunbianhuan, form.Form11, form.Form12};
+        form.ShowMessage = [](const QString&) {};
+        Show(View{&form});
     }
-    static void Show(QWidget* window)
+    ~Layout() override
     {
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << Describe(window);
+        // The language the run started in, for the next test.
+        ApplyLanguage(startLanguage_);
+    }
+
+    std::vector<View> Views()
+    {
+        std::vector<View> views;
+        for (QWidget* window :
+             {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Warning), static_cast<QWidget*>(form.Form2),
+              static_cast<QWidget*>(form.Form3), static_cast<QWidget*>(form.Form4), static_cast<QWidget*>(form.Form6),
+              static_cast<QWidget*>(form.Form7), static_cast<QWidget*>(form.Form8), static_cast<QWidget*>(form.Form9),
+              static_cast<QWidget*>(form.chicunbianhuan), static_cast<QWidget*>(form.Form11),
+              static_cast<QWidget*>(form.Form12), static_cast<QWidget*>(form.SpectrumView()),
+              static_cast<QWidget*>(form.Magnifier()), static_cast<QWidget*>(form.History())})
+            views.push_back({window});
+        views.push_back({form.Form12, true});
+        views.push_back({form.Form11, true});
+        views.push_back({form.Form11, true, true});
+        return views;
+    }
+    static void Show(const View& view)
+    {
+        if (auto* toggle = view.window->findChild<QPushButton*>("TransferButton")) {
+            if (toggle->isChecked() != view.panelOpen)
+                toggle->click();
+            view.window->findChild<RadioGroup*>("distance")->SetItemIndex(view.centred ? 1 : 0);
+            view.window->findChild<RadioGroup*>("distance")->Clicked();
+        }
+        view.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.window)) << Describe(view);
+        // The panels follow their dialog's controls once the events of a change are done.
+        QCoreApplication::processEvents();
+    }
+    void HideAllButTheMainWindow(const View& view)
+    {
+        if (view.window != &form)
+            view.window->hide();
+    }
+    // Switches the language through the menu, as a user does.
+    void SwitchLanguage()
+    {
+        (CurrentLanguage() == Language::English ? form.CHINESE : form.ENGLISH)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCoreApplication::processEvents();
+    }
+
+    // Every text of the window's visible controls shows whole, in a font that reads.
+    static void ExpectEveryTextWhole(const View& view, const char* when)
+    {
+        for (QWidget* widget : view.window->findChildren<QWidget*>()) {
+            const TextPlace place = PlaceOfText(widget);
+            if (place.text.isEmpty() || !widget->isVisibleTo(view.window))
+                continue;
+            const QSize needed = TextSize(widget->fontMetrics(), place.text);
+            EXPECT_LE(needed.width(), place.room.width())
+                << when << Describe(widget) << ": \"" << place.text.toStdString() << "\" in "
+                << widget->font().pixelSize() << " px needs " << needed.width() << " pixels, has " << Text(place.room);
+            EXPECT_LE(needed.height(), place.room.height() + 2)
+                << when << Describe(widget) << ": \"" << place.text.toStdString()
+                << "\" is cut at the top or bottom, room " << Text(place.room);
+            EXPECT_GE(QFontInfo(widget->font()).pixelSize(), 9) << when << Describe(widget);
+        }
     }
 
     TForm1 form;
+    const Language startLanguage_ = CurrentLanguage();
 };
 
-TEST_F(Layout, RunsOnALargeScreenAtTheScaleUnderTest)
+TEST_F(Layout, RunsOnTheScreenAtTheScaleUnderTest)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->geometry().size() * screen->devicePixelRatio(), QSize(1600, 1200));
+    const QSize expected =
+        qEnvironmentVariable("DIPWB_TEST_SCREEN") == QStringLiteral("1366x768") ? QSize(1366, 768) : QSize(1600, 1200);
+    EXPECT_EQ(screen->geometry().size() * screen->devicePixelRatio(), expected);
     EXPECT_DOUBLE_EQ(screen->devicePixelRatio(), qEnvironmentVariableIntValue("QT_SCALE_FACTOR") == 2 ? 2.0 : 1.0);
 }
 
 TEST_F(Layout, EveryTextShowsWhole)
 {
-    for (QWidget* window : Windows()) {
-        Show(window);
-        for (QWidget* widget : window->findChildren<QWidget*>()) {
-            const TextPlace place = PlaceOfText(widget);
-            if (place.text.isEmpty() || !widget->isVisibleTo(window))
-                continue;
-            const QFontMetrics metrics = widget->fontMetrics();
-            const int width = metrics.horizontalAdvance(place.text);
-            EXPECT_LE(width, place.room.width())
-                << Describe(widget) << ": \"" << place.text.toStdString() << "\" in " << widget->font().pixelSize()
-                << " px needs " << width << " pixels, has " << Text(place.room);
-            // The text's own line height: Chinese characters come from a taller fallback font.
-            EXPECT_LE(metrics.boundingRect(place.text).height(), place.room.height() + 2)
-                << Describe(widget) << ": \"" << place.text.toStdString() << "\" is cut at the top or bottom, room "
-                << Text(place.room);
-            EXPECT_GE(QFontInfo(widget->font()).pixelSize(), 9) << Describe(widget);
-        }
-        window->hide();
+    for (const View& view : Views()) {
+        Show(view);
+        ExpectEveryTextWhole(view, "");
+        HideAllButTheMainWindow(view);
     }
+}
+
+// A switch of language with every window open sets every text again and
+// measures the controls for it: the readout of the spectrum view speaks the
+// new language, and no text is cut (a combo box measured once for the other
+// language would cut its longer items).
+TEST_F(Layout, SwitchingTheLanguageWithTheWindowsOpenKeepsEveryTextWhole)
+{
+    form.Bfft->click();
+    std::vector<View> views = Views();
+    // One of each window: the frequency dialogs with their panels open.
+    std::erase_if(views, [](const View& view) {
+        return view.window->findChild<QPushButton*>("TransferButton") && (!view.panelOpen || view.centred);
+    });
+    for (const View& view : views)
+        Show(view);
+    FrequencyViewWindow* spectrum = form.SpectrumView();
+    spectrum->SetZoom(1);
+    QMouseEvent move(QEvent::MouseMove, QPointF(3.5, 2.5), QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(spectrum->Canvas, &move);
+    const QString readoutBefore = spectrum->ReadoutLabel->text();
+    ASSERT_FALSE(readoutBefore.isEmpty());
+
+    SwitchLanguage();
+    EXPECT_NE(spectrum->ReadoutLabel->text(), readoutBefore);
+    EXPECT_EQ(spectrum->ReadoutLabel->text(), spectrum->ReadoutText({3, 2})) << "the same entry, in the new language";
+    for (const View& view : views) {
+        ExpectEveryTextWhole(view, "after the switch: ");
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(view.window->frameGeometry()))
+            << Describe(view) << " at " << Text(view.window->frameGeometry());
+    }
+    SwitchLanguage();
+    EXPECT_EQ(spectrum->ReadoutLabel->text(), readoutBefore);
+    for (const View& view : views)
+        ExpectEveryTextWhole(view, "after switching back: ");
+    for (const View& view : views)
+        HideAllButTheMainWindow(view);
 }
 
 TEST_F(Layout, NoTwoControlsOverlap)
 {
-    for (QWidget* window : Windows()) {
-        Show(window);
+    for (const View& view : Views()) {
+        QWidget* window = view.window;
+        Show(view);
         std::vector<QWidget*> parents{window == &form ? form.centralWidget() : window};
         for (QGroupBox* group : window->findChildren<QGroupBox*>())
             parents.push_back(group);
@@ -195,18 +338,46 @@ TEST_F(Layout, NoTwoControlsOverlap)
                     << Describe(controls[i]) << " " << Text(controls[i]->geometry()) << " reaches out of its parent";
             }
         }
-        window->hide();
+        HideAllButTheMainWindow(view);
     }
 }
 
-TEST_F(Layout, EveryWindowOpensOnTheScreen)
+// Every window lies inside the screen's available area, beside the main
+// window where there is room, and every control can be reached: it lies
+// inside its window.
+TEST_F(Layout, EveryWindowOpensOnTheScreenWithEveryControlInside)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    for (QWidget* window : Windows()) {
-        Show(window);
-        EXPECT_TRUE(available.contains(window->frameGeometry()))
-            << Describe(window) << " at " << Text(window->frameGeometry()) << " on " << Text(available);
-        window->hide();
+    const QRect main = form.frameGeometry();
+    for (const View& view : Views()) {
+        QWidget* window = view.window;
+        Show(view);
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(available.contains(frame)) << Describe(view) << " at " << Text(frame) << " on " << Text(available);
+        if (window != &form) {
+            const bool roomBeside =
+                frame.width() <= std::max(available.right() - main.right(), main.left() - available.left());
+            if (roomBeside) {
+                EXPECT_FALSE(frame.intersects(main))
+                    << Describe(view) << " at " << Text(frame) << " covers the main window " << Text(main);
+            }
+        }
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(window) || control->isWindow() || control->window() != window ||
+                control->size().isEmpty())
+                continue;
+            const QRect place(control->mapTo(window, QPoint(0, 0)), control->size());
+            // What a scroll area or a tab page holds may lie beyond its view; the view itself must not.
+            bool scrolled = false;
+            for (QWidget* parent = control->parentWidget(); parent && parent != window; parent = parent->parentWidget())
+                scrolled |= parent->objectName() == QLatin1String("qt_scrollarea_viewport");
+            if (!scrolled) {
+                EXPECT_TRUE(window->rect().contains(place))
+                    << Describe(control) << " at " << Text(place) << " lies outside " << Describe(view) << " "
+                    << Text(window->rect());
+            }
+        }
+        HideAllButTheMainWindow(view);
     }
 }
 
@@ -245,6 +416,40 @@ TEST(WindowPlacement, MovesAWindowJustEnoughToFit)
         EXPECT_EQ(PlaceWithin(c.frame, screen), c.expected) << Text(c.frame);
     // A second monitor to the right of the first.
     EXPECT_EQ(PlaceWithin(QRect(1700, 900, 400, 300), QRect(1600, 0, 1024, 768)), QPoint(1700, 468));
+}
+
+TEST(WindowPlacement, OpensBesideTheMainWindowWhereThereIsRoom)
+{
+    const QRect screen(0, 0, 1600, 1200);
+    struct Case {
+        const char* what;
+        QRect anchor;
+        QSize size;
+        QRect available;
+        QPoint expected;
+    } cases[] = {
+        {"to the right, tops level", {610, 407, 384, 447}, {487, 296}, screen, {994, 407}},
+        {"to the right, moved up to fit", {610, 1000, 384, 150}, {487, 296}, screen, {994, 904}},
+        {"no room to the right: to the left", {1200, 100, 384, 447}, {300, 200}, screen, {900, 100}},
+        {"no room at the sides: below", {200, 100, 600, 400}, {500, 300}, {0, 0, 1000, 800}, {200, 500}},
+        {"no room below either: above", {200, 400, 600, 400}, {500, 300}, {0, 0, 1000, 800}, {200, 100}},
+        {"no room anywhere: inside, covering the least",
+         {100, 100, 600, 400},
+         {500, 300},
+         {0, 0, 800, 600},
+         {100, 300}},
+        {"on a second screen", {1700, 100, 384, 447}, {300, 200}, {1600, 0, 1024, 768}, {2084, 100}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceBeside(c.size, c.anchor, c.available), c.expected) << c.what;
+}
+
+TEST(WindowPlacement, ShrinksAWindowToTheAreaFrameIncluded)
+{
+    const QMargins frame(1, 20, 1, 1);
+    EXPECT_EQ(FitWithin({640, 560}, frame, {800, 600}, {200, 100}), QSize(640, 560)) << "fits as it is";
+    EXPECT_EQ(FitWithin({658, 600}, frame, {800, 600}, {200, 100}), QSize(658, 579)) << "its frame ended below";
+    EXPECT_EQ(FitWithin({900, 700}, frame, {800, 600}, {850, 100}), QSize(850, 579)) << "never below its minimum";
 }
 
 } // namespace

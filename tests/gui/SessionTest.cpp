@@ -38,6 +38,7 @@ void ExpectSameStore(const PictureStore& a, const PictureStore& b, const std::st
     EXPECT_EQ(a.FftDone, b.FftDone) << where;
     EXPECT_EQ(a.DctDone, b.DctDone) << where;
     EXPECT_EQ(a.WalshDone, b.WalshDone) << where;
+    EXPECT_TRUE(a.SpectrumBlock == b.SpectrumBlock) << where << ": the block of the kept spectrum";
     EXPECT_EQ(std::memcmp(a.SrcPixels.Data(), b.SrcPixels.Data(), ChannelArray::Count * sizeof(std::int32_t)), 0)
         << where << ": SrcPixels";
     EXPECT_EQ(std::memcmp(a.DstPixels.Data(), b.DstPixels.Data(), ChannelArray::Count * sizeof(std::int32_t)), 0)

@@ -12,6 +12,8 @@
 #include "platform/SpinEdit.h"
 
 #include <QChartView>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -40,15 +43,37 @@ bool SameBytes(const QImage& shown, const ByteImage& expected)
     return true;
 }
 
-TEST(TransferPanel, ClosedByDefaultTheToggleWidensAndRestoresTheDescribedSize)
+TEST(TransferPanel, GoesBesideTheControlsWhereThereIsRoomElseBelow)
+{
+    const QSize minimum(320, 160);
+    const struct {
+        const char* what;
+        QSize described, preferred, room;
+        QRect place;
+    } cases[] = {
+        {"room beside", {485, 274}, {520, 274}, {1600, 1170}, {485, 0, 520, 274}},
+        {"just room beside", {485, 274}, {520, 274}, {1005, 274}, {485, 0, 520, 274}},
+        {"below at full height", {485, 274}, {520, 274}, {798, 587}, {0, 274, 520, 274}},
+        {"below, as tall as the room leaves", {536, 344}, {540, 344}, {798, 587}, {0, 344, 540, 243}},
+        {"below, as wide as the dialog", {600, 300}, {520, 274}, {700, 700}, {0, 300, 600, 274}},
+        {"no room below: beside, narrower", {536, 344}, {540, 344}, {900, 400}, {536, 0, 364, 344}},
+        {"no room anywhere: below at its smallest", {536, 344}, {540, 344}, {600, 400}, {0, 344, 540, 160}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TransferPanelPlace(c.described, c.preferred, minimum, c.room), c.place) << c.what;
+}
+
+// Opened on the test's screen, the panel takes the place TransferPanelPlace
+// gives; the controls stay where they are and the dialog on the screen.
+TEST(TransferPanel, ClosedByDefaultTheToggleOpensItWhereItFitsAndRestoresTheDescribedSize)
 {
     TForm11 form11;
     TForm12 form12;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
         ParameterDialog* dialog;
         QSize described;
-        int panelWidth;
-    } cases[] = {{&form12, QSize(485, 274), 520}, {&form11, QSize(536, 344), 540}};
+    } cases[] = {{&form12, QSize(485, 274)}, {&form11, QSize(536, 344)}};
     for (const Case& c : cases) {
         QWidget& dialog = *c.dialog;
         const std::string name = dialog.objectName().toStdString();
@@ -56,18 +81,31 @@ TEST(TransferPanel, ClosedByDefaultTheToggleWidensAndRestoresTheDescribedSize)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog)) << name;
         auto* panel = Control<TransferPanel>(dialog, "TransferPanel");
         auto* toggle = Control<QPushButton>(dialog, "TransferButton");
-        const QRect confirm = c.dialog->ConfirmButton()->geometry();
+        QList<QWidget*> controls;
+        QList<QRect> places;
+        for (QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control != panel) {
+                controls << control;
+                places << control->geometry();
+            }
         EXPECT_EQ(toggle->text(), "显示传递函数");
         EXPECT_EQ(dialog.size(), c.described) << name;
         EXPECT_FALSE(panel->isVisible()) << name;
 
         toggle->click();
         Settle();
-        EXPECT_EQ(dialog.size(), QSize(c.described.width() + c.panelWidth, c.described.height())) << name;
+        const QRect place =
+            TransferPanelPlace(c.described, panel->PreferredSize(), panel->minimumSize(), available.size());
+        EXPECT_EQ(panel->geometry(), place) << name;
+        EXPECT_EQ(dialog.size(), c.described.expandedTo(QSize(place.right() + 1, place.bottom() + 1))) << name;
         EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << name << " stays of fixed size";
+        EXPECT_TRUE(available.contains(dialog.frameGeometry())) << name;
         EXPECT_TRUE(panel->isVisible()) << name;
-        EXPECT_EQ(panel->geometry(), QRect(c.described.width(), 0, c.panelWidth, c.described.height())) << name;
-        EXPECT_EQ(c.dialog->ConfirmButton()->geometry(), confirm) << name << ": the controls stay in place";
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            EXPECT_EQ(controls[i]->geometry(), places[i]) << name << ": the controls stay in place";
+            EXPECT_FALSE(controls[i]->geometry().intersects(place))
+                << name << ": " << controls[i]->objectName().toStdString();
+        }
         EXPECT_GT(panel->Curve(0)->count(), 1000) << name;
         const QImage shown = dialog.grab().toImage();
         EXPECT_EQ(shown.size(), dialog.size() * shown.devicePixelRatio()) << name;
@@ -76,6 +114,28 @@ TEST(TransferPanel, ClosedByDefaultTheToggleWidensAndRestoresTheDescribedSize)
         EXPECT_EQ(dialog.size(), c.described) << name;
         EXPECT_FALSE(panel->isVisible()) << name;
         dialog.hide();
+    }
+}
+
+// The panel lays out its chart, picture and notes for any size from its smallest.
+TEST(TransferPanel, LaysItselfOutForTheSizeItIsGiven)
+{
+    TForm11 form;
+    auto* panel = Control<TransferPanel>(form, "TransferPanel");
+    Control<QPushButton>(form, "TransferButton")->click();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (const QSize size : {panel->PreferredSize(), QSize(540, 243), panel->minimumSize(), QSize(900, 500)}) {
+        panel->resize(size);
+        const QRect inside = panel->rect();
+        QRect last;
+        for (const char* part : {"TransferChart", "TransferPicture", "TransferControls"}) {
+            const QRect geometry = Control<QWidget>(*panel, part)->geometry();
+            EXPECT_TRUE(inside.contains(geometry)) << part << " at " << size.width() << " x " << size.height();
+            EXPECT_FALSE(geometry.intersects(last)) << part;
+            last = geometry;
+        }
+        EXPECT_GE(Control<QWidget>(*panel, "TransferChart")->width(), 100);
     }
 }
 
@@ -195,7 +255,9 @@ TEST(TransferPanel, PseudoColourPanelShowsTheMasksTheOperationApplies)
     auto* panel = Control<TransferPanel>(form, "TransferPanel");
     Control<RadioGroup>(form, "RadioGroup1")->Item(2)->click(); // red high-pass
     Control<RadioGroup>(form, "RadioGroup3")->Item(0)->click(); // blue low-pass
-    for (const auto& [w, h] : {std::pair{32, 16}, std::pair{64, 64}}) {
+    for (const auto& [w, h, centred] :
+         {std::tuple{32, 16, false}, std::tuple{64, 64, false}, std::tuple{64, 64, true}, std::tuple{16, 32, true}}) {
+        Control<RadioGroup>(form, "distance")->Item(centred ? 1 : 0)->click();
         const TransformBlock block = TransformBlockOf(w, h);
         form.SetBlock(block);
         auto* toggle = Control<QPushButton>(form, "TransferButton");
@@ -227,12 +289,13 @@ TEST(TransferPanel, PseudoColourPanelShowsTheMasksTheOperationApplies)
                     wrong += std::abs(channels[c] - expected) > 0.5 + 1e-6;
                 }
             }
-        EXPECT_EQ(wrong, 0) << w << " x " << h;
+        EXPECT_EQ(wrong, 0) << w << " x " << h << (centred ? " centred" : "");
 
-        const PseudoColourZones zones(w, h);
+        ASSERT_EQ(params.distance, centred ? FilterDistance::Centred : FilterDistance::Corner);
+        const PseudoColourZones zones(w, h, params.distance);
         for (int c = 0; c < 3; ++c) {
             const QList<QPointF> points = panel->Curve(c)->points();
-            EXPECT_EQ(points.back().x(), LargestDistance(w, h, FilterDistance::Corner));
+            EXPECT_EQ(points.back().x(), LargestDistance(w, h, params.distance));
             int off = 0;
             for (const QPointF& point : points)
                 off += point.y() != PseudoColourFactor(params.masks[c], point.x(), zones);

@@ -106,9 +106,16 @@ TEST_F(ViewWindows, SpectrumViewReadsOutZoomsAndSaves)
     EXPECT_EQ(red.u, 1);
     EXPECT_EQ(red.v, -5);
     const QString text = view->ReadoutLabel->text();
-    EXPECT_TRUE(text.startsWith("u = 1, v = -5, D = ")) << text.toStdString();
+    // Stored at (1, 11): 11.0454 from the corner, sqrt(26) from the centre.
+    EXPECT_TRUE(text.startsWith("u = 1, v = -5, D 自角点 = 11.0454, D 自中心 = 5.09902\n")) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::number(red.entry.re, 'g', 6))) << text.toStdString();
     EXPECT_EQ(text.count('\n'), 3) << "a line for the place, one for each channel";
+
+    // The readout follows the store: after a filter it shows the new parts of the same entry.
+    FrequencyFilterAndInverse(form.Store(), {FilterKind::Butterworth, FilterOperation::Smooth, 3, 1, 1});
+    view->Refresh();
+    EXPECT_NE(view->ReadoutLabel->text(), text);
+    EXPECT_EQ(view->ReadoutLabel->text(), view->ReadoutText({17, 3}));
 
     // The wheel steps the zoom, up to 16:1.
     auto wheel = [&](int delta) {
@@ -146,6 +153,43 @@ TEST_F(ViewWindows, SpectrumViewReadsOutZoomsAndSaves)
     view->SaveButton->click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(blocked));
+}
+
+// After a picture of another block is opened, the kept spectrum would be
+// sliced by the new block: the view says whose it is and shows nothing
+// until the next fft.
+TEST_F(ViewWindows, SpectrumViewAsksForANewFftAfterAPictureOfAnotherBlock)
+{
+    Press("Bfft");
+    form.SPECTRUMVIEW->trigger();
+    FrequencyViewWindow* view = form.SpectrumView();
+    view->SetZoom(1);
+    QMouseEvent move(QEvent::MouseMove, QPointF(3.5, 2.5), QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->Canvas, &move);
+    ASSERT_FALSE(view->ReadoutLabel->text().isEmpty());
+
+    const std::string wide = folder.File("wide.bmp");
+    WriteBytes(wide, EncodeBmp24(PatternPicture(70, 20)));
+    form.OpenPictureFile(QString::fromStdString(wide));
+    EXPECT_TRUE(view->Canvas->Image().isNull());
+    EXPECT_TRUE(view->ReadoutLabel->text().isEmpty());
+    EXPECT_FALSE(view->SaveButton->isEnabled());
+    const QString state = view->StateLabel->text();
+    EXPECT_TRUE(state.contains("32 × 16") && state.contains("64 × 16") && state.contains("FFT")) << state.toStdString();
+
+    // Another picture of the spectrum's own block shows it again; so does a new fft.
+    const std::string same = folder.File("same.bmp");
+    WriteBytes(same, EncodeBmp24(PatternPicture(33, 31)));
+    form.OpenPictureFile(QString::fromStdString(same));
+    EXPECT_EQ(view->Canvas->Image().size(), QSize(32, 16));
+    form.OpenPictureFile(QString::fromStdString(wide));
+    Press("Bfft");
+    EXPECT_EQ(view->Canvas->Image().size(), QSize(64, 16));
+    EXPECT_TRUE(view->SaveButton->isEnabled());
+    // Undoing the fft brings the earlier spectrum back, stale again.
+    form.UNDO->trigger();
+    EXPECT_TRUE(view->Canvas->Image().isNull());
+    view->close();
 }
 
 TEST(PictureBoxPixel, MapsTheCursorThroughTheStretching)
@@ -202,16 +246,50 @@ TEST_F(ViewWindows, MagnifierShowsBothBoxesAroundTheCursor)
     EXPECT_TRUE(magnifier->PlaceLabel->text().contains("下方"));
     magnifier->SetZoom(16);
     EXPECT_EQ(magnifier->Zoom(), 16);
-    EXPECT_EQ(magnifier->UpperPane->Cells() % 2, 1) << "the cursor's pixel in the middle";
+    const QSize cells = magnifier->UpperPane->Cells();
+    EXPECT_EQ(cells.width() % 2, 1) << "the cursor's pixel in the middle";
+    EXPECT_EQ(cells.height() % 2, 1);
     const PictureStore& store = form.Store();
-    EXPECT_EQ(magnifier->LowerPane->CellText({19, 14}), QString("%1\n%2\n%3")
-                                                            .arg(store.DstPixels(14, 19, 0))
-                                                            .arg(store.DstPixels(14, 19, 1))
-                                                            .arg(store.DstPixels(14, 19, 2)));
+    // The result is gray: one value a cell. The source is in colour: three.
+    EXPECT_EQ(magnifier->LowerPane->CellText({19, 14}), QString::number(store.DstPixels(14, 19, 0)));
     EXPECT_EQ(magnifier->UpperPane->CellText({19, 14}), QString("%1\n%2\n%3")
                                                             .arg(store.SrcPixels(14, 19, 0))
                                                             .arg(store.SrcPixels(14, 19, 1))
                                                             .arg(store.SrcPixels(14, 19, 2)));
+
+    // At 16:1 a gray cell's value reads; three values do not fit a cell at a
+    // size that reads, so the colour pane leaves them out and the window says
+    // so, until one channel is chosen or the zoom is 32:1.
+    const auto readable = [](const MagnifierPane* pane) {
+        const std::optional<QFont> font = pane->ValueFont();
+        return font && font->pixelSize() * pane->devicePixelRatioF() >= MagnifierPane::SmallestValuePixels;
+    };
+    EXPECT_TRUE(readable(magnifier->LowerPane));
+    EXPECT_TRUE(readable(magnifier->UpperPane));
+    EXPECT_TRUE(magnifier->LowerPane->EveryValueShown());
+    EXPECT_FALSE(magnifier->UpperPane->EveryValueShown());
+    EXPECT_FALSE(magnifier->ValuesNote->text().isEmpty());
+    magnifier->ValuesBox->setCurrentIndex(2); // green
+    EXPECT_EQ(magnifier->UpperPane->CellText({19, 14}), QString::number(store.SrcPixels(14, 19, 1)));
+    EXPECT_TRUE(magnifier->UpperPane->EveryValueShown());
+    EXPECT_TRUE(magnifier->ValuesNote->text().isEmpty());
+    magnifier->ValuesBox->setCurrentIndex(0);
+    magnifier->SetZoom(32);
+    EXPECT_TRUE(magnifier->UpperPane->EveryValueShown());
+    EXPECT_TRUE(readable(magnifier->UpperPane));
+    EXPECT_TRUE(magnifier->ValuesNote->text().isEmpty());
+    magnifier->SetZoom(8);
+    EXPECT_FALSE(magnifier->UpperPane->ValueFont().has_value()) << "no values below 16:1";
+
+    // The panes grow with the window and hold more cells.
+    const QSize before = magnifier->UpperPane->size();
+    const QSize cellsBefore = magnifier->UpperPane->Cells();
+    magnifier->resize(magnifier->size() + QSize(300, 200));
+    QCoreApplication::processEvents();
+    EXPECT_GT(magnifier->UpperPane->width(), before.width());
+    EXPECT_GT(magnifier->UpperPane->height(), before.height());
+    EXPECT_GT(magnifier->UpperPane->Cells().width(), cellsBefore.width());
+    EXPECT_GT(magnifier->UpperPane->Cells().height(), cellsBefore.height());
     // Painting at every zoom, near a corner, on both sides.
     for (int zoom : {4, 8, 16, 32}) {
         magnifier->SetZoom(zoom);

@@ -22,6 +22,7 @@ struct SpectrumStore {
     {
         store.AcceptOpenedPicture(PatternPicture(w, h));
         store.FftDone = 1;
+        store.SpectrumBlock = ViewBlock(store);
     }
     void Set(int channel, int u, int v, Complex entry)
     {
@@ -60,12 +61,13 @@ TEST(SpectrumView, ShowsEachEntryWhereItBelongsStoredAndCentred)
     EXPECT_EQ(Gray(centred, 3, 1), 82);  // entry (1, 0)
     EXPECT_EQ(Gray(centred, 1, 0), 255); // entry (3, 1)
 
-    // The readout there: signed u and v, the distance of the stored entry.
+    // The readout there: signed u and v, the distances of the stored entry.
     const Readout readout = ReadoutAt(s.store, options, 0, 1, 0);
     EXPECT_EQ(readout.u, -1);
     EXPECT_EQ(readout.v, -1);
     EXPECT_EQ(readout.entry.re, 31.0);
-    EXPECT_DOUBLE_EQ(readout.distance, std::sqrt(10.0));
+    EXPECT_DOUBLE_EQ(readout.cornerDistance, std::sqrt(10.0));
+    EXPECT_DOUBLE_EQ(readout.centredDistance, std::sqrt(2.0));
 }
 
 TEST(SpectrumView, RoundsHalfUpAndMapsAConstantBlockToBlack)
@@ -147,7 +149,43 @@ TEST(SpectrumView, MapsEachColourByItsOwnRangeAndTheLogMagnitudeExactly)
     EXPECT_EQ(readout.entry.re, 300.0 - 49.0);
     EXPECT_EQ(readout.entry.im, 21.0 - 2.0);
     EXPECT_DOUBLE_EQ(readout.magnitude, std::sqrt(251.0 * 251.0 + 19.0 * 19.0));
-    EXPECT_DOUBLE_EQ(readout.distance, std::sqrt(50.0));
+    EXPECT_DOUBLE_EQ(readout.cornerDistance, std::sqrt(50.0));
+    EXPECT_DOUBLE_EQ(readout.centredDistance, std::sqrt(2.0));
+}
+
+// Entry (130, -98) of a 1024 x 1024 block, stored at (130, 926): far from
+// the corner, near the centre.
+TEST(SpectrumView, ReadsOutTheDistanceFromTheCornerAndFromTheCentre)
+{
+    SpectrumStore s(1024, 1024);
+    const Readout readout = ReadoutAt(s.store, ViewOptions{}, 0, 512 + 130, 512 - 98);
+    EXPECT_EQ(readout.u, 130);
+    EXPECT_EQ(readout.v, -98);
+    EXPECT_DOUBLE_EQ(readout.cornerDistance, std::sqrt(130.0 * 130.0 + 926.0 * 926.0));
+    EXPECT_DOUBLE_EQ(readout.centredDistance, std::sqrt(130.0 * 130.0 + 98.0 * 98.0));
+}
+
+// The fft records the block it transformed; an open keeps the spectrum and
+// its block, so a picture of another block leaves it stale until the next fft.
+TEST(SpectrumView, KnowsWhenTheSpectrumBelongsToAnEarlierPicture)
+{
+    PictureStore store;
+    store.AcceptOpenedPicture(PatternPicture(40, 20));
+    Fft2D(store);
+    store.FftDone = 1;
+    EXPECT_TRUE(store.SpectrumBlock == TransformBlockOf(40, 20));
+    EXPECT_FALSE(SpectrumIsStale(store));
+    store.AcceptOpenedPicture(PatternPicture(70, 20));
+    EXPECT_TRUE(store.SpectrumBlock == TransformBlockOf(40, 20));
+    EXPECT_TRUE(SpectrumIsStale(store)) << "64 x 16 is not the spectrum's 32 x 16";
+    store.AcceptOpenedPicture(PatternPicture(35, 31));
+    EXPECT_FALSE(SpectrumIsStale(store)) << "another picture, the same block";
+    store.AcceptOpenedPicture(PatternPicture(8, 8));
+    Fft2D(store);
+    EXPECT_FALSE(SpectrumIsStale(store));
+    store.FftDone = 0;
+    store.AcceptOpenedPicture(PatternPicture(40, 20));
+    EXPECT_FALSE(SpectrumIsStale(store)) << "no spectrum, nothing stale";
 }
 
 TEST(SpectrumView, ShowsTheCoefficientsOnlyWhileDstPixelsHoldsThem)
