@@ -126,6 +126,13 @@ public:
         free_[size].push_back(block);
     }
 
+    void AddRanges(std::vector<MemoryRange>& ranges) const
+    {
+        const std::lock_guard lock(mutex_);
+        for (const auto& [data, bytes] : maps_)
+            ranges.push_back({"undo history", data, bytes});
+    }
+
     // Every byte mapped: in use, free, or in the reserve.
     std::size_t Footprint() const
     {
@@ -878,3 +885,10 @@ void UndoHistory::Trim()
 }
 
 std::size_t UndoHistory::MappedBytes() const { return arena_->Footprint(); }
+
+std::vector<MemoryRange> UndoHistory::MappedRanges() const
+{
+    std::vector<MemoryRange> ranges;
+    arena_->AddRanges(ranges);
+    return ranges;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/Command.h"
+#include "core/MemoryUse.h"
 
 #include <cstddef>
 #include <functional>
@@ -73,6 +74,8 @@ public:
     class Arena;
     // The memory mapped for the snapshots, in use or kept for the next ones.
     std::size_t MappedBytes() const;
+    // The same as ranges of memory, for the memory benchmark.
+    std::vector<MemoryRange> MappedRanges() const;
 
 private:
     std::shared_ptr<const State> Capture();

@@ -8,6 +8,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <cstring>
+#include <string>
 #include <utility>
 
 PictureStore::PictureStore() : sourcePicture_(BuiltinSourcePicture()), resultPicture_(BuiltinResultPicture())
@@ -43,6 +44,18 @@ void PictureStore::FinishWarmUp()
 {
     if (warmUp_.joinable())
         warmUp_.join();
+}
+
+std::vector<MemoryRange> PictureStore::BigArrays() const
+{
+    std::vector<MemoryRange> ranges{
+        {"SrcPixels", SrcPixels.Data(), ChannelArray::Count * sizeof(std::int32_t)},
+        {"DstPixels", DstPixels.Data(), ChannelArray::Count * sizeof(std::int32_t)},
+    };
+    for (std::size_t c = 0; c < SpectrumBuf.size(); ++c)
+        ranges.push_back({"spectrum " + std::to_string(c), SpectrumBuf[c].Data(), SpectrumCapacity * sizeof(Complex)});
+    Scratch.AddMatrixRanges(ranges);
+    return ranges;
 }
 
 void PictureStore::AcceptOpenedPicture(Bitmap picture)

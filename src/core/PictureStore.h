@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 // Largest accepted picture width and height.
 inline constexpr int MaxSide = 1024;
@@ -172,6 +173,10 @@ public:
     // SrcPixels again) unless it is null, the shown result, and WorkBitmap as
     // a fresh surface or following the result. Calls the listeners.
     void RestorePictures(const Pixels* source, Pixels result, bool workIsFresh);
+
+    // The big arrays (channel values, spectrum, the transforms' matrices),
+    // for the memory benchmark.
+    std::vector<MemoryRange> BigArrays() const;
 
     std::function<void()> OnResultPublished;
     std::function<void()> OnSourceChanged;

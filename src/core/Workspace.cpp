@@ -1,6 +1,7 @@
 #include "core/Workspace.h"
 
 #include <cstring>
+#include <string>
 
 double* Workspace::Matrix(int which, std::size_t size)
 {
@@ -25,4 +26,11 @@ void Workspace::PopulateMatrices() const
 {
     for (const BigBlock& matrix : matrices_)
         matrix.Populate();
+}
+
+void Workspace::AddMatrixRanges(std::vector<MemoryRange>& ranges) const
+{
+    for (std::size_t which = 0; which < matrices_.size(); ++which)
+        if (matrices_[which].Data())
+            ranges.push_back({"matrix " + std::to_string(which), matrices_[which].Data(), matrices_[which].Bytes()});
 }

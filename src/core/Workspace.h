@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BigArray.h"
+#include "core/MemoryUse.h"
 #include "core/Parallel.h"
 
 #include <array>
@@ -33,6 +34,8 @@ public:
     // and has the kernel back them (see BigBlock::Populate).
     void ReserveMatrices(std::size_t size);
     void PopulateMatrices() const;
+    // The matrices made so far, for the memory benchmark.
+    void AddMatrixRanges(std::vector<MemoryRange>& ranges) const;
 
     // The frequency filter's factor of every entry, and of every squared
     // distance that occurs (with its marks); the factors are kept with the
