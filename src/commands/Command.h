@@ -6,6 +6,8 @@
 #include "core/PictureStore.h"
 
 #include <any>
+#include <cstddef>
+#include <new>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +19,17 @@
 // forward transform it needs.
 inline constexpr std::string_view GateWarningText = "请先进行频域变换！";
 
+// Memory a command could not get: how much it asked for (0 when not known)
+// and the limit of the address space (`ulimit -v`; 0 when there is none).
+struct MemoryShortage {
+    std::size_t requested = 0;
+    std::size_t addressLimit = 0;
+    // The shortage of the memory error `error` in this process.
+    static MemoryShortage Of(const std::bad_alloc& error);
+};
+// "out of memory (...)", in the batch runner's English.
+std::string EnglishMessage(const MemoryShortage& shortage);
+
 struct CommandOutcome {
     // Notice: the command did its part (perhaps nothing) and has something to
     // say that does not stop a script; the workbench stays silent about it.
@@ -26,6 +39,8 @@ struct CommandOutcome {
     // A file that could not be opened or saved, for front ends that word the
     // message themselves; `message` holds its English wording.
     std::optional<PictureFileError> fileError;
+    // Set when the command failed for lack of memory, with the store as it was.
+    std::optional<MemoryShortage> memoryShortage;
 
     static CommandOutcome Ok() { return {}; }
     static CommandOutcome Notice(std::string message) { return {Kind::Notice, std::move(message), {}}; }
@@ -35,7 +50,13 @@ struct CommandOutcome {
         std::string message = EnglishMessage(error);
         return {Kind::Failed, std::move(message), std::move(error)};
     }
+    static CommandOutcome OutOfMemory(MemoryShortage shortage)
+    {
+        std::string message = EnglishMessage(shortage);
+        return {Kind::Failed, std::move(message), {}, shortage};
+    }
     bool IsOk() const { return kind == Kind::Ok || kind == Kind::Notice; }
+    bool IsOutOfMemory() const { return memoryShortage.has_value(); }
 };
 
 // Writes an 8-bit picture as a PNG file (the programs give Qt's writer).
@@ -247,5 +268,8 @@ bool GateOpen(const PictureStore& store, const Command& command);
 // transforms' tables of every length: the program does it at start-up.
 void StartWarmUp(PictureStore& store);
 
-// Checks the gate, runs the command and sets its flag after it has run.
+// Checks the gate, runs the command and sets its flag after it has run. A
+// command that cannot get the memory it needs fails (IsOutOfMemory) with the
+// store as it was: every command takes its working memory before it writes
+// the store, and the small fields it may have set on its way are put back.
 CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const CommandContext& context);
