@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/FileMessages.h"
+#include "app/MemoryMessages.h"
 #include "app/HistoryWindow.h"
 #include "app/Language.h"
 #include "io/PictureLoader.h"
@@ -23,6 +24,7 @@
 #include "viewers/MagnifierWindow.h"
 #include "viewers/FrequencyViewWindow.h"
 #include "viewers/TForm9.h"
+#include "core/BigArray.h"
 #include "core/TransformBlock.h"
 
 #include <QActionGroup>
@@ -50,6 +52,17 @@ void BringForward(QWidget& window)
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+// After this long without a command, the memory kept ahead of need goes back.
+constexpr int IdleReleaseMs = 10000;
+
+// A failed command's message in the interface's language.
+QString FailureText(const CommandOutcome& outcome)
+{
+    if (outcome.memoryShortage)
+        return OutOfMemoryMessage(*outcome.memoryShortage);
+    return outcome.fileError ? FileErrorMessage(*outcome.fileError) : QString::fromStdString(outcome.message);
 }
 
 constexpr int ClientWidth = 382;
@@ -133,6 +146,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
     undo_->DeferCapture = true;
     // The state before the first command, once the warm-up has backed the arrays.
     QTimer::singleShot(1500, this, [this] { undo_->CaptureDue(); });
+    idleRelease_ = new QTimer(this);
+    idleRelease_->setSingleShot(true);
+    idleRelease_->setInterval(IdleReleaseMs);
+    connect(idleRelease_, &QTimer::timeout, this, [this] {
+        undo_->ReleaseIdleMemory();
+        ReleaseIdleHeapMemory();
+    });
 
     Warning = new TWarning(this);
     Form2 = new TForm2(this);
@@ -365,9 +385,7 @@ void TForm1::Report(const CommandOutcome& outcome)
     case CommandOutcome::Kind::Ok:
     case CommandOutcome::Kind::Notice: break;
     case CommandOutcome::Kind::GateClosed: Warning->ShowWarning(); break;
-    case CommandOutcome::Kind::Failed:
-        ShowMessage(outcome.fileError ? FileErrorMessage(*outcome.fileError) : QString::fromStdString(outcome.message));
-        break;
+    case CommandOutcome::Kind::Failed: ShowMessage(FailureText(outcome)); break;
     }
 }
 
@@ -405,8 +423,13 @@ CommandOutcome TForm1::RunRecorded(const Invocation& invocation)
         record_.Record(invocation, milliseconds);
         if (history_)
             history_->Refresh();
-        QTimer::singleShot(0, this, [this] { undo_->CaptureDue(); });
+        QTimer::singleShot(0, this, [this] {
+            undo_->CaptureDue();
+            TellUndoShortage();
+        });
     }
+    TellUndoShortage();
+    idleRelease_->start();
     FollowStore();
     return outcome;
 }
@@ -447,12 +470,17 @@ void TForm1::RunScriptFile(const QString& path)
         const CommandOutcome outcome = RunRecorded(command.invocation);
         if (!outcome.IsOk()) {
             progress.cancel();
-            ShowMessage(lineMessage(command.line, outcome.fileError ? FileErrorMessage(*outcome.fileError)
-                                                                    : QString::fromStdString(outcome.message)));
+            ShowMessage(lineMessage(command.line, FailureText(outcome)));
             return;
         }
     }
     progress.setValue(count);
+}
+
+void TForm1::TellUndoShortage()
+{
+    if (undo_->TakeShortageNotice())
+        ShowMessage(UndoShortageMessage());
 }
 
 FrequencyViewWindow* TForm1::SpectrumView()

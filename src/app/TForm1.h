@@ -15,6 +15,7 @@ class PictureBox;
 class QAction;
 class QMenu;
 class QPushButton;
+class QTimer;
 class TForm11;
 class TForm12;
 class TForm2;
@@ -195,6 +196,8 @@ private:
     // Brings the windows of the View menu, the processed-histogram button and
     // the undo and redo actions up to the store after a command.
     void FollowStore();
+    // Tells the user, once, that the undo history keeps fewer steps for lack of memory.
+    void TellUndoShortage();
 
     std::unique_ptr<PictureStore> store_;
     std::unique_ptr<UndoHistory> undo_;
@@ -202,6 +205,8 @@ private:
     FrequencyViewWindow* spectrumView_ = nullptr;
     MagnifierWindow* magnifier_ = nullptr;
     HistoryWindow* history_ = nullptr;
+    // Runs once the workbench has been idle a while after a command.
+    QTimer* idleRelease_ = nullptr;
     SessionRecord record_;
     // The lower box shows the spectrum of the last fft (not another result).
     bool resultIsSpectrum_ = false;

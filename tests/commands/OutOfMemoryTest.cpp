@@ -66,8 +66,7 @@ ChildResult RunShortOfMemory(PictureStore& store, const Invocation& invocation, 
             const CommandOutcome outcome = Execute(store, invocation, context);
             if (!outcome.IsOutOfMemory())
                 result = Ran;
-            else if (outcome.kind != CommandOutcome::Kind::Failed ||
-                     outcome.message.rfind("out of memory (", 0) != 0 ||
+            else if (outcome.kind != CommandOutcome::Kind::Failed || outcome.message.rfind("out of memory (", 0) != 0 ||
                      outcome.message.find("the address space is limited to ") == std::string::npos)
                 result = OutOfMemoryWrongly;
             else
@@ -140,7 +139,8 @@ TEST(OutOfMemory, WorkersWithoutAThreadRunOnTheCaller)
         // made while it is taken get threads of their own: neither can start.
         RunWorkers(MaxWorkers, [&](int worker) {
             ++runs[static_cast<std::size_t>(worker)];
-            RunWorkers(MaxWorkers, [&](int nested) { ++nestedRuns[static_cast<std::size_t>(worker * MaxWorkers + nested)]; });
+            RunWorkers(MaxWorkers,
+                       [&](int nested) { ++nestedRuns[static_cast<std::size_t>(worker * MaxWorkers + nested)]; });
         });
     }
     for (const std::atomic<int>& count : runs)

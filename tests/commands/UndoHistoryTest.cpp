@@ -55,8 +55,9 @@ private:
     void Undo(const std::string& where)
     {
         const bool could = history_.CanUndo();
-        // Levels go only beyond the ones promised.
-        ASSERT_TRUE(could || position_ == 0 || history_.UndoLevels() >= std::min(position_, limits_.minimumLevels))
+        // Levels go only beyond the ones promised, or for lack of memory.
+        ASSERT_TRUE(could || position_ == 0 || levelsLost_ ||
+                    history_.UndoLevels() >= std::min(position_, limits_.minimumLevels))
             << where;
         const CommandOutcome outcome = history_.Run(commands::Undo()({}), {});
         ASSERT_EQ(outcome.IsOk(), could) << where;
@@ -125,6 +126,10 @@ private:
     void Stepped(const CommandOutcome& outcome, const std::string& where)
     {
         ASSERT_TRUE(outcome.IsOk()) << where << ": " << outcome.message;
+        if (history_.TakeShortageNotice()) {
+            ASSERT_FALSE(levelsLost_) << where << ": the history says it keeps fewer levels only once";
+            levelsLost_ = true;
+        }
         states_.resize(static_cast<std::size_t>(position_) + 1);
         states_.push_back(StoreImage::Of(store_));
         ++position_;
@@ -140,6 +145,7 @@ private:
     bool fullSize_;
     std::vector<StoreImage> states_;
     int position_ = 0;
+    bool levelsLost_ = false;
 };
 
 struct LimitsCase {
@@ -164,6 +170,10 @@ TEST(UndoHistory, RandomUndoAndRedoGiveBackEveryStepExactly)
         {"replay only", {std::size_t{1} << 40, 50, 1000, 1e12}, 300},
         // Whole 1024 x 1024 pictures now and then, with a few levels kept.
         {"large pictures", {std::size_t{160} << 20, 4, 12, 5.0}, MaxSide},
+        // Memory refused beyond a few pictures: snapshots are left out, and
+        // levels go when even the opened pictures cannot be kept.
+        {"memory refused", {std::size_t{352} << 20, 50, 1000, 30.0, std::size_t{24} << 20}, MaxSide},
+        {"memory refused now and then", {std::size_t{352} << 20, 50, 1000, 5.0, std::size_t{72} << 20}, MaxSide},
         // Mostly the frequency domain, where a rebuild runs some steps for
         // their change to the spectrum alone.
         {"frequency steps",
