@@ -802,9 +802,6 @@ void UndoHistory::CaptureDue()
         return;
     captureDue_ = false;
     if (position_ > 0 && !steps_[static_cast<std::size_t>(position_ - 1)].after) {
-        // Room first, so that the snapshots never outgrow their bound.
-        if (const std::size_t room = CaptureBound(); room < bound_)
-            Trim(bound_ - room);
         steps_[static_cast<std::size_t>(position_ - 1)].after = TryCapture();
         Trim();
     }
@@ -883,20 +880,6 @@ void UndoHistory::Forget()
     levelsLost_ = true;
     const UrgentMemory urgent(*arena_);
     base_ = TryCapture();
-}
-
-std::size_t UndoHistory::CaptureBound() const
-{
-    auto pictureBytes = [](const Bitmap& picture) {
-        return sizeof(KeptPicture) +
-               static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height()) * 4;
-    };
-    std::size_t bytes = pictureBytes(store_.SourcePicture()) + pictureBytes(store_.ResultPicture());
-    if (!held_ || (dirty_ & ValuesField))
-        bytes += ValueChunkCount * (sizeof(ValueChunk) + ValueChunkSize * sizeof(std::int32_t));
-    if (!held_ || (dirty_ & SpectrumField))
-        bytes += SpectrumPartCount * (sizeof(SpectrumPart) + SpectrumPartSize * sizeof(Complex));
-    return bytes;
 }
 
 CommandOutcome UndoHistory::Undo()
@@ -1238,10 +1221,8 @@ bool UndoHistory::DropOldest(int count)
     return true;
 }
 
-void UndoHistory::Trim(std::size_t bound)
+void UndoHistory::Trim()
 {
-    if (bound == 0)
-        bound = bound_;
     auto snapshotAt = [&](int state) { return SnapshotOf(state) != nullptr; };
     // Too many steps: the oldest go, down to a state that has a snapshot.
     if (static_cast<int>(steps_.size()) > limits_.maximumLevels) {
@@ -1251,7 +1232,7 @@ void UndoHistory::Trim(std::size_t bound)
                 break;
             }
     }
-    for (int round = 0; round < 1000 && MemoryBytes() > bound; ++round) {
+    for (int round = 0; round < 1000 && MemoryBytes() > bound_; ++round) {
         // First the oldest steps beyond the levels promised.
         bool dropped = false;
         for (int j = 1; j <= position_ - limits_.minimumLevels && !dropped; ++j)

@@ -28,8 +28,7 @@ bool MakesUndoStep(const Command& command);
 // longer than `replayMilliseconds`, so that no state takes longer than that
 // to rebuild; when the snapshots outgrow `memoryBytes`, the oldest steps
 // beyond `minimumLevels` go first, then the snapshots that free the most
-// memory for the least time added to rebuilding. A snapshot is never
-// taken beyond `memoryBytes`: the snapshots it would outgrow go first.
+// memory for the least time added to rebuilding.
 //
 // Memory that cannot be had never ends the program. A snapshot that cannot
 // be taken is left out (its states are rebuilt from an earlier one), and the
@@ -120,8 +119,6 @@ private:
     void DropLevels();
     // Drops every level: the history starts again from the store as it is.
     void Forget();
-    // The most a snapshot of the store now can add.
-    std::size_t CaptureBound() const;
     void Restore(const std::shared_ptr<const State>& state);
     CommandOutcome Replay(const Step& step);
     // A step whose drawing the next step draws over is run again for its
@@ -139,8 +136,7 @@ private:
     int RebuildStart(int rebuild) const;
     const State* SnapshotOf(int state) const;
     double ReplayCost(int state) const;
-    // Drops what goes beyond `bound` (the history's bound when 0).
-    void Trim(std::size_t bound = 0);
+    void Trim();
     // Every block of memory a snapshot, the store's last known state or a
     // kept picture holds, once for each holder.
     void EachHeldBlock(const std::function<void(const void* block, std::size_t bytes)>& visit) const;
