@@ -7,9 +7,11 @@
 // Counters, in MB (10^6 bytes, as the goals are stated): resident and mapped
 // after start ("rss_start_MB", "mapped_start_MB"), the most resident at any
 // point ("rss_peak_MB", the kernel's high-water mark) and the most mapped
-// seen after a command ("mapped_peak_MB"), resident and mapped after the
-// commands and the idle ("rss_after_MB", "mapped_after_MB"); where the
-// resident memory lies then: the store's big arrays ("store_arrays_MB"), the
+// seen after a command ("mapped_peak_MB"), resident and mapped a second
+// after the last command ("rss_after_MB", "mapped_after_MB") and once the
+// workbench has been idle long enough to give back what it keeps ahead of
+// need (12 s: "rss_idle_MB", "mapped_idle_MB"); where the resident memory
+// lies then: the store's big arrays ("store_arrays_MB"), the
 // undo history's memory (resident, mapped, and used by its snapshots:
 // "history_rss_MB", "history_mapped_MB", "history_used_MB"), the heap's
 // break area ("heap_rss_MB", and as the allocator counts it, in use and free:
@@ -183,10 +185,12 @@ void BM_WorkbenchMemory(benchmark::State& state)
             Idle(30);
             mappedPeak = std::max(mappedPeak, CurrentProcessMemory().mapped);
         }
-        Idle(3000);
+        Idle(1000);
         if (!failure.empty())
             state.SkipWithError(failure.c_str());
         const ProcessMemory after = CurrentProcessMemory();
+        Idle(11000);
+        const ProcessMemory idle = CurrentProcessMemory();
         const MappingsResident kinds = ResidentByKind();
         const std::size_t store = ResidentOf(form->Store().BigArrays());
         const std::vector<MemoryRange> history = form->Undo().MappedRanges();
@@ -195,10 +199,12 @@ void BM_WorkbenchMemory(benchmark::State& state)
 
         state.counters["rss_start_MB"] = static_cast<double>(start.resident) / MB;
         state.counters["mapped_start_MB"] = static_cast<double>(start.mapped) / MB;
-        state.counters["rss_peak_MB"] = static_cast<double>(after.peakResident) / MB;
+        state.counters["rss_peak_MB"] = static_cast<double>(idle.peakResident) / MB;
         state.counters["mapped_peak_MB"] = static_cast<double>(mappedPeak) / MB;
         state.counters["rss_after_MB"] = static_cast<double>(after.resident) / MB;
         state.counters["mapped_after_MB"] = static_cast<double>(after.mapped) / MB;
+        state.counters["rss_idle_MB"] = static_cast<double>(idle.resident) / MB;
+        state.counters["mapped_idle_MB"] = static_cast<double>(idle.mapped) / MB;
         state.counters["store_arrays_MB"] = static_cast<double>(store) / MB;
         state.counters["history_rss_MB"] = static_cast<double>(historyResident) / MB;
         state.counters["history_mapped_MB"] = static_cast<double>(BytesOf(history)) / MB;
