@@ -1,7 +1,8 @@
 // The batch runner under a limit of its address space (`ulimit -v`, set
-// with setrlimit(RLIMIT_AS) in the child before it starts): the documented
-// least limit carries a full-size frequency-domain script to the end every
-// time, scripts that undo run to the end at every limit from 300 to 600 MB
+// with setrlimit(RLIMIT_AS) in the child before it starts): 300000 KiB carry
+// a full-size frequency-domain script to the end every time (the README
+// states the least limit that works, a little lower), scripts that undo run
+// to the end at every limit from 300 to 600 MB
 // (the history keeps less, never aborts), and a command that cannot get
 // memory stops the run with its line and "out of memory". Each case runs
 // several times: a thread racing for the last memory failed 3 to 9 runs of
@@ -25,9 +26,9 @@ namespace {
 #define SKIP_UNDER_SANITIZERS() (void)0
 #endif
 
-// The least limit the README states for a 1024 x 1024 open, fft, frequency
-// filter, ifft and save, in KiB as `ulimit -v` takes it.
-constexpr rlim_t LeastLimitKiB = 300000;
+// The limit under which a 1024 x 1024 open, fft, frequency filter, ifft and
+// save must run to the end, in KiB as `ulimit -v` takes it.
+constexpr rlim_t LimitKiB = 300000;
 
 // Runs the batch runner on `script` (a file in `folder`) with at most
 // `kibibytes` of address space.
@@ -73,14 +74,14 @@ protected:
     TemporaryFolder folder_;
 };
 
-TEST_F(BatchMemoryLimit, AFullSizeFrequencyScriptRunsToTheEndAtTheLeastLimit)
+TEST_F(BatchMemoryLimit, AFullSizeFrequencyScriptRunsToTheEndUnder300000KiB)
 {
     SKIP_UNDER_SANITIZERS();
     Write("filter.dipwb", "open a.bmp\nfft\nfrequency-filter filter=butterworth d0=40 n=2\nifft\nsave out.bmp\n");
     const std::vector<std::uint8_t> expected = Unlimited("filter.dipwb", "out.bmp");
     for (int run = 0; run < 8; ++run) {
         std::remove(folder_.File("out.bmp").c_str());
-        const ProgramRun limited = RunLimited(LeastLimitKiB, folder_, "filter.dipwb");
+        const ProgramRun limited = RunLimited(LimitKiB, folder_, "filter.dipwb");
         ASSERT_EQ(limited.status, 0) << "run " << run << ": " << limited.err.toStdString();
         EXPECT_TRUE(limited.err.isEmpty()) << limited.err.toStdString();
         EXPECT_EQ(ReadBytes(folder_.File("out.bmp")), expected) << "run " << run;
@@ -95,7 +96,7 @@ TEST_F(BatchMemoryLimit, ScriptsThatUndoRunToTheEndUnderEveryLimit)
                         "smooth\nundo\nopen b.bmp\nfft\nfrequency-filter filter=ideal d0=80\nifft\nundo\nredo\n"
                         "save out.bmp\n");
     const std::vector<std::uint8_t> expected = Unlimited("undo.dipwb", "out.bmp");
-    for (const rlim_t kibibytes : {LeastLimitKiB, rlim_t{400000}, rlim_t{600000}}) {
+    for (const rlim_t kibibytes : {LimitKiB, rlim_t{400000}, rlim_t{600000}}) {
         for (int run = 0; run < 5; ++run) {
             std::remove(folder_.File("out.bmp").c_str());
             const ProgramRun limited = RunLimited(kibibytes, folder_, "undo.dipwb");
@@ -115,7 +116,7 @@ TEST_F(BatchMemoryLimit, TheHistoryKeepsFewerLevelsAndSaysSoOnce)
     for (int k = 0; k < 40; ++k)
         script += k % 2 ? "open b.bmp\n" : "open a.bmp\n";
     Write("opens.dipwb", script + "undo\nexport src out.csv\n");
-    const ProgramRun limited = RunLimited(LeastLimitKiB, folder_, "opens.dipwb");
+    const ProgramRun limited = RunLimited(LimitKiB, folder_, "opens.dipwb");
     ASSERT_EQ(limited.status, 0) << limited.err.toStdString();
     const QRegularExpression notice(
         "^dipwb-batch: line [0-9]+: out of memory for the undo history: the steps up to this line can no "
