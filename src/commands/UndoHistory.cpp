@@ -209,7 +209,14 @@ public:
         starved_ = false;
         if (!filler_.joinable()) {
             try {
-                filler_ = std::thread([this] { Fill(); });
+                filler_ = std::thread([this] {
+                    // Nothing it does throws; should anything, the reserve
+                    // stays as it is and snapshots map what they need.
+                    try {
+                        Fill();
+                    } catch (...) {
+                    }
+                });
             } catch (const std::system_error&) {
                 // No thread to be had: snapshots map their memory as they go.
             }
