@@ -1,5 +1,7 @@
 // The benchmarks' entry: a widgets application on the offscreen platform
 // (unless another is asked for), so the window benchmarks can run headless.
+#include "core/BigArray.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -9,6 +11,10 @@
 
 int main(int argc, char** argv)
 {
+#ifdef DIPWB_PREPARE_HEAP
+    // The heap as the programs prepare it, for the benchmarks of their memory.
+    PrepareHeapForPictures();
+#endif
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The main windows made here record their sessions in a folder removed at the end.
     QTemporaryDir data;

@@ -605,6 +605,37 @@ bottom %3</translation>
     </message>
 </context>
 <context>
+    <name>MemoryMessages</name>
+    <message>
+        <source>还差 %1 MiB；地址空间限制为 %2 KiB（ulimit -v）</source>
+        <translation>%1 MiB more could not be had; the address space is limited to %2 KiB (ulimit -v)</translation>
+    </message>
+    <message>
+        <source>系统无法再提供 %1 MiB</source>
+        <translation>the system could not give %1 MiB more</translation>
+    </message>
+    <message>
+        <source>地址空间限制为 %1 KiB（ulimit -v）</source>
+        <translation>the address space is limited to %1 KiB (ulimit -v)</translation>
+    </message>
+    <message>
+        <source>系统已没有可用的内存</source>
+        <translation>the system has no more memory to give</translation>
+    </message>
+    <message>
+        <source>内存不足（%1）：命令没有执行，图像和数据保持原样。</source>
+        <translation>Out of memory (%1): the command did not run; the pictures and values are as they were.</translation>
+    </message>
+    <message>
+        <source>内存不足（%1）</source>
+        <translation>Out of memory (%1)</translation>
+    </message>
+    <message>
+        <source>内存不足：撤销历史无法保留之前的步骤，它们已不能再撤销。</source>
+        <translation>Out of memory: the undo history cannot keep the earlier steps; they can no longer be undone.</translation>
+    </message>
+</context>
+<context>
     <name>StringGrid</name>
     <message>
         <source>复制</source>

@@ -1,6 +1,7 @@
 #include "app/CommandMessages.h"
 
 #include "app/FileMessages.h"
+#include "app/MemoryMessages.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -87,6 +88,8 @@ QString CommandMessageText(const CommandMessage& message)
 
 QString OutcomeText(const CommandOutcome& outcome)
 {
+    if (outcome.memoryShortage)
+        return OutOfMemoryMessage(*outcome.memoryShortage);
     if (outcome.fileError)
         return FileErrorMessage(*outcome.fileError);
     QString text = CommandMessageText(outcome.reason);

@@ -3,6 +3,7 @@
 #include "app/CommandMessages.h"
 #include "app/FileDialogs.h"
 #include "app/FileMessages.h"
+#include "app/MemoryMessages.h"
 #include "app/HistoryWindow.h"
 #include "app/Language.h"
 #include "io/PictureLoader.h"
@@ -25,6 +26,7 @@
 #include "viewers/MagnifierWindow.h"
 #include "viewers/FrequencyViewWindow.h"
 #include "viewers/TForm9.h"
+#include "core/BigArray.h"
 #include "core/TransformBlock.h"
 
 #include <QActionGroup>
@@ -61,6 +63,10 @@ void BringForward(QWidget& window)
     window.activateWindow();
 }
 
+// After this long without a command, the memory kept ahead of need goes back.
+constexpr int IdleReleaseMs = 10000;
+
+// A failed command's message in the interface's language.
 constexpr int ClientWidth = 382;
 constexpr int ClientHeight = 404;
 
@@ -156,6 +162,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
     undo_->DeferCapture = true;
     // The state before the first command, once the warm-up has backed the arrays.
     QTimer::singleShot(1500, this, [this] { undo_->CaptureDue(); });
+    idleRelease_ = new QTimer(this);
+    idleRelease_->setSingleShot(true);
+    idleRelease_->setInterval(IdleReleaseMs);
+    connect(idleRelease_, &QTimer::timeout, this, [this] {
+        undo_->ReleaseIdleMemory();
+        ReleaseIdleHeapMemory();
+    });
 
     Warning = new TWarning(this);
     Form2 = new TForm2(this);
@@ -616,6 +629,7 @@ CommandOutcome TForm1::RunRecorded(const Invocation& invocation)
             history_->Refresh();
         QTimer::singleShot(0, this, [this] {
             undo_->CaptureDue();
+            TellUndoShortage();
             // A snapshot may have let the oldest steps go.
             UpdateTitle();
         });
@@ -626,6 +640,8 @@ CommandOutcome TForm1::RunRecorded(const Invocation& invocation)
             RememberFolder(FileFolder::Pictures, QString::fromStdString(invocation.Path()));
         }
     }
+    TellUndoShortage();
+    idleRelease_->start();
     FollowStore();
     return outcome;
 }
@@ -700,6 +716,12 @@ void TForm1::RunScriptFile(const QString& path)
         notes.prepend(stop);
     if (!notes.isEmpty())
         ShowMessage(notes.join('\n'));
+}
+
+void TForm1::TellUndoShortage()
+{
+    if (undo_->TakeShortageNotice())
+        ShowMessage(UndoShortageMessage());
 }
 
 FrequencyViewWindow* TForm1::SpectrumView()

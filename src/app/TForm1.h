@@ -16,6 +16,7 @@ class PictureBox;
 class QAction;
 class QMenu;
 class QPushButton;
+class QTimer;
 class TForm11;
 class TForm12;
 class TForm2;
@@ -222,6 +223,8 @@ private:
     // the undo, redo and copy actions and the title up to the store after a
     // command.
     void FollowStore();
+    // Tells the user, once, that the undo history keeps fewer steps for lack of memory.
+    void TellUndoShortage();
 
     void AddRecentFile(const QString& path);
     void SetRecentFiles(const QStringList& paths);
@@ -241,6 +244,8 @@ private:
     FrequencyViewWindow* spectrumView_ = nullptr;
     MagnifierWindow* magnifier_ = nullptr;
     HistoryWindow* history_ = nullptr;
+    // Runs once the workbench has been idle a while after a command.
+    QTimer* idleRelease_ = nullptr;
     SessionRecord record_;
     // The lower box shows the spectrum of the last fft (not another result).
     bool resultIsSpectrum_ = false;

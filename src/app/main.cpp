@@ -1,4 +1,5 @@
 #include "app/Language.h"
+#include "app/MemoryMessages.h"
 #include "app/TForm1.h"
 #include "core/BigArray.h"
 
@@ -10,6 +11,7 @@
 
 #include <csignal>
 #include <exception>
+#include <new>
 
 namespace {
 // No exception may cross Qt's event loop unhandled: show it and go on.
@@ -20,6 +22,11 @@ public:
     {
         try {
             return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc& error) {
+            // Commands report their own lack of memory; this is what a window
+            // could not get.
+            QMessageBox::critical(activeWindow(), QStringLiteral("DIP Workbench"),
+                                  OutOfMemoryText(MemoryShortage::Of(error)));
         } catch (const std::exception& error) {
             QMessageBox::critical(activeWindow(), QStringLiteral("DIP Workbench"), QString::fromUtf8(error.what()));
         }

@@ -171,6 +171,9 @@ int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& 
         }
         if (outcome.kind == CommandOutcome::Kind::Unchanged)
             err << Program << where << "line " << command.line << ": " << outcome.message << '\n';
+        if (history && history->TakeShortageNotice())
+            err << Program << where << "line " << command.line
+                << ": out of memory for the undo history: the steps up to this line can no longer be undone\n";
         if (!outcome.IsOk()) {
             err << Program << where << "line " << command.line << ": " << outcome.message << '\n';
             return BatchCommandFailed;

@@ -300,6 +300,9 @@ Report RunOnePicture(const EachRun& run, std::int32_t index, const CommandContex
         PictureStore store;
         report.failed = RunScriptCommands(ScriptForPicture(run.script, picture), store, context, said, run.timings,
                                           picture) != BatchSucceeded;
+    } catch (const std::bad_alloc& error) {
+        said << "dipwb-batch: " << picture << ": " << EnglishMessage(MemoryShortage::Of(error)) << '\n';
+        report.failed = 1;
     } catch (const std::exception& error) {
         said << "dipwb-batch: " << picture << ": " << error.what() << '\n';
         report.failed = 1;

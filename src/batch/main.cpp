@@ -3,6 +3,7 @@
 #include "core/BigArray.h"
 
 #include <csignal>
+#include <new>
 #include <iostream>
 #include <unistd.h>
 
@@ -19,6 +20,11 @@ int main(int argc, char** argv)
     try {
         return RunBatch(arguments, std::cin, std::cout, std::cerr, context, ::isatty(STDERR_FILENO) == 1,
                         IsPictureFile);
+    } catch (const std::bad_alloc& error) {
+        // Commands report their own lack of memory with their line; this is
+        // what is left (reading the script, a picture list).
+        std::cerr << "dipwb-batch: " << EnglishMessage(MemoryShortage::Of(error)) << '\n';
+        return BatchCommandFailed;
     } catch (const std::exception& error) {
         std::cerr << "dipwb-batch: " << error.what() << '\n';
         return BatchCommandFailed;

@@ -7,6 +7,8 @@
 #include "core/PictureStore.h"
 
 #include <any>
+#include <cstddef>
+#include <new>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +19,17 @@
 // The text of the Warning window, shown when a command runs before the
 // forward transform it needs.
 inline constexpr std::string_view GateWarningText = "请先进行频域变换！";
+
+// Memory a command could not get: how much it asked for (0 when not known)
+// and the limit of the address space (`ulimit -v`; 0 when there is none).
+struct MemoryShortage {
+    std::size_t requested = 0;
+    std::size_t addressLimit = 0;
+    // The shortage of the memory error `error` in this process.
+    static MemoryShortage Of(const std::bad_alloc& error);
+};
+// "out of memory (...)", in the batch runner's English.
+std::string EnglishMessage(const MemoryShortage& shortage);
 
 struct CommandOutcome {
     // Unchanged: the command ran and left the store exactly as it was, for
@@ -33,6 +46,8 @@ struct CommandOutcome {
     std::optional<PictureFileError> fileError;
     // What failed beneath this failure: a step that undo ran again.
     std::vector<CommandOutcome> cause;
+    // Set when the command failed for lack of memory, with the store as it was.
+    std::optional<MemoryShortage> memoryShortage;
 
     static CommandOutcome Ok() { return {}; }
     static CommandOutcome Unchanged(CommandMessage reason) { return Said(Kind::Unchanged, std::move(reason)); }
@@ -55,7 +70,15 @@ struct CommandOutcome {
         outcome.cause.push_back(std::move(cause));
         return outcome;
     }
+    // A failure for lack of memory, the store as it was.
+    static CommandOutcome OutOfMemory(MemoryShortage shortage)
+    {
+        CommandOutcome outcome{Kind::Failed, EnglishMessage(shortage), {}};
+        outcome.memoryShortage = shortage;
+        return outcome;
+    }
     bool IsOk() const { return kind == Kind::Ok || kind == Kind::Unchanged; }
+    bool IsOutOfMemory() const { return memoryShortage.has_value(); }
 
 private:
     static CommandOutcome Said(Kind kind, CommandMessage reason)
@@ -277,5 +300,8 @@ bool GateOpen(const PictureStore& store, const Command& command);
 // transforms' tables of every length: the program does it at start-up.
 void StartWarmUp(PictureStore& store);
 
-// Checks the gate, runs the command and sets its flag after it has run.
+// Checks the gate, runs the command and sets its flag after it has run. A
+// command that cannot get the memory it needs fails (IsOutOfMemory) with the
+// store as it was: every command takes its working memory before it writes
+// the store, and the small fields it may have set on its way are put back.
 CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const CommandContext& context);

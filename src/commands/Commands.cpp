@@ -6,8 +6,12 @@
 #include "transforms/DctWeights.h"
 #include "transforms/FftPlan.h"
 #include "transforms/Transforms2D.h"
+#include "core/BigArray.h"
+#include "core/MemoryUse.h"
 
+#include <cstdio>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -585,11 +589,56 @@ void StartWarmUp(PictureStore& store)
     });
 }
 
+MemoryShortage MemoryShortage::Of(const std::bad_alloc& error)
+{
+    const auto* known = dynamic_cast<const OutOfMemory*>(&error);
+    return {known != nullptr ? known->Bytes() : 0, AddressSpaceLimit().value_or(0)};
+}
+
+std::string EnglishMessage(const MemoryShortage& shortage)
+{
+    char amount[32] = "";
+    const double mebibytes = static_cast<double>(shortage.requested) / (1 << 20);
+    std::snprintf(amount, sizeof amount, mebibytes < 10 ? "%.1f MiB" : "%.0f MiB", mebibytes);
+    const std::string limit =
+        "the address space is limited to " + std::to_string(shortage.addressLimit >> 10) + " KiB (ulimit -v)";
+    std::string reason;
+    if (shortage.requested > 0 && shortage.addressLimit > 0)
+        reason = std::string(amount) + " more could not be had; " + limit;
+    else if (shortage.requested > 0)
+        reason = "the system could not give " + std::string(amount) + " more";
+    else if (shortage.addressLimit > 0)
+        reason = limit;
+    else
+        reason = "the system has no more memory to give";
+    return "out of memory (" + reason + ")";
+}
+
 CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const CommandContext& context)
 {
     if (!GateOpen(store, invocation.command()))
         return CommandOutcome::GateClosed(invocation.Name());
-    CommandOutcome outcome = invocation.RunRoutine(store, context);
+    // The small fields a command may set before it has written anything
+    // else, put back when it fails for lack of memory.
+    const std::int32_t flags[] = {store.FftDone, store.DctDone, store.WalshDone};
+    const TransformFlag coefficients = store.CoefficientsHeld;
+    const TransformBlock spectrumBlock = store.SpectrumBlock;
+    const bool equalised = store.Equalised;
+    const std::minstd_rand random = SharedRandom();
+    CommandOutcome outcome;
+    try {
+        outcome = invocation.RunRoutine(store, context);
+    } catch (const std::bad_alloc& error) {
+        store.FftDone = flags[0];
+        store.DctDone = flags[1];
+        store.WalshDone = flags[2];
+        store.CoefficientsHeld = coefficients;
+        store.SpectrumBlock = spectrumBlock;
+        store.Equalised = equalised;
+        SharedRandom() = random;
+        store.AbandonResult();
+        return CommandOutcome::OutOfMemory(MemoryShortage::Of(error));
+    }
     if (outcome.kind == CommandOutcome::Kind::Ok)
         if (std::int32_t* flag = store.FlagField(invocation.command().Sets()))
             *flag = 1;

@@ -1,6 +1,7 @@
 #include "commands/UndoHistory.h"
 
 #include "commands/Commands.h"
+#include "core/BigArray.h"
 #include "core/Parallel.h"
 #include "neighbourhood/Neighbourhood.h"
 
@@ -13,6 +14,8 @@
 #include <new>
 #include <condition_variable>
 #include <map>
+#include <optional>
+#include <system_error>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -64,19 +67,43 @@ constexpr std::size_t SpectrumPartCount = SpectrumPartsPerChannel * ChannelCount
 } // namespace
 
 // The memory of the snapshots: 2 MiB huge pages of its own, carved into
-// blocks of a few sizes that are used again once freed. Not the heap: new
-// small pages cost a fault each, and here a snapshot writes tens of
-// megabytes at once. A thread of its own backs a reserve of huge pages ahead
-// of need, on a core that nothing else wants, so that a snapshot mostly
-// writes to memory that is backed already. The pages stay with the history
-// until it goes.
+// blocks of a few sizes; a block larger than a huge page has whole huge pages
+// of its own. Not the heap: new small pages cost a fault each, and here a
+// snapshot writes tens of megabytes at once. A thread of its own backs a
+// reserve of huge pages ahead of need, on a core that nothing else wants, so
+// that a snapshot mostly writes to memory that is backed already. A huge page
+// whose blocks are all free again goes back to the reserve, or to the system
+// when the reserve is full; the reserve itself goes back when the program
+// has been idle a while (ReleaseIdle) and is backed again at the next step.
+//
+// Memory that cannot be had (the system refuses it, or it would leave the
+// commands too little of a limited address space) is an OutOfMemory from
+// Allocate, never an end of the program: the history then keeps less.
 class UndoHistory::Arena {
 public:
     static constexpr std::size_t Slab = std::size_t{2} << 20;
+    // Huge pages backed ahead of need: the larger snapshots write 16 to 64 MiB.
     static constexpr std::size_t Reserve = 24;
+    // What may be mapped beyond the snapshots' bound: near it, the reserve
+    // is fed by the snapshots that make room for the next.
+    static constexpr std::size_t BeyondBound = std::size_t{16} << 20;
+    // Freed blocks larger than a huge page (whole pictures) kept for the
+    // next ones, at most this much; the rest goes back at once.
+    static constexpr std::size_t LargeKept = std::size_t{8} << 20;
+    // Under a limit of the address space, what the snapshots leave unmapped
+    // for the commands: their buffers, the heap, and for the thread that
+    // backs ahead of need, twice that. What the history cannot do without
+    // (the state it starts from, the pictures opens read) takes what there is.
+    static constexpr std::size_t CommandRoom = std::size_t{32} << 20;
 
-    // Backs no more ahead of need than `cap` bytes in all.
-    explicit Arena(std::size_t cap) : cap_(cap) {}
+    // Keeps no more than `cap` bytes mapped ahead of need (a huge page freed
+    // beyond it goes back at once), and maps no more than `mappingLimit`
+    // bytes in all (beyond it, memory counts as refused).
+    Arena(std::size_t cap, std::size_t mappingLimit)
+        : cap_(cap), mappingLimit_(mappingLimit), addressLimit_(AddressSpaceLimit())
+    {
+        ready_.reserve(Reserve);
+    }
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
     ~Arena()
@@ -92,38 +119,134 @@ public:
             munmap(data, bytes);
     }
 
-    // A block of at least `bytes`, and the size it really has.
+    // A block of at least `bytes`, and the size it really has; an
+    // OutOfMemory when the memory cannot be had.
     std::pair<std::uint8_t*, std::size_t> Allocate(std::size_t bytes)
     {
         const std::size_t size = SizeFor(bytes);
-        std::unique_lock lock(mutex_);
-        if (!filler_.joinable())
-            filler_ = std::thread([this] { Fill(); });
-        if (free_[size].empty()) {
-            const std::size_t mapped = std::max(size, Slab);
+        const std::lock_guard lock(mutex_);
+        if (size > Slab) {
+            std::vector<std::uint8_t*>& kept = largeKept_[size];
+            if (!kept.empty()) {
+                std::uint8_t* block = kept.back();
+                kept.pop_back();
+                largeKeptBytes_ -= size;
+                return {block, size};
+            }
+            return {MapOrThrow(size), size};
+        }
+        std::vector<std::uint8_t*>& partial = classes_[size].partial;
+        if (partial.empty()) {
             std::uint8_t* data = nullptr;
-            if (mapped == Slab && !ready_.empty()) {
+            if (!ready_.empty()) {
                 data = ready_.back();
                 ready_.pop_back();
                 wake_.notify_one();
             } else {
-                lock.unlock();
-                data = Map(mapped);
-                lock.lock();
-                Keep(data, mapped);
+                data = MapOrThrow(Slab);
             }
-            for (std::size_t at = 0; at + size <= mapped; at += size)
-                free_[size].push_back(data + at);
+            Carve(data, size);
         }
-        std::uint8_t* block = free_[size].back();
-        free_[size].pop_back();
+        SlabUse& slab = slabs_.at(partial.back());
+        std::uint8_t* block = slab.free.back();
+        slab.free.pop_back();
+        ++slab.used;
+        if (slab.free.empty())
+            partial.pop_back();
         return {block, size};
     }
 
     void Free(std::uint8_t* block, std::size_t size)
     {
         const std::lock_guard lock(mutex_);
-        free_[size].push_back(block);
+        if (size > Slab) {
+            if (largeKeptBytes_ + size <= LargeKept) {
+                try {
+                    largeKept_[size].push_back(block);
+                    largeKeptBytes_ += size;
+                    return;
+                } catch (const std::bad_alloc&) {
+                }
+            }
+            Unmap(block, size);
+            return;
+        }
+        std::uint8_t* const base = SlabOf(block);
+        SlabUse& slab = slabs_.at(base);
+        // Room for every block was taken when the slab was carved.
+        slab.free.push_back(block);
+        --slab.used;
+        SizeClass& sizeClass = classes_[size];
+        std::vector<std::uint8_t*>& partial = sizeClass.partial;
+        if (slab.used == 0) {
+            if (slab.free.size() > 1)
+                partial.erase(std::find(partial.begin(), partial.end(), base));
+            slabs_.erase(base);
+            --sizeClass.slabs;
+            // Backed and free: the reserve takes it while it has room.
+            if (filling_ && ready_.size() < Reserve && footprint_ <= cap_)
+                ready_.push_back(base);
+            else
+                Unmap(base, Slab);
+        } else if (slab.free.size() == 1) {
+            // Room for every slab of the size was taken when it was carved.
+            partial.push_back(base);
+        }
+    }
+
+    // While on, blocks are what the history cannot do without.
+    void SetUrgent(bool urgent)
+    {
+        const std::lock_guard lock(mutex_);
+        urgent_ = urgent;
+    }
+
+    // Starts (or starts again, after ReleaseIdle) backing the reserve.
+    void StartFilling()
+    {
+        const std::lock_guard lock(mutex_);
+        filling_ = true;
+        starved_ = false;
+        if (!filler_.joinable()) {
+            try {
+                filler_ = std::thread([this] {
+                    // Nothing it does throws; should anything, the reserve
+                    // stays as it is and snapshots map what they need.
+                    try {
+                        Fill();
+                    } catch (...) {
+                    }
+                });
+            } catch (const std::system_error&) {
+                // No thread to be had: snapshots map their memory as they go.
+            }
+        }
+        wake_.notify_one();
+    }
+
+    // Gives back to the system the reserve, the large blocks kept for reuse
+    // and every huge page with no block in use; the reserve stays empty
+    // until the next StartFilling.
+    void ReleaseIdle()
+    {
+        const std::lock_guard lock(mutex_);
+        filling_ = false;
+        for (std::uint8_t* data : ready_)
+            Unmap(data, Slab);
+        ready_.clear();
+        for (auto& [size, kept] : largeKept_) {
+            for (std::uint8_t* block : kept)
+                Unmap(block, size);
+            kept.clear();
+        }
+        largeKeptBytes_ = 0;
+    }
+
+    void AddRanges(std::vector<MemoryRange>& ranges) const
+    {
+        const std::lock_guard lock(mutex_);
+        for (const auto& [data, bytes] : maps_)
+            ranges.push_back({"undo history", data, bytes});
     }
 
     // Every byte mapped: in use, free, or in the reserve.
@@ -134,24 +257,54 @@ public:
     }
 
 private:
-    // Powers of two from 16 KiB up to a huge page, whole huge pages above.
+    // A huge page carved into blocks of one size; the blocks not in use.
+    struct SlabUse {
+        std::size_t used = 0;
+        std::vector<std::uint8_t*> free;
+    };
+
+    // Powers of two and one and a half times them from 16 KiB up to a huge
+    // page (a 16-row chunk of channel values takes 48, 96 or 192 KiB), whole
+    // huge pages above.
     static std::size_t SizeFor(std::size_t bytes)
     {
         if (bytes > Slab)
             return (bytes + Slab - 1) / Slab * Slab;
         std::size_t size = std::size_t{16} << 10;
-        while (size < bytes)
+        while (size < bytes) {
+            if (size + size / 2 >= bytes && size <= (std::size_t{256} << 10))
+                return size + size / 2;
             size *= 2;
+        }
         return size;
     }
 
-    static std::uint8_t* Map(std::size_t bytes)
+    static std::uint8_t* SlabOf(std::uint8_t* block)
+    {
+        return reinterpret_cast<std::uint8_t*>(reinterpret_cast<std::uintptr_t>(block) / Slab * Slab);
+    }
+
+    // Whether `bytes` more may be mapped, leaving `room` of a limited
+    // address space unmapped.
+    bool MayMap(std::size_t bytes, std::size_t room) const
+    {
+        if (footprint_ + bytes > mappingLimit_)
+            return false;
+        if (!addressLimit_)
+            return true;
+        const std::optional<std::size_t> left = AddressSpaceLeft();
+        return !left || *left >= bytes + room;
+    }
+
+    // Maps `bytes` (a multiple of a huge page) on a huge page's boundary;
+    // null when the system refuses.
+    std::uint8_t* Map(std::size_t bytes)
     {
         // Mapped a huge page larger, then cut to a huge page's boundary.
         const std::size_t span = bytes + Slab;
         void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED)
-            throw std::bad_alloc();
+            return nullptr;
         const auto begin = reinterpret_cast<std::uintptr_t>(mapped);
         const std::uintptr_t aligned = (begin + Slab - 1) / Slab * Slab;
         if (aligned > begin)
@@ -160,13 +313,69 @@ private:
             munmap(reinterpret_cast<void*>(aligned + bytes), begin + span - aligned - bytes);
         auto* data = reinterpret_cast<std::uint8_t*>(aligned);
         madvise(data, bytes, MADV_HUGEPAGE);
+        try {
+            maps_.emplace(data, bytes);
+        } catch (const std::bad_alloc&) {
+            munmap(data, bytes);
+            return nullptr;
+        }
+        footprint_ += bytes;
         return data;
     }
 
-    void Keep(std::uint8_t* data, std::size_t bytes)
+    // Maps for a block, giving back what is kept ahead of need when the
+    // memory is short; throws OutOfMemory when it cannot be had.
+    std::uint8_t* MapOrThrow(std::size_t bytes)
     {
-        maps_.emplace_back(data, bytes);
-        footprint_ += bytes;
+        const std::size_t room = urgent_ ? 0 : CommandRoom;
+        std::uint8_t* data = MayMap(bytes, room) ? Map(bytes) : nullptr;
+        if (data == nullptr && (!ready_.empty() || largeKeptBytes_ > 0)) {
+            for (std::uint8_t* slab : ready_)
+                Unmap(slab, Slab);
+            ready_.clear();
+            for (auto& [size, kept] : largeKept_) {
+                for (std::uint8_t* block : kept)
+                    Unmap(block, size);
+                kept.clear();
+            }
+            largeKeptBytes_ = 0;
+            data = MayMap(bytes, room) ? Map(bytes) : nullptr;
+        }
+        if (data == nullptr) {
+            // Nothing more ahead of need until memory has gone back.
+            starved_ = true;
+            throw OutOfMemory(bytes);
+        }
+        return data;
+    }
+
+    void Unmap(std::uint8_t* data, std::size_t bytes)
+    {
+        munmap(data, bytes);
+        maps_.erase(data);
+        footprint_ -= bytes;
+        starved_ = false;
+    }
+
+    // Makes a free huge page a slab of blocks of `size`, all free.
+    void Carve(std::uint8_t* data, std::size_t size)
+    {
+        try {
+            SlabUse slab;
+            slab.free.reserve(Slab / size);
+            // Handed out from the lowest address up.
+            for (std::size_t at = Slab / size * size; at >= size; at -= size)
+                slab.free.push_back(data + at - size);
+            SizeClass& sizeClass = classes_[size];
+            sizeClass.partial.reserve(sizeClass.slabs + 1);
+            slabs_.emplace(data, std::move(slab));
+            sizeClass.partial.push_back(data);
+            ++sizeClass.slabs;
+        } catch (const std::bad_alloc&) {
+            slabs_.erase(data);
+            Unmap(data, Slab);
+            throw OutOfMemory(Slab);
+        }
     }
 
     void Fill()
@@ -175,30 +384,52 @@ private:
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
         std::unique_lock lock(mutex_);
         while (!stopping_) {
-            if (ready_.size() >= Reserve || footprint_ + Slab > cap_) {
+            if (!filling_ || starved_ || ready_.size() >= Reserve || footprint_ + Slab > cap_ ||
+                !MayMap(Slab, 2 * CommandRoom)) {
                 wake_.wait(lock);
                 continue;
             }
-            lock.unlock();
             std::uint8_t* data = Map(Slab);
+            if (data == nullptr) {
+                starved_ = true;
+                continue;
+            }
+            lock.unlock();
 #ifdef MADV_POPULATE_WRITE
             if (madvise(data, Slab, MADV_POPULATE_WRITE) != 0)
 #endif
                 for (std::size_t at = 0; at < Slab; at += 4096)
                     data[at] = 0;
             lock.lock();
-            Keep(data, Slab);
-            ready_.push_back(data);
+            // Released meanwhile: the program went idle.
+            if (!filling_ || ready_.size() >= Reserve)
+                Unmap(data, Slab);
+            else
+                ready_.push_back(data);
         }
     }
 
     const std::size_t cap_;
+    const std::size_t mappingLimit_;
+    const std::optional<std::size_t> addressLimit_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
-    std::map<std::size_t, std::vector<std::uint8_t*>> free_;
+    bool filling_ = false;
+    bool urgent_ = false;
+    // The last mapping was refused: wait until memory has gone back.
+    bool starved_ = false;
+    std::unordered_map<std::uint8_t*, SlabUse> slabs_;
+    // For each block size, the slabs carved for it and those with a free block.
+    struct SizeClass {
+        std::vector<std::uint8_t*> partial;
+        std::size_t slabs = 0;
+    };
+    std::map<std::size_t, SizeClass> classes_;
     std::vector<std::uint8_t*> ready_;
-    std::vector<std::pair<std::uint8_t*, std::size_t>> maps_;
+    std::map<std::size_t, std::vector<std::uint8_t*>> largeKept_;
+    std::size_t largeKeptBytes_ = 0;
+    std::map<std::uint8_t*, std::size_t> maps_;
     std::size_t footprint_ = 0;
     std::thread filler_;
 };
@@ -206,6 +437,18 @@ private:
 namespace {
 
 using Arena = UndoHistory::Arena;
+
+// Blocks made while one lives are what the history cannot do without.
+class UrgentMemory {
+public:
+    explicit UrgentMemory(Arena& arena) : arena_(arena) { arena_.SetUrgent(true); }
+    ~UrgentMemory() { arena_.SetUrgent(false); }
+    UrgentMemory(const UrgentMemory&) = delete;
+    UrgentMemory& operator=(const UrgentMemory&) = delete;
+
+private:
+    Arena& arena_;
+};
 
 // A block of the arena, given back when the last snapshot that shares it goes.
 class Block {
@@ -469,7 +712,8 @@ bool MakesUndoStep(const Command& command)
 UndoHistory::UndoHistory(PictureStore& store) : UndoHistory(store, Limits{}) {}
 
 UndoHistory::UndoHistory(PictureStore& store, Limits limits)
-    : arena_(std::make_unique<Arena>(limits.memoryBytes + Arena::Reserve * Arena::Slab)), store_(store), limits_(limits), dirty_(AllFields)
+    : arena_(std::make_unique<Arena>(limits.memoryBytes + Arena::BeyondBound, limits.mappedBytes)), store_(store),
+      limits_(limits), dirty_(AllFields), bound_(limits.memoryBytes)
 {
 }
 
@@ -508,27 +752,51 @@ CommandOutcome UndoHistory::Run(const Invocation& invocation, const CommandConte
         return Undo();
     if (&command == &commands::Redo())
         return Redo();
+    auto run = [&] { return Execute(store_, invocation, context); };
     if (!MakesUndoStep(command))
-        return Execute(store_, invocation, context);
+        return RunMakingRoom(run);
     CaptureDue();
+    // Without a state to start from, no step can be kept.
+    bool keeping = base_ != nullptr;
+    arena_->StartFilling();
     const unsigned fields = FieldsOf(command);
     // Marked before it runs: a command that fails half-way may have changed them.
     dirty_ |= fields;
     const StoreFlags flagsBefore = StoreFlags::Of(store_);
     const bool rebuildsAll = &command == &commands::Fft() && FullSize(store_);
     const auto start = std::chrono::steady_clock::now();
-    CommandOutcome outcome = Execute(store_, invocation, context);
+    const CommandOutcome outcome = RunMakingRoom(run);
+    // The levels may have made way for it.
+    keeping = keeping && base_ != nullptr;
     const double milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     // A command that failed, or left the store as it was, is no step: an
     // undo after it takes back the step before, and redo stays possible.
     if (outcome.kind != CommandOutcome::Kind::Ok)
         return outcome;
-    steps_.erase(steps_.begin() + position_, steps_.end());
-    Step step{invocation, milliseconds, fields, nullptr, nullptr, flagsBefore, rebuildsAll};
-    if (&command == &commands::Open())
-        step.opened = std::make_shared<const KeptPicture>(*arena_, store_.SourcePicture());
-    steps_.push_back(std::move(step));
+    if (!keeping) {
+        Forget();
+        return outcome;
+    }
+    try {
+        std::shared_ptr<const KeptPicture> opened;
+        if (&command == &commands::Open()) {
+            const UrgentMemory urgent(*arena_);
+            try {
+                opened = std::make_shared<const KeptPicture>(*arena_, store_.SourcePicture());
+            } catch (const std::bad_alloc&) {
+                MakeRoom();
+                opened = std::make_shared<const KeptPicture>(*arena_, store_.SourcePicture());
+            }
+        }
+        steps_.reserve(steps_.size() + 1);
+        steps_.erase(steps_.begin() + position_, steps_.end());
+        steps_.push_back(Step{invocation, milliseconds, fields, std::move(opened), nullptr, flagsBefore, rebuildsAll});
+    } catch (const std::bad_alloc&) {
+        // The step cannot be run again from the states before it.
+        Forget();
+        return outcome;
+    }
     ++position_;
     captureDue_ = ReplayCost(position_) > limits_.replayMilliseconds;
     if (!DeferCapture)
@@ -539,15 +807,92 @@ CommandOutcome UndoHistory::Run(const Invocation& invocation, const CommandConte
 
 void UndoHistory::CaptureDue()
 {
-    if (!base_ && position_ == 0 && steps_.empty())
-        base_ = Capture();
+    if (!base_ && position_ == 0 && steps_.empty()) {
+        const UrgentMemory urgent(*arena_);
+        base_ = TryCapture();
+    }
     if (!captureDue_)
         return;
     captureDue_ = false;
     if (position_ > 0 && !steps_[static_cast<std::size_t>(position_ - 1)].after) {
-        steps_[static_cast<std::size_t>(position_ - 1)].after = Capture();
+        steps_[static_cast<std::size_t>(position_ - 1)].after = TryCapture();
         Trim();
     }
+}
+
+CommandOutcome UndoHistory::RunMakingRoom(const std::function<CommandOutcome()>& run)
+{
+    CommandOutcome outcome = run();
+    if (outcome.IsOutOfMemory()) {
+        // The store is as it was: the command runs again with what the
+        // snapshots held, and then with what the levels held. A command
+        // comes before its undo.
+        MakeRoom();
+        outcome = run();
+        if (outcome.IsOutOfMemory() && (base_ || !steps_.empty())) {
+            DropLevels();
+            outcome = run();
+        }
+    }
+    return outcome;
+}
+
+bool UndoHistory::TakeShortageNotice()
+{
+    if (!levelsLost_ || noticeGiven_)
+        return false;
+    noticeGiven_ = true;
+    return true;
+}
+
+void UndoHistory::ReleaseIdleMemory() { arena_->ReleaseIdle(); }
+
+std::shared_ptr<const UndoHistory::State> UndoHistory::TryCapture()
+{
+    try {
+        return Capture();
+    } catch (const std::bad_alloc&) {
+        Shortage();
+        return nullptr;
+    }
+}
+
+void UndoHistory::Shortage()
+{
+    // What the snapshots held when the memory ran out is what they may hold
+    // from now on, less a quarter, so that the next snapshots find room.
+    // The callers trim.
+    bound_ = std::min(bound_, MemoryBytes() / 4 * 3);
+}
+
+void UndoHistory::MakeRoom()
+{
+    const std::size_t held = MemoryBytes();
+    for (Step& step : steps_)
+        step.after.reset();
+    ReleaseKeptAhead();
+    bound_ = std::min(bound_, held / 4 * 3);
+}
+
+void UndoHistory::DropLevels()
+{
+    levelsLost_ = levelsLost_ || position_ > 0;
+    steps_.clear();
+    position_ = 0;
+    base_.reset();
+    held_.reset();
+    dirty_ = AllFields;
+    captureDue_ = false;
+    arena_->ReleaseIdle();
+}
+
+void UndoHistory::Forget()
+{
+    DropLevels();
+    // The step that ran last cannot be undone.
+    levelsLost_ = true;
+    const UrgentMemory urgent(*arena_);
+    base_ = TryCapture();
 }
 
 CommandOutcome UndoHistory::Undo()
@@ -610,38 +955,88 @@ CommandOutcome UndoHistory::GoTo(int target)
         } else {
             const std::shared_ptr<const State> snapshot =
                 from == 0 ? base_ : steps_[static_cast<std::size_t>(from - 1)].after;
-            Restore(snapshot);
+            try {
+                Restore(snapshot);
+            } catch (const std::bad_alloc& error) {
+                // Restore takes its memory before it changes anything.
+                return CommandOutcome::OutOfMemory(MemoryShortage::Of(error));
+            }
             position_ = from;
             if (rebuild > from)
                 start = RebuildStart(rebuild);
         }
     }
+    // The state the store holds exactly: none while a rebuild leaves steps
+    // out, or a step has run for its change to the spectrum alone.
+    int exact = position_;
     // A rebuild that starts at an open leaves out the steps between the open
     // and the step that rebuilds all.
     for (int k = start < 0 ? from : start; k < target; ++k) {
         if (start >= 0 && k > start && k < rebuild)
             continue;
-        if (k == rebuild && start >= 0)
+        if (k == rebuild && start >= 0) {
             steps_[static_cast<std::size_t>(rebuild)].flagsBefore.PutInto(store_);
+            exact = -1;
+        }
         position_ = k;
         const Step& step = steps_[static_cast<std::size_t>(k)];
-        if (k + 1 < target && DrawnOverBy(step, steps_[static_cast<std::size_t>(k + 1)])) {
-            ReplaySpectrum(step);
+        const bool spectrumOnly = k + 1 < target && DrawnOverBy(step, steps_[static_cast<std::size_t>(k + 1)]);
+        auto replay = [&] { return spectrumOnly ? ReplaySpectrum(step) : Replay(step); };
+        CommandOutcome outcome = replay();
+        if (outcome.IsOutOfMemory()) {
+            // The store is as it was: the step runs again with what is kept
+            // ahead of need given back.
+            ReleaseKeptAhead();
+            outcome = replay();
+        }
+        if (outcome.IsOk()) {
+            exact = spectrumOnly || (start >= 0 && k >= start && k < rebuild) ? -1 : k + 1;
             continue;
         }
-        CommandOutcome outcome = Replay(step);
-        if (!outcome.IsOk()) {
-            // Cannot happen for a step that ran once; the store is then in
-            // no known state, so the steps after it go.
-            const std::string name(step.invocation.Name());
-            steps_.erase(steps_.begin() + k, steps_.end());
-            dirty_ = AllFields;
-            return CommandOutcome::FailedBecause({CommandMessage::Kind::StepNotRunAgain, {}, {"undo", name}},
-                                                 std::move(outcome));
+        if (outcome.IsOutOfMemory()) {
+            Strand(exact, k);
+            return outcome;
         }
+        // Cannot happen for a step that ran once; the store is then in
+        // no known state, so the steps after it go.
+        const std::string name(step.invocation.Name());
+        steps_.erase(steps_.begin() + k, steps_.end());
+        dirty_ = AllFields;
+        return CommandOutcome::FailedBecause({CommandMessage::Kind::StepNotRunAgain, {}, {"undo", name}},
+                                             std::move(outcome));
     }
     position_ = target;
     return CommandOutcome::Ok();
+}
+
+void UndoHistory::Strand(int exact, int reached)
+{
+    if (exact >= 0) {
+        position_ = exact;
+        return;
+    }
+    // Half-way through a rebuild: back to the snapshot before the step
+    // that could not run, or, without the memory even for that, the history
+    // starts again from the store as it is.
+    int from = reached;
+    while (!SnapshotOf(from))
+        --from;
+    try {
+        Restore(from == 0 ? base_ : steps_[static_cast<std::size_t>(from - 1)].after);
+        position_ = from;
+    } catch (const std::bad_alloc&) {
+        Forget();
+    }
+}
+
+void UndoHistory::ReleaseKeptAhead()
+{
+    // The store's last known state is let go too: the next restore writes
+    // every field, the next snapshot encodes them afresh.
+    held_.reset();
+    dirty_ = AllFields;
+    arena_->ReleaseIdle();
+    ReleaseIdleHeapMemory();
 }
 
 namespace {
@@ -663,15 +1058,21 @@ bool UndoHistory::DrawnOverBy(const Step& step, const Step& next)
     return EndsInInverse(step.invocation.command()) && EndsInInverse(next.invocation.command());
 }
 
-void UndoHistory::ReplaySpectrum(const Step& step)
+CommandOutcome UndoHistory::ReplaySpectrum(const Step& step)
 {
     dirty_ |= step.fields;
     const Command& command = step.invocation.command();
-    // The same factors on the same entries as the step's own inverse applies.
-    if (&command == &commands::FrequencyFilter())
-        ::FrequencyFilter(store_, step.invocation.Params<FrequencyFilterParams>());
-    else if (&command == &commands::FrequencyPseudoColour())
-        ::FrequencyPseudoColour(store_, step.invocation.Params<FrequencyPseudoColourParams>());
+    // The same factors on the same entries as the step's own inverse applies;
+    // the factors are made before the spectrum is touched.
+    try {
+        if (&command == &commands::FrequencyFilter())
+            ::FrequencyFilter(store_, step.invocation.Params<FrequencyFilterParams>());
+        else if (&command == &commands::FrequencyPseudoColour())
+            ::FrequencyPseudoColour(store_, step.invocation.Params<FrequencyPseudoColourParams>());
+    } catch (const std::bad_alloc& error) {
+        return CommandOutcome::OutOfMemory(MemoryShortage::Of(error));
+    }
+    return CommandOutcome::Ok();
 }
 
 CommandOutcome UndoHistory::Replay(const Step& step)
@@ -748,8 +1149,9 @@ void UndoHistory::Restore(const std::shared_ptr<const State>& state)
 {
     const State& to = *state;
     const State* now = held_.get();
-    to.flags.PutInto(store_);
 
+    // First the pictures, which take their memory before they change
+    // anything: when it cannot be had, the store is as it was.
     const bool sourceChanged = !now || (dirty_ & SourceField) || now->source != to.source;
     const bool picturesChanged =
         sourceChanged || (dirty_ & PicturesField) || now->result != to.result || now->workIsFresh != to.workIsFresh;
@@ -757,6 +1159,7 @@ void UndoHistory::Restore(const std::shared_ptr<const State>& state)
         const PictureStore::Pixels source = to.source->View();
         store_.RestorePictures(sourceChanged ? &source : nullptr, to.result->View(), to.workIsFresh);
     }
+    to.flags.PutInto(store_);
     const bool allValues = !now || (dirty_ & ValuesField);
     ForEachRange(static_cast<int>(ValueChunkCount), [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
@@ -817,17 +1220,24 @@ int UndoHistory::SnapshotCount() const
     return count;
 }
 
-void UndoHistory::DropOldest(int count)
+bool UndoHistory::DropOldest(int count)
 {
     std::shared_ptr<const State> base = steps_[static_cast<std::size_t>(count - 1)].after;
     if (!base) {
         if (count != position_)
-            return;
-        base = Capture();
+            return false;
+        const UrgentMemory urgent(*arena_);
+        base = TryCapture();
+        if (!base)
+            return false;
     }
     base_ = std::move(base);
     steps_.erase(steps_.begin(), steps_.begin() + count);
     position_ -= count;
+    // Levels a lack of memory took, not the usual bound.
+    if (bound_ < limits_.memoryBytes)
+        levelsLost_ = true;
+    return true;
 }
 
 void UndoHistory::Trim()
@@ -841,15 +1251,12 @@ void UndoHistory::Trim()
                 break;
             }
     }
-    for (int round = 0; round < 1000 && MemoryBytes() > limits_.memoryBytes; ++round) {
+    for (int round = 0; round < 1000 && MemoryBytes() > bound_; ++round) {
         // First the oldest steps beyond the levels promised.
         bool dropped = false;
-        for (int j = 1; j <= position_ - limits_.minimumLevels; ++j)
-            if (snapshotAt(j)) {
-                DropOldest(j);
-                dropped = true;
-                break;
-            }
+        for (int j = 1; j <= position_ - limits_.minimumLevels && !dropped; ++j)
+            if (snapshotAt(j))
+                dropped = DropOldest(j);
         if (dropped)
             continue;
         // Then the snapshot whose memory costs the least rebuilding time.
@@ -890,3 +1297,10 @@ void UndoHistory::Trim()
 }
 
 std::size_t UndoHistory::MappedBytes() const { return arena_->Footprint(); }
+
+std::vector<MemoryRange> UndoHistory::MappedRanges() const
+{
+    std::vector<MemoryRange> ranges;
+    arena_->AddRanges(ranges);
+    return ranges;
+}

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "commands/Command.h"
+#include "core/MemoryUse.h"
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,13 @@ bool MakesUndoStep(const Command& command);
 // to rebuild; when the snapshots outgrow `memoryBytes`, the oldest steps
 // beyond `minimumLevels` go first, then the snapshots that free the most
 // memory for the least time added to rebuilding.
+//
+// Memory that cannot be had never ends the program. A snapshot that cannot
+// be taken is left out (its states are rebuilt from an earlier one), and the
+// history keeps its snapshots within what it last had from then on; a
+// command that cannot get memory gets what the snapshots held and runs
+// again. Only when even the state the history starts from, or the picture an
+// open read, cannot be kept does it keep fewer levels (it says so once).
 class UndoHistory {
 public:
     struct Limits {
@@ -34,6 +43,9 @@ public:
         int minimumLevels = 50;
         int maximumLevels = 1000;
         double replayMilliseconds = 30.0;
+        // The most the history maps; beyond it, memory counts as refused
+        // (tests stand it for a system that has no more to give).
+        std::size_t mappedBytes = std::numeric_limits<std::size_t>::max();
     };
 
     explicit UndoHistory(PictureStore& store);
@@ -65,6 +77,14 @@ public:
     bool DeferCapture = false;
     void CaptureDue();
 
+    // True once, after the history had to keep fewer levels than it would
+    // for lack of memory: the caller tells the user.
+    bool TakeShortageNotice();
+    // Gives back the memory kept ahead of need (its reserve of backed pages,
+    // blocks kept for reuse), for a program that has been idle a while; the
+    // next step backs the reserve again.
+    void ReleaseIdleMemory();
+
     // The memory the snapshots and the kept pictures hold.
     std::size_t MemoryBytes() const;
     int SnapshotCount() const;
@@ -74,15 +94,38 @@ public:
     class Arena;
     // The memory mapped for the snapshots, in use or kept for the next ones.
     std::size_t MappedBytes() const;
+    // The same as ranges of memory, for the memory benchmark.
+    std::vector<MemoryRange> MappedRanges() const;
 
 private:
     std::shared_ptr<const State> Capture();
+    // Capture, or null when the memory for it cannot be had (the history
+    // then keeps its snapshots within what they hold).
+    std::shared_ptr<const State> TryCapture();
+    void Shortage();
+    // Frees all the snapshots hold beyond the state the history starts
+    // from, and what is kept ahead of need, for a command short of memory.
+    void MakeRoom();
+    // Gives back what is kept ahead of need (the reserve, the store's last
+    // known state), for a step short of memory.
+    void ReleaseKeptAhead();
+    // After a step of an undo or redo could not get memory: the history's
+    // position becomes the state the store holds (`exact`, or, when it holds
+    // none, the snapshot before step `reached`).
+    void Strand(int exact, int reached);
+    // Runs a command; when it cannot get memory, again after MakeRoom, and
+    // again after DropLevels.
+    CommandOutcome RunMakingRoom(const std::function<CommandOutcome()>& run);
+    // Drops every level and the state the history starts from.
+    void DropLevels();
+    // Drops every level: the history starts again from the store as it is.
+    void Forget();
     void Restore(const std::shared_ptr<const State>& state);
     CommandOutcome Replay(const Step& step);
     // A step whose drawing the next step draws over is run again for its
     // change to the spectrum alone.
     static bool DrawnOverBy(const Step& step, const Step& next);
-    void ReplaySpectrum(const Step& step);
+    CommandOutcome ReplaySpectrum(const Step& step);
     CommandOutcome GoTo(int target);
     // No step between states `first` and `second` changes the source picture.
     bool SourceKeptBetween(int first, int second) const;
@@ -98,7 +141,7 @@ private:
     // Every block of memory a snapshot, the store's last known state or a
     // kept picture holds, once for each holder.
     void EachHeldBlock(const std::function<void(const void* block, std::size_t bytes)>& visit) const;
-    void DropOldest(int count);
+    bool DropOldest(int count);
 
     // First, so that it outlives every snapshot whose memory it holds.
     std::unique_ptr<Arena> arena_;
@@ -111,4 +154,8 @@ private:
     // What the store holds, in the fields not marked dirty since.
     std::shared_ptr<const State> held_;
     unsigned dirty_;
+    // The bound the snapshots keep within: lowered when memory ran short.
+    std::size_t bound_;
+    bool levelsLost_ = false;
+    bool noticeGiven_ = false;
 };

@@ -7,6 +7,8 @@
 #include <malloc.h>
 #endif
 
+#include "core/MemoryUse.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,8 @@
 namespace {
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 constexpr std::size_t SmallPage = 4096;
+// Room for the file and the picture of a first 1024 x 1024 open.
+[[maybe_unused]] constexpr std::size_t FirstOpen = std::size_t{16} << 20;
 // The room PrepareHeapForPictures keeps, reachable so that it is kept, not leaked.
 void* keptRoom = nullptr;
 } // namespace
@@ -28,7 +32,7 @@ BigBlock::BigBlock(std::size_t bytes)
     const std::size_t mapped = rounded + HugePage;
     void* whole = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (whole == MAP_FAILED)
-        throw std::bad_alloc();
+        throw OutOfMemory(rounded);
     const auto start = reinterpret_cast<std::uintptr_t>(whole);
     const std::uintptr_t aligned = (start + HugePage - 1) / HugePage * HugePage;
     if (aligned > start)
@@ -48,24 +52,36 @@ BigBlock::~BigBlock()
         munmap(data_, bytes_);
 }
 
-void BigBlock::Populate() const
+void BigBlock::Populate() const { PopulatePages(data_, bytes_); }
+
+void PopulatePages(const void* data, std::size_t bytes)
 {
-    if (!data_)
+    if (data == nullptr)
         return;
 #ifdef MADV_POPULATE_WRITE
     // Kernels before 5.14 refuse it; the first write then pays as before. A
     // huge page at a time, so a command that faults pages of its own, or maps
     // memory, never waits long behind it.
-    auto* bytes = static_cast<char*>(data_);
-    for (std::size_t at = 0; at < bytes_; at += HugePage)
-        if (madvise(bytes + at, std::min(HugePage, bytes_ - at), MADV_POPULATE_WRITE) != 0)
+    auto* at = static_cast<char*>(const_cast<void*>(data));
+    for (std::size_t done = 0; done < bytes; done += HugePage)
+        if (madvise(at + done, std::min(HugePage, bytes - done), MADV_POPULATE_WRITE) != 0)
             return;
+#else
+    (void)bytes;
 #endif
 }
 
 void PrepareHeapForPictures()
 {
 #if defined(__GLIBC__)
+    // Every thread that allocates would otherwise get an area of its own,
+    // each reserving 64 MiB of address space and keeping its own free
+    // memory; the few threads here allocate little and rarely at once.
+    mallopt(M_ARENA_MAX, 1);
+    // Under a limit of the address space, room reserved ahead would be
+    // address space the big arrays and the undo history cannot have.
+    if (AddressSpaceLimit())
+        return;
     constexpr std::size_t Pad = std::size_t{64} << 20;
     // Buffers up to 64 MiB come from the heap, and the heap keeps up to
     // 512 MiB of freed memory instead of handing it back.
@@ -86,9 +102,8 @@ void PrepareHeapForPictures()
         if (high > low) {
             madvise(reinterpret_cast<void*>(low), high - low, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
-            // Room for the file and the picture of a first 1024 x 1024 open,
-            // backed now: a handful of huge pages, about a millisecond.
-            constexpr std::size_t FirstOpen = std::size_t{16} << 20;
+            // The first open's room backed now: a handful of huge pages,
+            // about a millisecond.
             madvise(reinterpret_cast<void*>(low), std::min(FirstOpen, high - low), MADV_POPULATE_WRITE);
 #endif
             // The probe keeps the room below the first huge page, so that
@@ -103,5 +118,14 @@ void PrepareHeapForPictures()
         }
     }
     std::free(probe);
+#endif
+}
+
+void ReleaseIdleHeapMemory()
+{
+#if defined(__GLIBC__)
+    // The free pages inside the heap go back too; the first open's room
+    // stays at its top.
+    malloc_trim(FirstOpen);
 #endif
 }

@@ -4,6 +4,18 @@
 #include <new>
 #include <utility>
 
+// Memory that could not be had: a std::bad_alloc that knows how much was
+// asked for, so that the message can say it.
+class OutOfMemory : public std::bad_alloc {
+public:
+    explicit OutOfMemory(std::size_t bytes) : bytes_(bytes) {}
+    std::size_t Bytes() const { return bytes_; }
+    const char* what() const noexcept override { return "out of memory"; }
+
+private:
+    std::size_t bytes_;
+};
+
 // Memory for the big fixed arrays (the channel arrays, the kept spectrum, the
 // transforms' matrices): fresh zero pages from the kernel, aligned to 2 MiB and
 // marked for huge pages, so that where the kernel offers them the first write
@@ -37,6 +49,9 @@ private:
     std::size_t bytes_ = 0;
 };
 
+// Has the kernel back the pages of [data, data + bytes) now, as BigBlock::Populate does.
+void PopulatePages(const void* data, std::size_t bytes);
+
 // A fixed, zero-filled array of `count` values of T in a BigBlock.
 template <typename T> class ZeroedArray {
 public:
@@ -57,4 +72,9 @@ private:
 // of bitmaps) on heap memory backed by huge pages that stays with the process
 // once freed, instead of a fresh mapping, paid page by page, for every
 // allocation. Called once at the start of main, before the buffers exist.
+// Under a limit of the address space (`ulimit -v`) the heap reserves no room
+// ahead: there every mapped byte counts.
 void PrepareHeapForPictures();
+// Gives back to the system the heap's free memory, beyond the room the first
+// open of a picture needs: for a program that has been idle a while.
+void ReleaseIdleHeapMemory();

@@ -35,3 +35,8 @@ void Bitmap::Assign(int width, int height, const std::uint32_t* pixels)
     height_ = height;
     pixels_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
 }
+
+void Bitmap::Reserve(int width, int height)
+{
+    pixels_.reserve(static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)));
+}

@@ -27,6 +27,10 @@ public:
     // Makes it a copy of width x height pixels, rows top to bottom, in the
     // memory it already has where that is enough.
     void Assign(int width, int height, const std::uint32_t* pixels);
+    // Makes sure that Reset, Assign and copies into it of a bitmap up to
+    // width x height pixels need no more memory: the one step where the
+    // memory can fail, taken before anything changes.
+    void Reserve(int width, int height);
 
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     std::uint32_t Pixel(int x, int y) const { return pixels_[Index(x, y)]; }

@@ -39,23 +39,33 @@ public:
     }
 
     // Runs job(1) .. job(workers - 1) on the helpers and waits for them; the
-    // caller runs job(0) itself in between, through `own`.
+    // caller runs job(0) itself in between, through `own`. The jobs of
+    // helpers that could not be started (no memory for a thread) the caller
+    // runs after its own. `job` must not throw.
     void Run(int workers, const std::function<void(int)>& job, const std::function<void()>& own)
     {
+        int helped = 0;
         {
             std::unique_lock lock(mutex_);
-            while (static_cast<int>(helpers_.size()) < workers - 1) {
-                const int number = static_cast<int>(helpers_.size()) + 1;
-                helpers_.emplace_back([this, number] { Serve(number); });
-                helpers_.back().detach();
+            try {
+                while (static_cast<int>(helpers_.size()) < workers - 1) {
+                    const int number = static_cast<int>(helpers_.size()) + 1;
+                    helpers_.reserve(helpers_.size() + 1);
+                    helpers_.emplace_back([this, number] { Serve(number); });
+                    helpers_.back().detach();
+                }
+            } catch (...) {
             }
+            helped = std::min(workers - 1, static_cast<int>(helpers_.size()));
             job_ = &job;
-            workers_ = workers;
-            pending_ = workers - 1;
+            workers_ = helped + 1;
+            pending_ = helped;
             ++generation_;
         }
         wake_.notify_all();
         own();
+        for (int worker = helped + 1; worker < workers; ++worker)
+            job(worker);
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return pending_ == 0; });
         job_ = nullptr;
@@ -124,11 +134,19 @@ void RunWorkers(int workers, const std::function<void(int)>& run)
     } else if (HelperPool& pool = HelperPool::Instance(); pool.TryTake()) {
         pool.Run(workers, guarded, [&] { guarded(0); });
     } else {
+        // The workers whose thread cannot be started (no memory for its
+        // stack) run here, after worker 0.
+        int started = 1;
         std::vector<std::jthread> helpers;
-        helpers.reserve(static_cast<std::size_t>(workers));
-        for (int w = 1; w < workers; ++w)
-            helpers.emplace_back(guarded, w);
+        try {
+            helpers.reserve(static_cast<std::size_t>(workers));
+            for (; started < workers; ++started)
+                helpers.emplace_back(guarded, started);
+        } catch (...) {
+        }
         guarded(0);
+        for (int w = started; w < workers; ++w)
+            guarded(w);
     }
     for (const std::exception_ptr& failure : failures)
         if (failure)

@@ -3,11 +3,14 @@
 #include "core/Parallel.h"
 #include "core/VectorClones.h"
 #include "core/BuiltinPictures.h"
+#include "core/MemoryUse.h"
 
 #include <algorithm>
 #include <pthread.h>
 #include <sched.h>
 #include <cstring>
+#include <string>
+#include <system_error>
 #include <utility>
 
 PictureStore::PictureStore() : sourcePicture_(BuiltinSourcePicture()), resultPicture_(BuiltinResultPicture())
@@ -15,7 +18,6 @@ PictureStore::PictureStore() : sourcePicture_(BuiltinSourcePicture()), resultPic
     // The arrays start all 0, so only the built-in picture's area is written.
     ReadSourcePixels(false);
     WorkBitmap = Bitmap(Width(), Height());
-    Scratch.ReserveMatrices(SpectrumCapacity);
 }
 
 PictureStore::~PictureStore() { FinishWarmUp(); }
@@ -23,7 +25,7 @@ PictureStore::~PictureStore() { FinishWarmUp(); }
 void PictureStore::StartWarmUp(std::function<void()> tables)
 {
     FinishWarmUp();
-    warmUp_ = std::thread([this, tables = std::move(tables)] {
+    auto warmUp = [this, tables = std::move(tables)] {
         // Only on a core that nothing else wants: a command running beside the
         // warm-up has both cores to itself.
         const sched_param idle{};
@@ -33,10 +35,25 @@ void PictureStore::StartWarmUp(std::function<void()> tables)
         DstPixels.Populate();
         for (const SpectrumBuffer& buffer : SpectrumBuf)
             buffer.Populate();
-        Scratch.PopulateMatrices();
-        if (tables)
-            tables();
-    });
+        // Everything here is ahead of need: what cannot be had now, the
+        // command that needs it asks for (and reports) itself.
+        try {
+            // Under a limit of the address space the transforms' matrices
+            // wait for the first transform: a script without one never maps them.
+            if (!AddressSpaceLimit()) {
+                Scratch.ReserveMatrices();
+                Scratch.PopulateMatrices();
+            }
+            if (tables)
+                tables();
+        } catch (...) {
+        }
+    };
+    try {
+        warmUp_ = std::thread(std::move(warmUp));
+    } catch (const std::system_error&) {
+        // No thread to be had: the first presses back their memory themselves.
+    }
 }
 
 void PictureStore::FinishWarmUp()
@@ -45,10 +62,23 @@ void PictureStore::FinishWarmUp()
         warmUp_.join();
 }
 
+std::vector<MemoryRange> PictureStore::BigArrays() const
+{
+    std::vector<MemoryRange> ranges{
+        {"SrcPixels", SrcPixels.Data(), ChannelArray::Count * sizeof(std::int32_t)},
+        {"DstPixels", DstPixels.Data(), ChannelArray::Count * sizeof(std::int32_t)},
+    };
+    for (std::size_t c = 0; c < SpectrumBuf.size(); ++c)
+        ranges.push_back({"spectrum " + std::to_string(c), SpectrumBuf[c].Data(), SpectrumCapacity * sizeof(Complex)});
+    Scratch.AddMatrixRanges(ranges);
+    return ranges;
+}
+
 void PictureStore::AcceptOpenedPicture(Bitmap picture)
 {
     if (picture.Width() > MaxSide || picture.Height() > MaxSide)
         return;
+    WorkBitmap.Reserve(picture.Width(), picture.Height());
     sourcePicture_ = std::move(picture);
     ReadSourcePixels(true);
     // The same bitmap is refilled, so an open writes to pages already mapped.
@@ -112,6 +142,8 @@ void PictureStore::CatchUp(PixelRect area)
 
 void PictureStore::BeginResult(PixelRect drawnInFull)
 {
+    // A publish of another size copies: its memory is taken now.
+    resultPicture_.Reserve(std::max(WorkBitmap.Width(), drawnInFull.x1), std::max(WorkBitmap.Height(), drawnInFull.y1));
     drawnInFull.x1 = std::min(drawnInFull.x1, WorkBitmap.Width());
     drawnInFull.y1 = std::min(drawnInFull.y1, WorkBitmap.Height());
     // Where the operation draws everything, what lags behind is drawn over.
@@ -122,6 +154,12 @@ void PictureStore::BeginResult(PixelRect drawnInFull)
     drawing_ = drawnInFull;
     begun_ = true;
     CoefficientsHeld = TransformFlag::None;
+}
+
+void PictureStore::AbandonResult()
+{
+    drawing_ = {};
+    begun_ = false;
 }
 
 void PictureStore::PublishResult()
@@ -165,6 +203,12 @@ void PictureStore::SettleWork()
 
 void PictureStore::RestorePictures(const Pixels* source, Pixels result, bool workIsFresh)
 {
+    if (source != nullptr)
+        sourcePicture_.Reserve(source->width, source->height);
+    resultPicture_.Reserve(result.width, result.height);
+    const int width = source != nullptr ? source->width : Width();
+    const int height = source != nullptr ? source->height : Height();
+    WorkBitmap.Reserve(workIsFresh ? width : result.width, workIsFresh ? height : result.height);
     if (source != nullptr) {
         sourcePicture_.Assign(source->width, source->height, source->data);
         ReadSourcePixels(true);

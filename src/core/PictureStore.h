@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 // Largest accepted picture width and height.
 inline constexpr int MaxSide = 1024;
@@ -117,7 +118,8 @@ public:
 
     // Makes an opened picture (at most MaxSide in each direction) the source:
     // SrcPixels holds it and is 0 elsewhere, WorkBitmap is a new white bitmap
-    // of its size. Everything else stays as it was.
+    // of its size. Everything else stays as it was. When the memory for the
+    // new WorkBitmap cannot be had, nothing changes.
     void AcceptOpenedPicture(Bitmap picture);
 
     // The flag field a transform sets, or nullptr for TransformFlag::None.
@@ -144,7 +146,12 @@ public:
     // Every operation that draws into WorkBitmap calls this first, with the
     // part of it that it will draw in full (nothing, if it draws only here and
     // there): WorkBitmap then holds, everywhere else, what the lower box shows.
+    // It also takes the memory the publish will need (for a result as large as
+    // WorkBitmap or that part), before anything is drawn.
     void BeginResult(PixelRect drawnInFull = {});
+    // Forgets the result an operation began and could not finish (it ran out
+    // of memory before it drew anything): the next one begins afresh.
+    void AbandonResult();
     // The part of W x H that WorkBitmap covers.
     PixelRect DrawnArea() const { return {0, 0, DrawnWidth(), DrawnHeight()}; }
     // Shows WorkBitmap in the lower box. When the operation drew a part in
@@ -175,8 +182,13 @@ public:
     };
     // Puts back pictures the undo history kept: the source (read into
     // SrcPixels again) unless it is null, the shown result, and WorkBitmap as
-    // a fresh surface or following the result. Calls the listeners.
+    // a fresh surface or following the result. Calls the listeners. The
+    // memory it needs is taken first: when that fails, nothing has changed.
     void RestorePictures(const Pixels* source, Pixels result, bool workIsFresh);
+
+    // The big arrays (channel values, spectrum, the transforms' matrices),
+    // for the memory benchmark.
+    std::vector<MemoryRange> BigArrays() const;
 
     std::function<void()> OnResultPublished;
     std::function<void()> OnSourceChanged;

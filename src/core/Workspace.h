@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BigArray.h"
+#include "core/MemoryUse.h"
 #include "core/Parallel.h"
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <typeindex>
 #include <vector>
 
@@ -28,11 +30,17 @@ public:
         return *static_cast<T*>(slot.get());
     }
     // One of six picture-sized matrices of doubles, at least `size` long.
+    // Each is made on first use, as large as a transform of the largest
+    // block needs (MatrixValues), and never moves after: the warm-up may make
+    // and back them on its thread while a command asks for them on its own.
+    static constexpr std::size_t MatrixValues = std::size_t{1} << 20;
     double* Matrix(int which, std::size_t size);
-    // Makes every matrix at least `size` long, without touching its pages,
-    // and has the kernel back them (see BigBlock::Populate).
-    void ReserveMatrices(std::size_t size);
+    // Makes every matrix, without touching its pages, and has the kernel
+    // back them (see BigBlock::Populate).
+    void ReserveMatrices();
     void PopulateMatrices() const;
+    // The matrices made so far, for the memory benchmark.
+    void AddMatrixRanges(std::vector<MemoryRange>& ranges) const;
 
     // The frequency filter's factor of every entry, and of every squared
     // distance that occurs (with its marks); the factors are kept with the
@@ -49,4 +57,5 @@ public:
 private:
     std::map<std::type_index, std::array<std::shared_ptr<void>, MaxWorkers>> perWorker_;
     std::array<BigBlock, 6> matrices_;
+    mutable std::mutex matricesMutex_;
 };

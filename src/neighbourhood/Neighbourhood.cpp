@@ -75,7 +75,8 @@ void ForEachPixel(PictureStore& store, Reach reach, const Formula& formula, cons
     const int endInner = std::max(firstInner, width - reach.right);
     store.BeginResult(store.DrawnArea());
     ForEachRange(height, [&](int begin, int end) {
-        std::vector<std::int32_t> scratch(Target == Store::BitmapOnly ? ChannelArray::RowStride : 0);
+        // On the stack: a worker that has begun to draw asks for no memory.
+        std::array<std::int32_t, Target == Store::BitmapOnly ? ChannelArray::RowStride : 1> scratch;
         for (int r = begin; r < end; ++r) {
             std::int32_t* out = Target == Store::DstPixels ? store.DstPixels.Row(r) : scratch.data();
             const Rows rows = RowsAround(store.SrcPixels, r, height);
@@ -466,14 +467,14 @@ void ResizePicture(PictureStore& store, int width, int height)
     height = std::clamp(height, 0, MaxSide);
     const long long sourceWidth = store.Width();
     const long long sourceHeight = store.Height();
-    store.BeginResult({0, 0, width, height});
-    store.WorkBitmap.Resize(width, height);
     // i H / B and j W / A are exact in double precision; their truncation is
     // the integer quotient. The columns' quotients are the same for every row.
     std::vector<std::int32_t>& offsets = store.Scratch.resizeOffsets;
     offsets.resize(static_cast<std::size_t>(width));
     for (int j = 0; j < width; ++j)
         offsets[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(j * sourceWidth / width) * ChannelCount;
+    store.BeginResult({0, 0, width, height});
+    store.WorkBitmap.Resize(width, height);
     ForEachRange(height, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
             const std::int32_t* in = store.SrcPixels.Row(static_cast<int>(i * sourceHeight / height));

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,12 +22,16 @@ DctWeights DctWeightsFor(int r)
     static std::array<std::once_flag, MaxFftPower + 1> built;
     WeightTable& table = tables[static_cast<std::size_t>(r)];
     std::call_once(built[static_cast<std::size_t>(r)], [&] {
+        // Made aside and moved in: when the memory fails, the next call
+        // builds the table again from nothing.
+        WeightTable made;
         const int n = 1 << r;
         for (int k = 0; k < n; ++k) {
             const double angle = k * TransformPi / (2 * n);
-            table.cosine.push_back(std::cos(angle));
-            table.sine.push_back(std::sin(angle));
+            made.cosine.push_back(std::cos(angle));
+            made.sine.push_back(std::sin(angle));
         }
+        table = std::move(made);
     });
     return {table.cosine.data(), table.sine.data()};
 }

@@ -62,9 +62,11 @@ void Fft2D(PictureStore& store)
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     const int w = block.w;
     const int h = block.h;
-    store.BeginResult(store.DrawnArea());
-    // Column results over (x, v), for the row pass.
+    // Column results over (x, v), for the row pass. The memory first, then
+    // the store.
     ChannelMatrices columns = MakeMatrices(store.Scratch, w, h);
+    PrepareStripPasses(store.Scratch, block);
+    store.BeginResult(store.DrawnArea());
 
     ForEachStrip(store.Scratch, w, [&](StripBuffers& strip, int x0) {
         const int lanes = std::min(S, w - x0);
@@ -110,13 +112,14 @@ void Ifft2D(PictureStore& store, const SpectrumLineRewrite& rewrite)
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     const int w = block.w;
     const int h = block.h;
-    store.BeginResult(store.DrawnArea());
     // Results of the vertical pass over (u, y), for the horizontal pass. Each
     // pass is Ifft1D: conjugate, Fft1D, then (re / N, -im / N). The vertical
     // pass keeps (re / N, im / N), the conjugate of its result, which is
     // exactly what the horizontal pass starts from, so no value is negated
     // twice; the modulus does not see the sign of the last imaginary part.
     ChannelMatrices vertical = MakeMatrices(store.Scratch, w, h);
+    PrepareStripPasses(store.Scratch, block);
+    store.BeginResult(store.DrawnArea());
 
     ForEachStrip(store.Scratch, w, [&](StripBuffers& strip, int u0) {
         const int lanes = std::min(S, w - u0);

@@ -23,11 +23,13 @@ void RealTransform2D(PictureStore& store, const ChannelArray& input, StripKernel
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     const int w = block.w;
     const int h = block.h;
-    store.BeginResult(store.DrawnArea());
-    // Column results over (x, v), for the row pass.
+    // Column results over (x, v), for the row pass. The memory first, then
+    // the store.
     std::array<StripMatrix, ChannelCount> columns;
     for (int c = 0; c < ChannelCount; ++c)
         columns[c] = {store.Scratch.Matrix(c, StripMatrix::SizeFor(w, h)), w, h, std::max(h, S)};
+    PrepareStripPasses(store.Scratch, block);
+    store.BeginResult(store.DrawnArea());
 
     ForEachStrip(store.Scratch, w, [&](StripBuffers& strip, int x0) {
         const int lanes = std::min(S, w - x0);

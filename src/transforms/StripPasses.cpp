@@ -1,7 +1,10 @@
 #include "transforms/StripPasses.h"
 
 #include "core/PictureStore.h"
+#include "core/TransformBlock.h"
 #include "core/VectorClones.h"
+#include "transforms/DctWeights.h"
+#include "transforms/FftPlan.h"
 
 #include <algorithm>
 #include <array>
@@ -9,10 +12,27 @@
 
 #include <emmintrin.h>
 
+namespace {
+int StripWorkers(int lines) { return std::min(TransformWorkers(), (lines + LinesPerStrip - 1) / LinesPerStrip); }
+} // namespace
+
+void PrepareStripPasses(Workspace& workspace, const TransformBlock& block)
+{
+    for (int w = 0; w < std::max(StripWorkers(block.w), StripWorkers(block.h)); ++w)
+        workspace.WorkerScratch<StripBuffers>(w);
+    // The DCT's kernels run an FFT of twice the length.
+    for (const int power : {block.wp, block.hp}) {
+        PlanFor(power);
+        if (power < MaxFftPower)
+            PlanFor(power + 1);
+        DctWeightsFor(power);
+    }
+}
+
 void ForEachStrip(Workspace& workspace, int lines, const std::function<void(StripBuffers&, int)>& pass)
 {
     const int strips = (lines + LinesPerStrip - 1) / LinesPerStrip;
-    const int workers = std::min(TransformWorkers(), strips);
+    const int workers = StripWorkers(lines);
     // Buffers are made here, on one thread, before any worker starts.
     for (int w = 0; w < workers; ++w)
         workspace.WorkerScratch<StripBuffers>(w);

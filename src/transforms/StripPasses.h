@@ -17,6 +17,13 @@ void ForEachStrip(Workspace& workspace, int lines,
 
 class PictureStore;
 class ChannelArray;
+struct TransformBlock;
+
+// Takes what the passes of a transform of `block` ask for on their way: each
+// worker's buffers and the tables of both lengths. Called before the
+// transform writes anything, so that one short of memory fails with the
+// store as it was.
+void PrepareStripPasses(Workspace& workspace, const TransformBlock& block);
 
 // Channel c of the `lanes` pixels from column x0 on, in rows 0 .. rows - 1,
 // as doubles into a strip: value s of row y at strip[y * LinesPerStrip + s],

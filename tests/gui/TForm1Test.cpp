@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "io/BmpCodec.h"
 #include "core/BuiltinPictures.h"
+#include "core/MemoryUse.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
 #include "app/TWarning.h"
@@ -28,7 +29,9 @@
 
 #include <filesystem>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -279,6 +282,32 @@ TEST_F(MainWindow, FileFaultsSayWhyAndChangeNothing)
         ASSERT_EQ(messages.size(), 1) << path;
         EXPECT_EQ(messages[0].toStdString(), "无法保存“" + path + "”：" + reason);
     }
+}
+
+// A picture file whose bytes cannot be held under a limit of the address
+// space: the open says so in the interface's language and changes nothing.
+TEST_F(MainWindow, AnOpenWithoutMemorySaysSoAndChangesNothing)
+{
+#ifdef DIPWB_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit here";
+#endif
+    const std::string path = folder.File("huge.bmp");
+    // 200 MiB that take no room on the disk.
+    WriteBytes(path, {});
+    ASSERT_EQ(::truncate(path.c_str(), 200 << 20), 0);
+    const Bitmap before = form.Store().SourcePicture();
+    rlimit saved{};
+    getrlimit(RLIMIT_AS, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = CurrentProcessMemory().mapped + (std::size_t{64} << 20);
+    setrlimit(RLIMIT_AS, &limit);
+    form.OpenPictureFile(QString::fromStdString(path));
+    setrlimit(RLIMIT_AS, &saved);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].toStdString(), "内存不足（地址空间限制为 " + std::to_string(limit.rlim_cur >> 10) +
+                                             " KiB（ulimit -v））：命令没有执行，图像和数据保持原样。");
+    EXPECT_EQ(form.Store().SourcePicture(), before);
+    EXPECT_FALSE(form.Undo().CanUndo());
 }
 
 TEST_F(MainWindow, SaveButtonAndMenuWriteTheLowerBox)
