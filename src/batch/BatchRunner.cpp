@@ -207,7 +207,7 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
                 complain(argument.substr(0, argument.find('=')) +
                          " after the first picture: put the options before the pictures (a picture of that name "
                          "as ./" +
-                         argument + ", or after --)");
+                         QuotedWord(argument) + ", or after --)");
             positional.push_back(argument);
             continue;
         }
@@ -249,7 +249,7 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
         else if (hasValue("--shard"))
             each.shard = valueOf("--shard");
         else if (argument.size() > 1 && argument[0] == '-')
-            complain("unknown option " + argument.substr(0, argument.find('=')));
+            complain("unknown option " + QuotedWord(argument.substr(0, argument.find('='))));
         else
             positional.push_back(argument);
     }
@@ -287,10 +287,11 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
         if (each.listPath == "-" && positional[0] == "-")
             return UsageError(err, "the script and the picture list cannot both come from standard input");
         if (each.jobs && !(jobs = ParseJobs(*each.jobs)))
-            return UsageError(err, "--jobs " + *each.jobs + ": N must be a whole number from 1 to " +
+            return UsageError(err, "--jobs " + QuotedWord(*each.jobs) + ": N must be a whole number from 1 to " +
                                        std::to_string(MaxJobs));
         if (each.shard && !(shard = ParseShard(*each.shard)))
-            return UsageError(err, "--shard " + *each.shard + ": must be I/N with whole numbers 1 <= I <= N");
+            return UsageError(err,
+                              "--shard " + QuotedWord(*each.shard) + ": must be I/N with whole numbers 1 <= I <= N");
     }
 
     const std::string& scriptPath = positional[0];

@@ -335,6 +335,34 @@ TEST(BatchEachOptions, MisusedOptionsAreUsageErrors)
     }
 }
 
+// What was typed is quoted cut to 80 characters: a word of megabytes on the
+// command line gives a line, not a message of megabytes.
+TEST(BatchEachOptions, UsageErrorsQuoteAtMostEightyCharactersOfAnArgument)
+{
+    const std::string huge(100000, 'x');
+    const auto kept = [](std::size_t characters) { return std::string(characters, 'x') + "..."; };
+    const struct {
+        std::vector<std::string> arguments;
+        std::string reason;
+    } cases[] = {
+        {{"s.txt", "--" + huge + "=1"}, "unknown option --" + kept(78)},
+        {{"s.txt", "--jobs", huge, "--each", "a.bmp"},
+         "--jobs " + kept(80) + ": N must be a whole number from 1 to 1024"},
+        {{"s.txt", "--shard=" + huge, "--each", "a.bmp"},
+         "--shard " + kept(80) + ": must be I/N with whole numbers 1 <= I <= N"},
+        {{"s.txt", "--each", "a.bmp", "--jobs=" + huge},
+         "--jobs after the first picture: put the options before the pictures (a picture of that name as ./--jobs=" +
+             kept(73) + ", or after --)"},
+    };
+    for (const auto& each : cases) {
+        const BatchRun run = RunWith(each.arguments);
+        EXPECT_EQ(run.status, BatchScriptError) << each.reason;
+        // Compared whole, shown short.
+        const std::string first = run.err.substr(0, run.err.find('\n'));
+        EXPECT_TRUE(first == "dipwb-batch: " + each.reason) << first.substr(0, 300) << "\nnot\n" << each.reason;
+    }
+}
+
 TEST(EachPicture, PlaceholdersStandInThePathsOfTheParsedScript)
 {
     const struct {
