@@ -79,7 +79,8 @@ std::string BatchHelp()
             "                     A FOLDER stands for the pictures in it: files whose content is not a\n"
             "                     picture the workbench opens are skipped, with a line each\n"
             "  --recursive        with --each: the pictures in the folders' subfolders too\n"
-            "  --each-from FILE   the same with the pictures read from FILE, one a line (- for standard input)\n"
+            "  --each-from FILE   the same with the pictures read from FILE, one a line (- for standard input;\n"
+            "                     a pipe such as <(find pictures -name '*.bmp') is read to its end as - is)\n"
             "  --jobs N           run N pictures at once in N worker processes (default: the number of\n"
             "                     cores, " +
             std::to_string(AvailableCores()) +

@@ -7,15 +7,20 @@
 #include "io/PictureFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <istream>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef DIPWB_VERSION
 #define DIPWB_VERSION "unknown"
@@ -28,6 +33,19 @@ constexpr const char* Program = "dipwb-batch: ";
 constexpr std::size_t MaxPictureListBytes = 64u << 20;
 constexpr int MaxJobs = 1024;
 
+// A descriptor closed when it goes out of scope.
+struct OpenDescriptor {
+    explicit OpenDescriptor(int open) : fd(open) {}
+    OpenDescriptor(const OpenDescriptor&) = delete;
+    OpenDescriptor& operator=(const OpenDescriptor&) = delete;
+    ~OpenDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const int fd;
+};
+
 // Reads a whole file, or `in` for "-", refusing more than `limit` bytes
 // (a larger file is refused before it is read). `what` names it in messages.
 std::optional<std::string> ReadInput(const std::string& path, std::istream& in, std::size_t limit,
@@ -36,6 +54,9 @@ std::optional<std::string> ReadInput(const std::string& path, std::istream& in, 
     auto tooLarge = [&](std::size_t bytes) {
         err << Program << "cannot read " << what << " \"" << path << "\": " << what << " too large (" << bytes
             << " bytes; at most " << (limit >> 20) << " MiB)\n";
+    };
+    auto cannotRead = [&](int error) {
+        err << Program << "cannot read " << what << " \"" << path << "\": " << std::strerror(error) << '\n';
     };
     std::string text;
     if (path == "-") {
@@ -48,6 +69,33 @@ std::optional<std::string> ReadInput(const std::string& path, std::istream& in, 
             }
         }
         return text;
+    }
+    // A pipe (the shell's <(command) is one, named /dev/fd/N) or a terminal is
+    // read to its end as standard input is; it has no size to check first.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) {
+        const OpenDescriptor stream(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        if (stream.fd < 0) {
+            cannotRead(errno);
+            return std::nullopt;
+        }
+        char block[65536];
+        for (;;) {
+            const ssize_t got = ::read(stream.fd, block, sizeof block);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                cannotRead(errno);
+                return std::nullopt;
+            }
+            if (got == 0)
+                return text;
+            text.append(block, static_cast<std::size_t>(got));
+            if (text.size() > limit) {
+                tooLarge(text.size());
+                return std::nullopt;
+            }
+        }
     }
     const Result<std::vector<std::uint8_t>> file = ReadWholeFile(path, limit);
     if (!file.ok() && file.failure().reason.kind == FileReason::Kind::FileTooLarge) {

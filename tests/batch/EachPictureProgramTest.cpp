@@ -170,6 +170,26 @@ TEST(BatchEach, ShardsShareOneListWithEveryPictureDoneOnce)
     EXPECT_EQ(std::set<std::string>(done.begin(), done.end()).size(), 10u);
 }
 
+// A list or a script given as the shell's <(command) is a pipe named
+// /dev/fd/N: it reads like standard input. A folder is still refused.
+TEST(BatchEach, AListOrAScriptFromAPipeIsReadLikeStandardInput)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder.File("a.bmp"), SmallPicture(1));
+    WriteBytes(folder.File("b.bmp"), SmallPicture(2));
+    const ProgramRun piped = RunProcess(
+        "bash",
+        {"-c", R"("$BATCH" <(printf 'open {input}\nsave out/{stem}\n') --each-from <(printf 'b.bmp\na.bmp\n'))"}, {},
+        Q(folder.Path()));
+    EXPECT_EQ(piped.status, 0) << piped.err.toStdString();
+    EXPECT_EQ(FilesIn(folder.File("out")), (std::set<std::string>{"a.bmp", "b.bmp"}));
+
+    const ProgramRun notAList = RunProgram({"-", "--each-from", Q(folder.Path())}, "open {input}\nsave {stem}\n");
+    EXPECT_EQ(notAList.status, 2);
+    EXPECT_THAT(notAList.err.toStdString(),
+                testing::StartsWith("dipwb-batch: cannot read picture list \"" + folder.Path() + "\": "));
+}
+
 TEST(BatchEach, BadOptionValuesAreUsageErrors)
 {
     TemporaryFolder folder;
