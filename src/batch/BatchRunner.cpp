@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <istream>
 #include <limits>
 #include <map>
@@ -384,6 +385,15 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
         if (!pictures)
             return BatchScriptError;
         run.pictures = std::move(*pictures);
+    }
+    // Outputs are compared over the whole list, so that every shard of a
+    // cluster's run refuses a clash between pictures of two shards.
+    run.pictures = PicturesOfShard(std::move(run.pictures), Shard{});
+    std::error_code noWorkingFolder;
+    const std::string workingFolder = std::filesystem::current_path(noWorkingFolder).string();
+    if (const std::optional<EachScriptError> clash = FindOutputClash(run.script, run.pictures, workingFolder)) {
+        err << Program << "line " << clash->line << ": " << clash->message << '\n';
+        return BatchScriptError;
     }
     run.pictures = PicturesOfShard(std::move(run.pictures), *shard);
     // Every picture's outputs are known now: a folder that cannot be made

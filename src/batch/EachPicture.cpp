@@ -3,6 +3,7 @@
 #include "batch/BatchRunner.h"
 #include "commands/Commands.h"
 #include "core/Parallel.h"
+#include "io/PictureFiles.h"
 #include "neighbourhood/Neighbourhood.h"
 
 #include <algorithm>
@@ -15,17 +16,23 @@
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <ostream>
 #include <poll.h>
 #include <sched.h>
+#include <span>
 #include <sstream>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
-constexpr std::string_view InputPlaceholder = "{input}";
-constexpr std::string_view StemPlaceholder = "{stem}";
+// In the order in which SubstitutePlaceholders gives their values.
+constexpr std::string_view Placeholders[] = {"{input}", "{stem}", "{name}", "{dir}"};
 
 } // namespace
 
@@ -40,17 +47,25 @@ int AvailableCores()
 
 std::string StemOf(std::string_view picture) { return std::filesystem::path(picture).stem().string(); }
 
+std::string NameOf(std::string_view picture) { return std::filesystem::path(picture).filename().string(); }
+
+std::string FolderOf(std::string_view picture) { return ParentFolder(std::string(picture)); }
+
 std::string SubstitutePlaceholders(std::string_view path, std::string_view picture)
 {
+    if (!UsesPlaceholder(path))
+        return std::string(path);
+    const std::string values[] = {std::string(picture), StemOf(picture), NameOf(picture), FolderOf(picture)};
     std::string result;
     std::size_t at = 0;
     while (at < path.size()) {
-        if (path.substr(at, InputPlaceholder.size()) == InputPlaceholder) {
-            result += picture;
-            at += InputPlaceholder.size();
-        } else if (path.substr(at, StemPlaceholder.size()) == StemPlaceholder) {
-            result += StemOf(picture);
-            at += StemPlaceholder.size();
+        std::size_t placeholder = 0;
+        while (placeholder < std::size(Placeholders) &&
+               path.substr(at, Placeholders[placeholder].size()) != Placeholders[placeholder])
+            ++placeholder;
+        if (placeholder < std::size(Placeholders)) {
+            result += values[placeholder];
+            at += Placeholders[placeholder].size();
         } else {
             result += path[at++];
         }
@@ -60,10 +75,15 @@ std::string SubstitutePlaceholders(std::string_view path, std::string_view pictu
 
 bool WritesFile(const Command& command) { return command.TakesPath() && &command != &commands::Open(); }
 
+std::string WrittenFile(const Command& command, const std::string& path)
+{
+    return &command == &commands::Save() ? WithDefaultExtension(path) : path;
+}
+
 bool UsesPlaceholder(std::string_view path)
 {
-    return path.find(InputPlaceholder) != std::string_view::npos ||
-           path.find(StemPlaceholder) != std::string_view::npos;
+    return std::any_of(std::begin(Placeholders), std::end(Placeholders),
+                       [path](std::string_view placeholder) { return path.find(placeholder) != path.npos; });
 }
 
 std::vector<ScriptCommand> ScriptForPicture(const std::vector<ScriptCommand>& script, std::string_view picture)
@@ -87,12 +107,210 @@ std::optional<EachScriptError> CheckScriptForEach(const std::vector<ScriptComman
         // picture names it.
         if (WritesFile(command.invocation.command()) && !UsesPlaceholder(path))
             return EachScriptError{command.line, std::string(command.invocation.Name()) + ": \"" + path +
-                                                     "\" would be written for every picture; put {stem} in it"};
+                                                     "\" would be written for every picture; put {stem} or {name} "
+                                                     "in it"};
     }
     if (!used)
-        return EachScriptError{0, "the script uses neither {input} nor {stem}: every picture would give the "
-                                  "same run"};
+        return EachScriptError{0, "the script uses none of {input}, {name}, {stem} and {dir}: every picture would "
+                                  "give the same run"};
     return std::nullopt;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Resolves paths as the file system will when they are written: relative to
+// the working folder, ".", ".." and repeated slashes resolved, and symbolic
+// links followed as far as they exist (a folder still to be made is taken as
+// written). The outputs of a run share few folders, so those are kept.
+class PathResolver {
+public:
+    explicit PathResolver(const std::string& workingFolder) : working_(workingFolder) {}
+
+    std::string Resolve(const std::string& path)
+    {
+        fs::path full = working_ / path; // an absolute path stays as it is
+        // A link to a link is followed as the kernel follows it, 40 at most.
+        for (int links = 0; links < 40; ++links) {
+            const fs::path name = full.filename();
+            if (name.empty() || name == "." || name == "..")
+                return Folder(full); // no command writes a folder; it only has to resolve
+            full = fs::path(Folder(full.parent_path())) / name;
+            std::error_code error;
+            if (!fs::is_symlink(fs::symlink_status(full, error)))
+                break;
+            const fs::path target = fs::read_symlink(full, error);
+            if (error)
+                break;
+            full = full.parent_path() / target;
+        }
+        return full.string();
+    }
+
+private:
+    std::string Folder(const fs::path& folder)
+    {
+        const std::string key = folder.string();
+        if (const auto kept = folders_.find(key); kept != folders_.end())
+            return kept->second;
+        std::error_code error;
+        fs::path resolved = fs::weakly_canonical(folder, error);
+        if (error)
+            resolved = folder.lexically_normal();
+        if (folders_.size() >= MaxKeptFolders)
+            folders_.clear();
+        return folders_.emplace(key, resolved.string()).first->second;
+    }
+
+    static constexpr std::size_t MaxKeptFolders = 4096;
+    fs::path working_;
+    std::unordered_map<std::string, std::string> folders_;
+};
+
+// A file a picture of the run writes (command: the writing command's index in
+// the script) or is (NoCommand), known by the hash of its resolved path: a
+// million pictures take 16 bytes each, not their paths.
+struct Landing {
+    std::size_t hash = 0;
+    std::uint32_t picture = 0;
+    std::int32_t command = 0;
+    auto operator<=>(const Landing&) const = default;
+};
+constexpr std::int32_t NoCommand = -1;
+
+// Two landings of different pictures on one file; the first is an output.
+struct Clash {
+    Landing first;
+    Landing second;
+    // The clash the message names is the one met first in the order of the
+    // list: the smallest later picture, two outputs before a picture
+    // overwritten, then by picture and line.
+    auto Order() const
+    {
+        return std::make_tuple(std::max(first.picture, second.picture), second.command == NoCommand, first.picture,
+                               first.command, second.command);
+    }
+};
+
+class ClashFinder {
+public:
+    ClashFinder(const std::vector<ScriptCommand>& script, const std::vector<std::string>& pictures,
+                const std::string& workingFolder)
+        : script_(script), pictures_(pictures), resolver_(workingFolder)
+    {
+    }
+
+    std::optional<EachScriptError> Find()
+    {
+        std::vector<std::int32_t> writers;
+        for (std::size_t k = 0; k < script_.size(); ++k)
+            if (WritesFile(script_[k].invocation.command()))
+                writers.push_back(static_cast<std::int32_t>(k));
+        std::vector<Landing> landings;
+        landings.reserve(pictures_.size() * (writers.size() + 1));
+        for (std::uint32_t picture = 0; picture < pictures_.size(); ++picture) {
+            landings.push_back(Land(picture, NoCommand));
+            for (std::int32_t command : writers)
+                landings.push_back(Land(picture, command));
+        }
+        std::sort(landings.begin(), landings.end());
+        for (std::size_t begin = 0, end = 0; begin < landings.size(); begin = end) {
+            for (end = begin + 1; end < landings.size() && landings[end].hash == landings[begin].hash; ++end) {
+            }
+            // Sorted by picture within the hash: two pictures meet here.
+            if (landings[begin].picture != landings[end - 1].picture)
+                Compare(std::span(landings).subspan(begin, end - begin));
+        }
+        if (!clash_)
+            return std::nullopt;
+        return Describe(*clash_);
+    }
+
+private:
+    std::string PathOf(const Landing& landing) const
+    {
+        const std::string& picture = pictures_[landing.picture];
+        if (landing.command == NoCommand)
+            return picture;
+        const Invocation& invocation = script_[static_cast<std::size_t>(landing.command)].invocation;
+        return WrittenFile(invocation.command(), SubstitutePlaceholders(invocation.Path(), picture));
+    }
+
+    Landing Land(std::uint32_t picture, std::int32_t command)
+    {
+        Landing landing{0, picture, command};
+        landing.hash = std::hash<std::string>()(resolver_.Resolve(PathOf(landing)));
+        return landing;
+    }
+
+    // Landings of one hash, told apart by their resolved paths (two paths of
+    // one hash are all but unheard of), then the earliest clash on each file.
+    void Compare(std::span<const Landing> landings)
+    {
+        std::map<std::string, std::vector<Landing>> files;
+        for (const Landing& landing : landings)
+            files[resolver_.Resolve(PathOf(landing))].push_back(landing);
+        for (const auto& [file, onIt] : files) {
+            // The first two pictures that write it, and the first two that it is.
+            std::vector<Landing> writers;
+            std::vector<Landing> pictures;
+            for (const Landing& landing : onIt) {
+                std::vector<Landing>& kind = landing.command == NoCommand ? pictures : writers;
+                if (kind.size() < 2 && (kind.empty() || kind.front().picture != landing.picture))
+                    kind.push_back(landing);
+            }
+            if (writers.size() == 2)
+                Consider({writers[0], writers[1]});
+            for (const Landing& writer : writers)
+                for (const Landing& picture : pictures)
+                    if (writer.picture != picture.picture)
+                        Consider({writer, picture});
+        }
+    }
+
+    void Consider(const Clash& clash)
+    {
+        if (!clash_ || clash.Order() < clash_->Order())
+            clash_ = clash;
+    }
+
+    EachScriptError Describe(const Clash& clash)
+    {
+        const ScriptCommand& command = script_[static_cast<std::size_t>(clash.first.command)];
+        const std::string& picture = pictures_[clash.first.picture];
+        const std::string& other = pictures_[clash.second.picture];
+        const std::string file = PathOf(clash.first);
+        std::string message = std::string(command.invocation.Name()) + ": \"" + picture + "\"";
+        if (clash.second.command == NoCommand)
+            return {command.line, message + " would write \"" + file + "\", which is \"" + other +
+                                      "\", another picture of this run; write the outputs into another folder"};
+        message += " and \"" + other + "\" would both write \"" + file + "\"";
+        const ScriptCommand& otherCommand = script_[static_cast<std::size_t>(clash.second.command)];
+        const std::string otherFile = PathOf(clash.second);
+        if (&otherCommand != &command || otherFile != file)
+            message += " (for \"" + other + "\" through line " + std::to_string(otherCommand.line) + ": " +
+                       std::string(otherCommand.invocation.Name()) + " \"" + otherFile + "\")";
+        if (resolver_.Resolve(picture) == resolver_.Resolve(other))
+            message += "; they are one file named twice";
+        else
+            message += "; put {dir} or {name} in the path to tell them apart";
+        return {command.line, message};
+    }
+
+    const std::vector<ScriptCommand>& script_;
+    const std::vector<std::string>& pictures_;
+    PathResolver resolver_;
+    std::optional<Clash> clash_;
+};
+
+} // namespace
+
+std::optional<EachScriptError> FindOutputClash(const std::vector<ScriptCommand>& script,
+                                               const std::vector<std::string>& pictures,
+                                               const std::string& workingFolder)
+{
+    return ClashFinder(script, pictures, workingFolder).Find();
 }
 
 std::optional<Shard> ParseShard(std::string_view text)

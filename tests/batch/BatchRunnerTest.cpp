@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <sstream>
 
@@ -377,6 +378,11 @@ TEST(EachPicture, PlaceholdersStandInThePathsOfTheParsedScript)
         // What a picture's name brings in is never read again.
         {"{stem}-{input}", "{input}.bmp", "{input}-{input}.bmp"},
         {"{Stem} {inp}", "cat.bmp", "{Stem} {inp}"},
+        // The name keeps its extension; the folder is as given, "." for none.
+        {"out/{dir}/{name}", "pictures/cat.png", "out/pictures/cat.png"},
+        {"{dir}/{stem}", "cat.png", "./cat"},
+        {"{dir}|{name}", "/cat.tar.gz", "/|cat.tar.gz"},
+        {"{name}-{dir}", "{dir}/{name}", "{name}-{dir}"},
     };
     for (const auto& each : cases)
         EXPECT_EQ(SubstitutePlaceholders(each.path, each.picture), each.expected) << each.path;
@@ -393,6 +399,90 @@ TEST(EachPicture, PlaceholdersStandInThePathsOfTheParsedScript)
     EXPECT_EQ(commands[2].line, 3);
     // The script itself is left for the next picture.
     EXPECT_EQ(script.commands[2].invocation.Path(), "out/{stem} s");
+}
+
+// Outputs are compared as the file system resolves them, from the working
+// folder: two pictures that would write one file, or a picture that another
+// would overwrite, are found before the run; outputs that only look alike are
+// not.
+TEST(EachPicture, FindsPicturesWhoseOutputsLandOnOneFile)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder.File("real"));
+    std::filesystem::create_directory_symlink("real", folder.File("alias"));
+    WriteBytes(folder.File("real/x.bmp"), {'B', 'M'});
+    std::filesystem::create_directories(folder.File("links"));
+    std::filesystem::create_symlink("b.bmp", folder.File("links/a.bmp")); // dangling: links/b.bmp is not made
+    const std::string here = folder.Path();
+    const std::string apart = "; put {dir} or {name} in the path to tell them apart";
+    const struct {
+        std::string script; // after "open {input}" on line 1
+        std::vector<std::string> pictures;
+        std::string clash;
+    } cases[] = {
+        {"save out/{stem}.bmp",
+         {"a/x.bmp", "b/x.bmp"},
+         "line 2: save: \"a/x.bmp\" and \"b/x.bmp\" would both write \"out/x.bmp\"" + apart},
+        {"save out/{dir}/{stem}.bmp", {"a/x.bmp", "b/x.bmp"}, ""},
+        // save adds ".bmp" to a name without extension; {name} keeps it.
+        {"save out/{stem}",
+         {"x.bmp", "x.png"},
+         "line 2: save: \"x.bmp\" and \"x.png\" would both write \"out/x.bmp\"" + apart},
+        {"save out/{name}", {"x.bmp", "x.png"}, ""},
+        // ".", "..", repeated slashes, and an absolute path against a relative one.
+        {"save \"{dir}//{stem}.png\"",
+         {"a/./x.bmp", "a/x.jpg"},
+         "line 2: save: \"a/./x.bmp\" and \"a/x.jpg\" would both write \"a/.//x.png\" (for \"a/x.jpg\" through line "
+         "2: save \"a//x.png\")" +
+             apart},
+        {"save {dir}/../out/{stem}.bmp",
+         {"a/x.bmp", "b/x.bmp"},
+         "line 2: save: \"a/x.bmp\" and \"b/x.bmp\" would both write \"a/../out/x.bmp\" (for \"b/x.bmp\" through "
+         "line 2: save \"b/../out/x.bmp\")" +
+             apart},
+        {"save {dir}/{stem}-s.bmp",
+         {here + "/x.bmp", "x.png"},
+         "line 2: save: \"" + here + "/x.bmp\" and \"x.png\" would both write \"" + here +
+             "/x-s.bmp\" (for \"x.png\" through line 2: save \"./x-s.bmp\")" + apart},
+        // Links are followed: a folder's, and a dangling one in place of the file.
+        {"save {dir}/r.bmp",
+         {"alias/y.bmp", "real/z.bmp"},
+         "line 2: save: \"alias/y.bmp\" and \"real/z.bmp\" would both write \"alias/r.bmp\" (for \"real/z.bmp\" "
+         "through line 2: save \"real/r.bmp\")" +
+             apart},
+        {"save links/{stem}.bmp",
+         {"a.bmp", "b.bmp"},
+         "line 2: save: \"a.bmp\" and \"b.bmp\" would both write \"links/a.bmp\" (for \"b.bmp\" through line 2: "
+         "save \"links/b.bmp\")" +
+             apart},
+        {"save out/{stem}.bmp",
+         {"alias/x.bmp", "real/x.bmp"},
+         "line 2: save: \"alias/x.bmp\" and \"real/x.bmp\" would both write \"out/x.bmp\"; they are one file named "
+         "twice"},
+        // Two commands.
+        {"export src out/{stem}.csv\nexport dst out/{stem}-dst.csv",
+         {"a-dst.bmp", "a.bmp"},
+         "line 2: export src: \"a-dst.bmp\" and \"a.bmp\" would both write \"out/a-dst.csv\" (for \"a.bmp\" through "
+         "line 3: export dst \"out/a-dst.csv\")" +
+             apart},
+        // An output that is another picture of the run.
+        {"save {dir}/{stem}-s.bmp",
+         {"p/a-s.bmp", "p/a.bmp"},
+         "line 2: save: \"p/a.bmp\" would write \"p/a-s.bmp\", which is \"p/a-s.bmp\", another picture of this run; "
+         "write the outputs into another folder"},
+        // A picture written in place, one file written twice by one picture,
+        // names that differ in case only.
+        {"smooth\nsave {input}", {"a.bmp", "b.bmp"}, ""},
+        {"save out/{stem}.bmp\nsmooth\nsave out/{stem}.bmp", {"a.bmp", "b.bmp"}, ""},
+        {"save out/{stem}.bmp", {"X.bmp", "x.bmp"}, ""},
+    };
+    for (const auto& each : cases) {
+        const ScriptParseResult script = ParseScript("open {input}\n" + each.script);
+        ASSERT_TRUE(script.ok) << script.error;
+        const std::optional<EachScriptError> clash = FindOutputClash(script.commands, each.pictures, here);
+        EXPECT_EQ(clash ? "line " + std::to_string(clash->line) + ": " + clash->message : "", each.clash)
+            << each.script;
+    }
 }
 
 TEST(EachPicture, ListsShardsAndTheProgressLine)
