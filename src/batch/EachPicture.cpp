@@ -24,6 +24,7 @@
 #include <sched.h>
 #include <span>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
@@ -45,9 +46,23 @@ int AvailableCores()
     return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
-std::string StemOf(std::string_view picture) { return std::filesystem::path(picture).stem().string(); }
+// The name and stem are cut from the string, as std::filesystem::path's
+// filename() and stem() cut them, without building a path: a run over a
+// million pictures asks for them several million times.
+std::string NameOf(std::string_view picture)
+{
+    const std::size_t slash = picture.rfind('/');
+    return std::string(slash == std::string_view::npos ? picture : picture.substr(slash + 1));
+}
 
-std::string NameOf(std::string_view picture) { return std::filesystem::path(picture).filename().string(); }
+std::string StemOf(std::string_view picture)
+{
+    std::string name = NameOf(picture);
+    const std::size_t dot = name.rfind('.');
+    if (name != ".." && dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return name;
+}
 
 std::string FolderOf(std::string_view picture) { return ParentFolder(std::string(picture)); }
 
@@ -55,7 +70,6 @@ std::string SubstitutePlaceholders(std::string_view path, std::string_view pictu
 {
     if (!UsesPlaceholder(path))
         return std::string(path);
-    const std::string values[] = {std::string(picture), StemOf(picture), NameOf(picture), FolderOf(picture)};
     std::string result;
     std::size_t at = 0;
     while (at < path.size()) {
@@ -63,12 +77,14 @@ std::string SubstitutePlaceholders(std::string_view path, std::string_view pictu
         while (placeholder < std::size(Placeholders) &&
                path.substr(at, Placeholders[placeholder].size()) != Placeholders[placeholder])
             ++placeholder;
-        if (placeholder < std::size(Placeholders)) {
-            result += values[placeholder];
-            at += Placeholders[placeholder].size();
-        } else {
-            result += path[at++];
+        switch (placeholder) {
+        case 0: result += picture; break;
+        case 1: result += StemOf(picture); break;
+        case 2: result += NameOf(picture); break;
+        case 3: result += FolderOf(picture); break;
+        default: result += path[at++]; continue;
         }
+        at += Placeholders[placeholder].size();
     }
     return result;
 }
@@ -123,49 +139,89 @@ namespace fs = std::filesystem;
 // Resolves paths as the file system will when they are written: relative to
 // the working folder, ".", ".." and repeated slashes resolved, and symbolic
 // links followed as far as they exist (a folder still to be made is taken as
-// written). The outputs of a run share few folders, so those are kept.
+// written). The outputs of a run share few folders, so those are kept, and a
+// name in one costs a string and at most one lstat.
 class PathResolver {
 public:
     explicit PathResolver(const std::string& workingFolder) : working_(workingFolder) {}
 
     std::string Resolve(const std::string& path)
     {
-        fs::path full = working_ / path; // an absolute path stays as it is
-        // A link to a link is followed as the kernel follows it, 40 at most.
+        const std::size_t slash = path.rfind('/');
+        const std::string_view name =
+            slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+        if (name.empty() || name == "." || name == "..")
+            return Followed(working_ / path); // no command writes a folder; it only has to resolve
+        const ResolvedFolder& folder =
+            Folder(slash == std::string::npos ? std::string() : path.substr(0, std::max<std::size_t>(slash, 1)));
+        std::string full = Joined(folder.path, name);
+        // Nothing in a folder still to be made can be a link.
+        struct stat info {};
+        if (!folder.exists || ::lstat(full.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return full;
+        return Followed(full);
+    }
+
+private:
+    struct ResolvedFolder {
+        std::string path;
+        bool exists = false;
+    };
+
+    static std::string Joined(const std::string& folder, std::string_view name)
+    {
+        if (folder.empty())
+            return std::string(name);
+        std::string full = folder;
+        if (full.back() != '/')
+            full += '/';
+        return full += name;
+    }
+
+    static ResolvedFolder Canonical(const fs::path& folder)
+    {
+        std::error_code error;
+        fs::path resolved = fs::weakly_canonical(folder, error);
+        if (error)
+            resolved = folder.lexically_normal();
+        ResolvedFolder result{resolved.string(), fs::is_directory(resolved, error)};
+        while (result.path.size() > 1 && result.path.back() == '/')
+            result.path.pop_back();
+        return result;
+    }
+
+    // A link followed to the file it leads to, as the kernel follows links:
+    // a link to a link too, 40 at most.
+    static std::string Followed(fs::path full)
+    {
         for (int links = 0; links < 40; ++links) {
-            const fs::path name = full.filename();
+            const std::string name = full.filename().string();
             if (name.empty() || name == "." || name == "..")
-                return Folder(full); // no command writes a folder; it only has to resolve
-            full = fs::path(Folder(full.parent_path())) / name;
+                return Canonical(full).path;
+            full = Joined(Canonical(full.parent_path()).path, name);
             std::error_code error;
             if (!fs::is_symlink(fs::symlink_status(full, error)))
                 break;
             const fs::path target = fs::read_symlink(full, error);
             if (error)
                 break;
-            full = full.parent_path() / target;
+            full = full.parent_path() / target; // an absolute target replaces the folder
         }
         return full.string();
     }
 
-private:
-    std::string Folder(const fs::path& folder)
+    const ResolvedFolder& Folder(const std::string& folder)
     {
-        const std::string key = folder.string();
-        if (const auto kept = folders_.find(key); kept != folders_.end())
+        if (const auto kept = folders_.find(folder); kept != folders_.end())
             return kept->second;
-        std::error_code error;
-        fs::path resolved = fs::weakly_canonical(folder, error);
-        if (error)
-            resolved = folder.lexically_normal();
         if (folders_.size() >= MaxKeptFolders)
             folders_.clear();
-        return folders_.emplace(key, resolved.string()).first->second;
+        return folders_.emplace(folder, Canonical(working_ / folder)).first->second;
     }
 
     static constexpr std::size_t MaxKeptFolders = 4096;
     fs::path working_;
-    std::unordered_map<std::string, std::string> folders_;
+    std::unordered_map<std::string, ResolvedFolder> folders_;
 };
 
 // A file a picture of the run writes (command: the writing command's index in

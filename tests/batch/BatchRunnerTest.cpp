@@ -386,6 +386,12 @@ TEST(EachPicture, PlaceholdersStandInThePathsOfTheParsedScript)
     };
     for (const auto& each : cases)
         EXPECT_EQ(SubstitutePlaceholders(each.path, each.picture), each.expected) << each.path;
+    // The name and stem, cut from the string, are std::filesystem's.
+    for (const std::string picture : {"a/b/cat.png", "cat", ".hidden", "a/.hidden.png", ".", "..", "a/..", "x.", "..x",
+                                      "a.tar.gz", "dir/", "/", "a//b.c", "./x.bmp"}) {
+        EXPECT_EQ(NameOf(picture), std::filesystem::path(picture).filename().string()) << picture;
+        EXPECT_EQ(StemOf(picture), std::filesystem::path(picture).stem().string()) << picture;
+    }
 
     const ScriptParseResult script = ParseScript("open {input}   # the picture\nsmooth\nsave \"out/{stem} s\"\n");
     ASSERT_TRUE(script.ok) << script.error;
