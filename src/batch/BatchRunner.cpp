@@ -18,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sys/stat.h>
@@ -228,8 +229,22 @@ int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& 
     return BatchSucceeded;
 }
 
-int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
-             const CommandContext& context, bool errIsTerminal, const PictureProbe& isPicture)
+namespace {
+
+// What the runner itself is doing, so that running out of memory there is
+// said in words: "out of memory (reading the picture list "list.txt")".
+struct Step {
+    const char* doing = "reading the command line";
+    std::string file; // the file it concerns, or ""
+    void Now(const char* what, const std::string& about = {})
+    {
+        doing = what;
+        file = about;
+    }
+};
+
+int RunSteps(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
+             const CommandContext& context, bool errIsTerminal, const PictureProbe& isPicture, Step& step)
 {
     bool timings = false;
     bool check = false;
@@ -344,9 +359,11 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     }
 
     const std::string& scriptPath = positional[0];
+    step.Now("reading the script", scriptPath);
     const std::optional<std::string> text = ReadInput(scriptPath, in, MaxScriptBytes, "script", err);
     if (!text)
         return BatchScriptError;
+    step.Now("parsing the script", scriptPath);
     ScriptParseResult script = ParseScript(*text);
     if (!script.ok) {
         err << Program << "line " << script.errorLine << ": " << script.error << '\n';
@@ -362,8 +379,10 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     if (!each.Given()) {
         if (!OutputFoldersCanBeMade(script.commands, {}, err))
             return BatchScriptError;
+        step.Now("making the picture store");
         PictureStore store;
         StartWarmUp(store);
+        step.Now("running the script", scriptPath);
         return RunScriptCommands(script.commands, store, context, err, timings);
     }
 
@@ -376,11 +395,13 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     }
     EachRun run{script.commands, {}, *jobs, timings};
     if (each.listPath) {
+        step.Now("reading the picture list", *each.listPath);
         const std::optional<std::string> list = ReadInput(*each.listPath, in, MaxPictureListBytes, "picture list", err);
         if (!list)
             return BatchScriptError;
         run.pictures = SplitPictureList(*list);
     } else {
+        step.Now("listing the pictures");
         std::optional<std::vector<std::string>> pictures = PicturesOfFolders(named, each.recursive, isPicture, err);
         if (!pictures)
             return BatchScriptError;
@@ -388,6 +409,7 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     }
     // Outputs are compared over the whole list, so that every shard of a
     // cluster's run refuses a clash between pictures of two shards.
+    step.Now("comparing the pictures' outputs");
     run.pictures = PicturesOfShard(std::move(run.pictures), Shard{});
     std::error_code noWorkingFolder;
     const std::string workingFolder = std::filesystem::current_path(noWorkingFolder).string();
@@ -400,5 +422,24 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     // is said before any picture runs.
     if (!OutputFoldersCanBeMade(run.script, run.pictures, err))
         return BatchScriptError;
+    step.Now("keeping track of the pictures");
     return RunEachPicture(run, context, err, errIsTerminal);
+}
+
+} // namespace
+
+int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
+             const CommandContext& context, bool errIsTerminal, const PictureProbe& isPicture)
+{
+    Step step;
+    try {
+        return RunSteps(arguments, in, out, err, context, errIsTerminal, isPicture, step);
+    } catch (const std::bad_alloc&) {
+        // Said piece by piece: saying it needs no more memory.
+        err << Program << "out of memory (" << step.doing;
+        if (!step.file.empty())
+            err << " \"" << step.file << '"';
+        err << ")\n";
+        return BatchCommandFailed;
+    }
 }

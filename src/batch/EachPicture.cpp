@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <new>
 #include <ostream>
 #include <poll.h>
 #include <sched.h>
@@ -574,6 +575,9 @@ Report RunOnePicture(const EachRun& run, std::int32_t index, const CommandContex
         PictureStore store;
         report.failed = RunScriptCommands(ScriptForPicture(run.script, picture), store, context, said, run.timings,
                                           picture) != BatchSucceeded;
+    } catch (const std::bad_alloc&) {
+        said << "dipwb-batch: " << picture << ": out of memory (the worker running it could get no more)\n";
+        report.failed = 1;
     } catch (const std::exception& error) {
         said << "dipwb-batch: " << picture << ": " << error.what() << '\n';
         report.failed = 1;
@@ -685,6 +689,22 @@ public:
         : run_(run), context_(context), err_(err), progress_(progress), reports_(run.pictures.size()),
           start_(std::chrono::steady_clock::now())
     {
+    }
+    PictureDealer(const PictureDealer&) = delete;
+    PictureDealer& operator=(const PictureDealer&) = delete;
+
+    // A run cut short (the parent out of memory): the workers see the end of
+    // their requests, finish the picture they run and are waited for, so
+    // none outlives the program.
+    ~PictureDealer()
+    {
+        for (Worker& worker : workers_) {
+            CloseDescriptor(worker.requests);
+            CloseDescriptor(worker.reports);
+        }
+        for (Worker& worker : workers_)
+            while (worker.pid > 0 && ::waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
     }
 
     int Run()
@@ -846,7 +866,9 @@ int RunEachPicture(const EachRun& run, const CommandContext& context, std::ostre
     SetTransformWorkers(std::max(1, AvailableCores() / jobs));
     // A worker that has gone must not take the parent with it on the next write.
     const auto previous = std::signal(SIGPIPE, SIG_IGN);
-    const int status = PictureDealer(run, context, err, progress).Run();
-    std::signal(SIGPIPE, previous);
-    return status;
+    struct SignalRestored {
+        decltype(previous) handler;
+        ~SignalRestored() { std::signal(SIGPIPE, handler); }
+    } restored{previous};
+    return PictureDealer(run, context, err, progress).Run();
 }

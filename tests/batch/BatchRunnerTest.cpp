@@ -9,8 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <malloc.h>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +24,11 @@ struct BatchRun {
     std::string out;
     std::string err;
 };
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
 
 BatchRun RunWith(std::vector<std::string> arguments, const std::string& standardInput = "")
 {
@@ -361,6 +371,80 @@ TEST(BatchEachOptions, UsageErrorsQuoteAtMostEightyCharactersOfAnArgument)
         // Compared whole, shown short.
         const std::string first = run.err.substr(0, run.err.find('\n'));
         EXPECT_TRUE(first == "dipwb-batch: " + each.reason) << first.substr(0, 300) << "\nnot\n" << each.reason;
+    }
+}
+
+// The runner's own work (reading the lists, keeping track of the pictures)
+// says in words when memory runs out, never as a std::bad_alloc: run in a
+// child whose address space is held a little above what it has.
+TEST(BatchEachOptions, RunningOutOfMemoryIsSaidInWords)
+{
+#ifdef DIPWB_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocators abort where memory runs out, they throw nothing";
+#endif
+    constexpr std::size_t MiB = 1 << 20;
+    TemporaryFolder folder;
+    const std::string script = folder.File("script.txt");
+    // Should the list be read after all, the run stops at the folder, not in a million pictures.
+    WriteText(script, "open {input}\nsave blocked/{stem}\n");
+    WriteText(folder.File("blocked"), "");
+    const struct {
+        const char* what;
+        std::string line;
+        std::size_t lines;
+    } cases[] = {
+        {"a list larger than the memory left", "pictures/a picture of a rather long name.bmp\n", 40 * MiB / 45},
+        {"more names than the memory left holds", "a\n", 4 * MiB / 2},
+    };
+    for (const auto& each : cases) {
+        const std::string list = folder.File("list.txt");
+        std::string text;
+        text.reserve(each.line.size() * each.lines);
+        for (std::size_t k = 0; k < each.lines; ++k)
+            text += each.line;
+        WriteText(list, text);
+        text = {};
+
+        int said[2];
+        ASSERT_EQ(::pipe(said), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(said[0]);
+            // Large blocks come from mmap, so that each needs address space of its own.
+            mallopt(M_MMAP_THRESHOLD, static_cast<int>(MiB));
+            malloc_trim(0);
+            long pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            const rlimit limit{static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + 24 * MiB,
+                               RLIM_INFINITY};
+            ::setrlimit(RLIMIT_AS, &limit);
+            std::string message;
+            int status = 99;
+            try {
+                std::istringstream in;
+                std::ostringstream out;
+                std::ostringstream err;
+                status = RunBatch({script, "--each-from", list}, in, out, err, CommandContext{});
+                message = err.str();
+            } catch (const std::exception& escaped) {
+                message = std::string("escaped: ") + escaped.what();
+            }
+            const ssize_t written = ::write(said[1], message.data(), message.size());
+            ::_exit(written == static_cast<ssize_t>(message.size()) ? status : 98);
+        }
+        ::close(said[1]);
+        std::string message;
+        char block[4096];
+        for (ssize_t got; (got = ::read(said[0], block, sizeof block)) > 0;)
+            message.append(block, static_cast<std::size_t>(got));
+        ::close(said[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << each.what;
+        EXPECT_EQ(WEXITSTATUS(status), BatchCommandFailed) << each.what << ": " << message;
+        EXPECT_THAT(message, testing::StartsWith("dipwb-batch: out of memory (")) << each.what;
+        EXPECT_THAT(message, testing::HasSubstr(list)) << each.what;
     }
 }
 
