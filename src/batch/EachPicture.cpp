@@ -264,6 +264,8 @@ public:
         for (std::size_t k = 0; k < script_.size(); ++k)
             if (WritesFile(script_[k].invocation.command()))
                 writers.push_back(static_cast<std::int32_t>(k));
+        if (writers.empty())
+            return std::nullopt;
         std::vector<Landing> landings;
         landings.reserve(pictures_.size() * (writers.size() + 1));
         for (std::uint32_t picture = 0; picture < pictures_.size(); ++picture) {

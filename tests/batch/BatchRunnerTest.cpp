@@ -393,7 +393,7 @@ TEST(BatchEachOptions, RunningOutOfMemoryIsSaidInWords)
         std::string line;
         std::size_t lines;
     } cases[] = {
-        {"a list larger than the memory left", "pictures/a picture of a rather long name.bmp\n", 40 * MiB / 45},
+        {"a list larger than the memory left", "pictures/a picture of a rather long name.bmp\n", 32 * MiB / 45},
         {"more names than the memory left holds", "a\n", 4 * MiB / 2},
     };
     for (const auto& each : cases) {
