@@ -1,6 +1,7 @@
 // The batch script parser and validator: any text either parses into
 // declared commands whose values lie inside their parameters' limits and pass
-// the command's own check, or is refused with a line number and a message.
+// the command's own check, or is refused with a line number and a message
+// of a line's length.
 // Every command parsed prints as a canonical line that parses back to it.
 #include "commands/Commands.h"
 #include "commands/Script.h"
@@ -29,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!result.ok) {
         Require(result.errorLine >= 1, "an error without a line");
         Require(!result.error.empty(), "an error without a message");
+        // Words are quoted cut to 80 characters, so no line makes a long message.
+        Require(result.error.size() <= 1024, "an error that quotes a whole long word");
         return 0;
     }
     int lastLine = 0;

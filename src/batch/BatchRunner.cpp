@@ -7,15 +7,22 @@
 #include "io/PictureFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <istream>
 #include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef DIPWB_VERSION
 #define DIPWB_VERSION "unknown"
@@ -28,6 +35,19 @@ constexpr const char* Program = "dipwb-batch: ";
 constexpr std::size_t MaxPictureListBytes = 64u << 20;
 constexpr int MaxJobs = 1024;
 
+// A descriptor closed when it goes out of scope.
+struct OpenDescriptor {
+    explicit OpenDescriptor(int open) : fd(open) {}
+    OpenDescriptor(const OpenDescriptor&) = delete;
+    OpenDescriptor& operator=(const OpenDescriptor&) = delete;
+    ~OpenDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const int fd;
+};
+
 // Reads a whole file, or `in` for "-", refusing more than `limit` bytes
 // (a larger file is refused before it is read). `what` names it in messages.
 std::optional<std::string> ReadInput(const std::string& path, std::istream& in, std::size_t limit,
@@ -36,6 +56,9 @@ std::optional<std::string> ReadInput(const std::string& path, std::istream& in, 
     auto tooLarge = [&](std::size_t bytes) {
         err << Program << "cannot read " << what << " \"" << path << "\": " << what << " too large (" << bytes
             << " bytes; at most " << (limit >> 20) << " MiB)\n";
+    };
+    auto cannotRead = [&](int error) {
+        err << Program << "cannot read " << what << " \"" << path << "\": " << std::strerror(error) << '\n';
     };
     std::string text;
     if (path == "-") {
@@ -48,6 +71,33 @@ std::optional<std::string> ReadInput(const std::string& path, std::istream& in, 
             }
         }
         return text;
+    }
+    // A pipe (the shell's <(command) is one, named /dev/fd/N) or a terminal is
+    // read to its end as standard input is; it has no size to check first.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) {
+        const OpenDescriptor stream(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        if (stream.fd < 0) {
+            cannotRead(errno);
+            return std::nullopt;
+        }
+        char block[65536];
+        for (;;) {
+            const ssize_t got = ::read(stream.fd, block, sizeof block);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                cannotRead(errno);
+                return std::nullopt;
+            }
+            if (got == 0)
+                return text;
+            text.append(block, static_cast<std::size_t>(got));
+            if (text.size() > limit) {
+                tooLarge(text.size());
+                return std::nullopt;
+            }
+        }
     }
     const Result<std::vector<std::uint8_t>> file = ReadWholeFile(path, limit);
     if (!file.ok() && file.failure().reason.kind == FileReason::Kind::FileTooLarge) {
@@ -182,8 +232,22 @@ int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& 
     return BatchSucceeded;
 }
 
-int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
-             const CommandContext& context, bool errIsTerminal, const PictureProbe& isPicture)
+namespace {
+
+// What the runner itself is doing, so that running out of memory there is
+// said in words: "out of memory (reading the picture list "list.txt")".
+struct Step {
+    const char* doing = "reading the command line";
+    std::string file; // the file it concerns, or ""
+    void Now(const char* what, const std::string& about = {})
+    {
+        doing = what;
+        file = about;
+    }
+};
+
+int RunSteps(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
+             const CommandContext& context, bool errIsTerminal, const PictureProbe& isPicture, Step& step)
 {
     bool timings = false;
     bool check = false;
@@ -210,7 +274,7 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
                 complain(argument.substr(0, argument.find('=')) +
                          " after the first picture: put the options before the pictures (a picture of that name "
                          "as ./" +
-                         argument + ", or after --)");
+                         QuotedWord(argument) + ", or after --)");
             positional.push_back(argument);
             continue;
         }
@@ -252,7 +316,7 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
         else if (hasValue("--shard"))
             each.shard = valueOf("--shard");
         else if (argument.size() > 1 && argument[0] == '-')
-            complain("unknown option " + argument.substr(0, argument.find('=')));
+            complain("unknown option " + QuotedWord(argument.substr(0, argument.find('='))));
         else
             positional.push_back(argument);
     }
@@ -290,16 +354,19 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
         if (each.listPath == "-" && positional[0] == "-")
             return UsageError(err, "the script and the picture list cannot both come from standard input");
         if (each.jobs && !(jobs = ParseJobs(*each.jobs)))
-            return UsageError(err, "--jobs " + *each.jobs + ": N must be a whole number from 1 to " +
+            return UsageError(err, "--jobs " + QuotedWord(*each.jobs) + ": N must be a whole number from 1 to " +
                                        std::to_string(MaxJobs));
         if (each.shard && !(shard = ParseShard(*each.shard)))
-            return UsageError(err, "--shard " + *each.shard + ": must be I/N with whole numbers 1 <= I <= N");
+            return UsageError(err,
+                              "--shard " + QuotedWord(*each.shard) + ": must be I/N with whole numbers 1 <= I <= N");
     }
 
     const std::string& scriptPath = positional[0];
+    step.Now("reading the script", scriptPath);
     const std::optional<std::string> text = ReadInput(scriptPath, in, MaxScriptBytes, "script", err);
     if (!text)
         return BatchScriptError;
+    step.Now("parsing the script", scriptPath);
     ScriptParseResult script = ParseScript(*text);
     if (!script.ok) {
         err << Program << "line " << script.errorLine << ": " << script.error << '\n';
@@ -315,8 +382,10 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     if (!each.Given()) {
         if (!OutputFoldersCanBeMade(script.commands, {}, err))
             return BatchScriptError;
+        step.Now("making the picture store");
         PictureStore store;
         StartWarmUp(store);
+        step.Now("running the script", scriptPath);
         return RunScriptCommands(script.commands, store, context, err, timings);
     }
 
@@ -329,20 +398,51 @@ int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::o
     }
     EachRun run{script.commands, {}, *jobs, timings};
     if (each.listPath) {
+        step.Now("reading the picture list", *each.listPath);
         const std::optional<std::string> list = ReadInput(*each.listPath, in, MaxPictureListBytes, "picture list", err);
         if (!list)
             return BatchScriptError;
         run.pictures = SplitPictureList(*list);
     } else {
+        step.Now("listing the pictures");
         std::optional<std::vector<std::string>> pictures = PicturesOfFolders(named, each.recursive, isPicture, err);
         if (!pictures)
             return BatchScriptError;
         run.pictures = std::move(*pictures);
+    }
+    // Outputs are compared over the whole list, so that every shard of a
+    // cluster's run refuses a clash between pictures of two shards.
+    step.Now("comparing the pictures' outputs");
+    run.pictures = PicturesOfShard(std::move(run.pictures), Shard{});
+    std::error_code noWorkingFolder;
+    const std::string workingFolder = std::filesystem::current_path(noWorkingFolder).string();
+    if (const std::optional<EachScriptError> clash = FindOutputClash(run.script, run.pictures, workingFolder)) {
+        err << Program << "line " << clash->line << ": " << clash->message << '\n';
+        return BatchScriptError;
     }
     run.pictures = PicturesOfShard(std::move(run.pictures), *shard);
     // Every picture's outputs are known now: a folder that cannot be made
     // is said before any picture runs.
     if (!OutputFoldersCanBeMade(run.script, run.pictures, err))
         return BatchScriptError;
+    step.Now("keeping track of the pictures");
     return RunEachPicture(run, context, err, errIsTerminal);
+}
+
+} // namespace
+
+int RunBatch(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
+             const CommandContext& context, bool errIsTerminal, const PictureProbe& isPicture)
+{
+    Step step;
+    try {
+        return RunSteps(arguments, in, out, err, context, errIsTerminal, isPicture, step);
+    } catch (const std::bad_alloc&) {
+        // Said piece by piece: saying it needs no more memory.
+        err << Program << "out of memory (" << step.doing;
+        if (!step.file.empty())
+            err << " \"" << step.file << '"';
+        err << ")\n";
+        return BatchCommandFailed;
+    }
 }

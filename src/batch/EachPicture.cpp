@@ -3,6 +3,7 @@
 #include "batch/BatchRunner.h"
 #include "commands/Commands.h"
 #include "core/Parallel.h"
+#include "io/PictureFiles.h"
 #include "neighbourhood/Neighbourhood.h"
 
 #include <algorithm>
@@ -15,17 +16,25 @@
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <new>
 #include <ostream>
 #include <poll.h>
 #include <sched.h>
+#include <span>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
-constexpr std::string_view InputPlaceholder = "{input}";
-constexpr std::string_view StemPlaceholder = "{stem}";
+// In the order in which SubstitutePlaceholders gives their values.
+constexpr std::string_view Placeholders[] = {"{input}", "{stem}", "{name}", "{dir}"};
 
 } // namespace
 
@@ -38,32 +47,60 @@ int AvailableCores()
     return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
-std::string StemOf(std::string_view picture) { return std::filesystem::path(picture).stem().string(); }
+// The name and stem are cut from the string, as std::filesystem::path's
+// filename() and stem() cut them, without building a path: a run over a
+// million pictures asks for them several million times.
+std::string NameOf(std::string_view picture)
+{
+    const std::size_t slash = picture.rfind('/');
+    return std::string(slash == std::string_view::npos ? picture : picture.substr(slash + 1));
+}
+
+std::string StemOf(std::string_view picture)
+{
+    std::string name = NameOf(picture);
+    const std::size_t dot = name.rfind('.');
+    if (name != ".." && dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return name;
+}
+
+std::string FolderOf(std::string_view picture) { return ParentFolder(std::string(picture)); }
 
 std::string SubstitutePlaceholders(std::string_view path, std::string_view picture)
 {
+    if (!UsesPlaceholder(path))
+        return std::string(path);
     std::string result;
     std::size_t at = 0;
     while (at < path.size()) {
-        if (path.substr(at, InputPlaceholder.size()) == InputPlaceholder) {
-            result += picture;
-            at += InputPlaceholder.size();
-        } else if (path.substr(at, StemPlaceholder.size()) == StemPlaceholder) {
-            result += StemOf(picture);
-            at += StemPlaceholder.size();
-        } else {
-            result += path[at++];
+        std::size_t placeholder = 0;
+        while (placeholder < std::size(Placeholders) &&
+               path.substr(at, Placeholders[placeholder].size()) != Placeholders[placeholder])
+            ++placeholder;
+        switch (placeholder) {
+        case 0: result += picture; break;
+        case 1: result += StemOf(picture); break;
+        case 2: result += NameOf(picture); break;
+        case 3: result += FolderOf(picture); break;
+        default: result += path[at++]; continue;
         }
+        at += Placeholders[placeholder].size();
     }
     return result;
 }
 
 bool WritesFile(const Command& command) { return command.TakesPath() && &command != &commands::Open(); }
 
+std::string WrittenFile(const Command& command, const std::string& path)
+{
+    return &command == &commands::Save() ? WithDefaultExtension(path) : path;
+}
+
 bool UsesPlaceholder(std::string_view path)
 {
-    return path.find(InputPlaceholder) != std::string_view::npos ||
-           path.find(StemPlaceholder) != std::string_view::npos;
+    return std::any_of(std::begin(Placeholders), std::end(Placeholders),
+                       [path](std::string_view placeholder) { return path.find(placeholder) != path.npos; });
 }
 
 std::vector<ScriptCommand> ScriptForPicture(const std::vector<ScriptCommand>& script, std::string_view picture)
@@ -87,12 +124,252 @@ std::optional<EachScriptError> CheckScriptForEach(const std::vector<ScriptComman
         // picture names it.
         if (WritesFile(command.invocation.command()) && !UsesPlaceholder(path))
             return EachScriptError{command.line, std::string(command.invocation.Name()) + ": \"" + path +
-                                                     "\" would be written for every picture; put {stem} in it"};
+                                                     "\" would be written for every picture; put {stem} or {name} "
+                                                     "in it"};
     }
     if (!used)
-        return EachScriptError{0, "the script uses neither {input} nor {stem}: every picture would give the "
-                                  "same run"};
+        return EachScriptError{0, "the script uses none of {input}, {name}, {stem} and {dir}: every picture would "
+                                  "give the same run"};
     return std::nullopt;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Resolves paths as the file system will when they are written: relative to
+// the working folder, ".", ".." and repeated slashes resolved, and symbolic
+// links followed as far as they exist (a folder still to be made is taken as
+// written). The outputs of a run share few folders, so those are kept, and a
+// name in one costs a string and at most one lstat.
+class PathResolver {
+public:
+    explicit PathResolver(const std::string& workingFolder) : working_(workingFolder) {}
+
+    std::string Resolve(const std::string& path)
+    {
+        const std::size_t slash = path.rfind('/');
+        const std::string_view name =
+            slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+        if (name.empty() || name == "." || name == "..")
+            return Followed(working_ / path); // no command writes a folder; it only has to resolve
+        const ResolvedFolder& folder =
+            Folder(slash == std::string::npos ? std::string() : path.substr(0, std::max<std::size_t>(slash, 1)));
+        std::string full = Joined(folder.path, name);
+        // Nothing in a folder still to be made can be a link.
+        struct stat info {};
+        if (!folder.exists || ::lstat(full.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return full;
+        return Followed(full);
+    }
+
+private:
+    struct ResolvedFolder {
+        std::string path;
+        bool exists = false;
+    };
+
+    static std::string Joined(const std::string& folder, std::string_view name)
+    {
+        if (folder.empty())
+            return std::string(name);
+        std::string full = folder;
+        if (full.back() != '/')
+            full += '/';
+        return full += name;
+    }
+
+    static ResolvedFolder Canonical(const fs::path& folder)
+    {
+        std::error_code error;
+        fs::path resolved = fs::weakly_canonical(folder, error);
+        if (error)
+            resolved = folder.lexically_normal();
+        ResolvedFolder result{resolved.string(), fs::is_directory(resolved, error)};
+        while (result.path.size() > 1 && result.path.back() == '/')
+            result.path.pop_back();
+        return result;
+    }
+
+    // A link followed to the file it leads to, as the kernel follows links:
+    // a link to a link too, 40 at most.
+    static std::string Followed(fs::path full)
+    {
+        for (int links = 0; links < 40; ++links) {
+            const std::string name = full.filename().string();
+            if (name.empty() || name == "." || name == "..")
+                return Canonical(full).path;
+            full = Joined(Canonical(full.parent_path()).path, name);
+            std::error_code error;
+            if (!fs::is_symlink(fs::symlink_status(full, error)))
+                break;
+            const fs::path target = fs::read_symlink(full, error);
+            if (error)
+                break;
+            full = full.parent_path() / target; // an absolute target replaces the folder
+        }
+        return full.string();
+    }
+
+    const ResolvedFolder& Folder(const std::string& folder)
+    {
+        if (const auto kept = folders_.find(folder); kept != folders_.end())
+            return kept->second;
+        if (folders_.size() >= MaxKeptFolders)
+            folders_.clear();
+        return folders_.emplace(folder, Canonical(working_ / folder)).first->second;
+    }
+
+    static constexpr std::size_t MaxKeptFolders = 4096;
+    fs::path working_;
+    std::unordered_map<std::string, ResolvedFolder> folders_;
+};
+
+// A file a picture of the run writes (command: the writing command's index in
+// the script) or is (NoCommand), known by the hash of its resolved path: a
+// million pictures take 16 bytes each, not their paths.
+struct Landing {
+    std::size_t hash = 0;
+    std::uint32_t picture = 0;
+    std::int32_t command = 0;
+    auto operator<=>(const Landing&) const = default;
+};
+constexpr std::int32_t NoCommand = -1;
+
+// Two landings of different pictures on one file; the first is an output.
+struct Clash {
+    Landing first;
+    Landing second;
+    // The clash the message names is the one met first in the order of the
+    // list: the smallest later picture, two outputs before a picture
+    // overwritten, then by picture and line.
+    auto Order() const
+    {
+        return std::make_tuple(std::max(first.picture, second.picture), second.command == NoCommand, first.picture,
+                               first.command, second.command);
+    }
+};
+
+class ClashFinder {
+public:
+    ClashFinder(const std::vector<ScriptCommand>& script, const std::vector<std::string>& pictures,
+                const std::string& workingFolder)
+        : script_(script), pictures_(pictures), resolver_(workingFolder)
+    {
+    }
+
+    std::optional<EachScriptError> Find()
+    {
+        std::vector<std::int32_t> writers;
+        for (std::size_t k = 0; k < script_.size(); ++k)
+            if (WritesFile(script_[k].invocation.command()))
+                writers.push_back(static_cast<std::int32_t>(k));
+        if (writers.empty())
+            return std::nullopt;
+        std::vector<Landing> landings;
+        landings.reserve(pictures_.size() * (writers.size() + 1));
+        for (std::uint32_t picture = 0; picture < pictures_.size(); ++picture) {
+            landings.push_back(Land(picture, NoCommand));
+            for (std::int32_t command : writers)
+                landings.push_back(Land(picture, command));
+        }
+        std::sort(landings.begin(), landings.end());
+        for (std::size_t begin = 0, end = 0; begin < landings.size(); begin = end) {
+            for (end = begin + 1; end < landings.size() && landings[end].hash == landings[begin].hash; ++end) {
+            }
+            // Sorted by picture within the hash: two pictures meet here.
+            if (landings[begin].picture != landings[end - 1].picture)
+                Compare(std::span(landings).subspan(begin, end - begin));
+        }
+        if (!clash_)
+            return std::nullopt;
+        return Describe(*clash_);
+    }
+
+private:
+    std::string PathOf(const Landing& landing) const
+    {
+        const std::string& picture = pictures_[landing.picture];
+        if (landing.command == NoCommand)
+            return picture;
+        const Invocation& invocation = script_[static_cast<std::size_t>(landing.command)].invocation;
+        return WrittenFile(invocation.command(), SubstitutePlaceholders(invocation.Path(), picture));
+    }
+
+    Landing Land(std::uint32_t picture, std::int32_t command)
+    {
+        Landing landing{0, picture, command};
+        landing.hash = std::hash<std::string>()(resolver_.Resolve(PathOf(landing)));
+        return landing;
+    }
+
+    // Landings of one hash, told apart by their resolved paths (two paths of
+    // one hash are all but unheard of), then the earliest clash on each file.
+    void Compare(std::span<const Landing> landings)
+    {
+        std::map<std::string, std::vector<Landing>> files;
+        for (const Landing& landing : landings)
+            files[resolver_.Resolve(PathOf(landing))].push_back(landing);
+        for (const auto& [file, onIt] : files) {
+            // The first two pictures that write it, and the first two that it is.
+            std::vector<Landing> writers;
+            std::vector<Landing> pictures;
+            for (const Landing& landing : onIt) {
+                std::vector<Landing>& kind = landing.command == NoCommand ? pictures : writers;
+                if (kind.size() < 2 && (kind.empty() || kind.front().picture != landing.picture))
+                    kind.push_back(landing);
+            }
+            if (writers.size() == 2)
+                Consider({writers[0], writers[1]});
+            for (const Landing& writer : writers)
+                for (const Landing& picture : pictures)
+                    if (writer.picture != picture.picture)
+                        Consider({writer, picture});
+        }
+    }
+
+    void Consider(const Clash& clash)
+    {
+        if (!clash_ || clash.Order() < clash_->Order())
+            clash_ = clash;
+    }
+
+    EachScriptError Describe(const Clash& clash)
+    {
+        const ScriptCommand& command = script_[static_cast<std::size_t>(clash.first.command)];
+        const std::string& picture = pictures_[clash.first.picture];
+        const std::string& other = pictures_[clash.second.picture];
+        const std::string file = PathOf(clash.first);
+        std::string message = std::string(command.invocation.Name()) + ": \"" + picture + "\"";
+        if (clash.second.command == NoCommand)
+            return {command.line, message + " would write \"" + file + "\", which is \"" + other +
+                                      "\", another picture of this run; write the outputs into another folder"};
+        message += " and \"" + other + "\" would both write \"" + file + "\"";
+        const ScriptCommand& otherCommand = script_[static_cast<std::size_t>(clash.second.command)];
+        const std::string otherFile = PathOf(clash.second);
+        if (&otherCommand != &command || otherFile != file)
+            message += " (for \"" + other + "\" through line " + std::to_string(otherCommand.line) + ": " +
+                       std::string(otherCommand.invocation.Name()) + " \"" + otherFile + "\")";
+        if (resolver_.Resolve(picture) == resolver_.Resolve(other))
+            message += "; they are one file named twice";
+        else
+            message += "; put {dir} or {name} in the path to tell them apart";
+        return {command.line, message};
+    }
+
+    const std::vector<ScriptCommand>& script_;
+    const std::vector<std::string>& pictures_;
+    PathResolver resolver_;
+    std::optional<Clash> clash_;
+};
+
+} // namespace
+
+std::optional<EachScriptError> FindOutputClash(const std::vector<ScriptCommand>& script,
+                                               const std::vector<std::string>& pictures,
+                                               const std::string& workingFolder)
+{
+    return ClashFinder(script, pictures, workingFolder).Find();
 }
 
 std::optional<Shard> ParseShard(std::string_view text)
@@ -415,6 +692,22 @@ public:
           start_(std::chrono::steady_clock::now())
     {
     }
+    PictureDealer(const PictureDealer&) = delete;
+    PictureDealer& operator=(const PictureDealer&) = delete;
+
+    // A run cut short (the parent out of memory): the workers see the end of
+    // their requests, finish the picture they run and are waited for, so
+    // none outlives the program.
+    ~PictureDealer()
+    {
+        for (Worker& worker : workers_) {
+            CloseDescriptor(worker.requests);
+            CloseDescriptor(worker.reports);
+        }
+        for (Worker& worker : workers_)
+            while (worker.pid > 0 && ::waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+    }
 
     int Run()
     {
@@ -575,7 +868,9 @@ int RunEachPicture(const EachRun& run, const CommandContext& context, std::ostre
     SetTransformWorkers(std::max(1, AvailableCores() / jobs));
     // A worker that has gone must not take the parent with it on the next write.
     const auto previous = std::signal(SIGPIPE, SIG_IGN);
-    const int status = PictureDealer(run, context, err, progress).Run();
-    std::signal(SIGPIPE, previous);
-    return status;
+    struct SignalRestored {
+        decltype(previous) handler;
+        ~SignalRestored() { std::signal(SIGPIPE, handler); }
+    } restored{previous};
+    return PictureDealer(run, context, err, progress).Run();
 }

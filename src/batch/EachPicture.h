@@ -15,13 +15,21 @@ int AvailableCores();
 
 // The name of a picture without folder and extension: "a/b/cat.png" -> "cat".
 std::string StemOf(std::string_view picture);
+// Its file name with the extension: "a/b/cat.png" -> "cat.png".
+std::string NameOf(std::string_view picture);
+// Its folder as given: "a/b/cat.png" -> "a/b", "cat.png" -> ".".
+std::string FolderOf(std::string_view picture);
 
-// `path` with every "{input}" replaced by the picture's path and every
-// "{stem}" by its stem, in one pass: the text put in is never looked at again.
+// `path` with every "{input}" replaced by the picture's path, "{stem}" by its
+// stem, "{name}" by its name and "{dir}" by its folder, in one pass: the text
+// put in is never looked at again.
 std::string SubstitutePlaceholders(std::string_view path, std::string_view picture);
 
 // Whether a command writes the file its path names (every path command but open).
 bool WritesFile(const Command& command);
+// The file a writing command writes for a path: the path, with the ".bmp"
+// that save adds to a name without extension.
+std::string WrittenFile(const Command& command, const std::string& path);
 
 // Whether a path names a placeholder.
 bool UsesPlaceholder(std::string_view path);
@@ -38,6 +46,16 @@ struct EachScriptError {
     std::string message;
 };
 std::optional<EachScriptError> CheckScriptForEach(const std::vector<ScriptCommand>& script);
+
+// The first two pictures of a run (`pictures` sorted, each once) whose
+// outputs would land on one file, or a picture's output that is another
+// picture of the run: either makes the results depend on the order in which
+// the pictures are done, and so on --jobs. Paths are compared as the file
+// system resolves them, relative to `workingFolder`, "." and ".." and
+// repeated slashes resolved, and symbolic links followed as far as they exist.
+std::optional<EachScriptError> FindOutputClash(const std::vector<ScriptCommand>& script,
+                                               const std::vector<std::string>& pictures,
+                                               const std::string& workingFolder);
 
 // Every N-th picture of a sorted list from the I-th (1-based) on.
 struct Shard {

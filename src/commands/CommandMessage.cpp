@@ -9,6 +9,23 @@ std::vector<std::string> CommandMessage::TextsFrom(std::size_t from) const
                : std::vector<std::string>();
 }
 
+std::string QuotedWord(std::string_view word)
+{
+    std::size_t at = 0;
+    for (std::size_t characters = 0; at < word.size() && characters < MaxQuotedCharacters; ++characters) {
+        // A lead byte says how many continuation bytes follow; a stray
+        // continuation byte counts as a character of its own.
+        const auto lead = static_cast<unsigned char>(word[at]);
+        const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t end = at + length;
+        for (++at; at < word.size() && at < end && (static_cast<unsigned char>(word[at]) & 0xC0) == 0x80; ++at) {
+        }
+    }
+    if (at == word.size())
+        return std::string(word);
+    return std::string(word.substr(0, at)) + "...";
+}
+
 std::string JoinChoices(const std::vector<std::string>& words)
 {
     std::string joined;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What a command, the script parser or the session record has to tell the
@@ -58,6 +59,12 @@ struct CommandMessage {
 
     bool operator==(const CommandMessage&) const = default;
 };
+
+// A word a user typed, as a message quotes it: its first MaxQuotedCharacters
+// characters and "..." where it was cut (UTF-8 characters, never one cut in
+// two), so that a message about a word of megabytes stays one line.
+inline constexpr std::size_t MaxQuotedCharacters = 80;
+std::string QuotedWord(std::string_view word);
 
 // "a, b or c", as the English messages list a choice's words.
 std::string JoinChoices(const std::vector<std::string>& words);

@@ -88,7 +88,7 @@ std::optional<LineError> ParseParameter(const std::string& command, const std::v
 {
     const auto equals = word.text.find('=');
     if (word.quoted || equals == std::string::npos)
-        return LineError{Kind::UnexpectedArgument, {}, {command, word.text}};
+        return LineError{Kind::UnexpectedArgument, {}, {command, QuotedWord(word.text)}};
     const std::string name = word.text.substr(0, equals);
     const std::string value = word.text.substr(equals + 1);
     for (std::size_t p = 0; p < parameters.size(); ++p) {
@@ -105,22 +105,24 @@ std::optional<LineError> ParseParameter(const std::string& command, const std::v
                     return std::nullopt;
                 }
             }
-            std::vector<std::string> texts{command, word.text, name};
+            std::vector<std::string> texts{command, QuotedWord(word.text), name};
             texts.insert(texts.end(), parameter.choices.begin(), parameter.choices.end());
             return LineError{Kind::NotAChoice, {}, std::move(texts)};
         }
         int number = 0;
         switch (ParseInteger(value, number)) {
-        case NumberError::NotInteger: return LineError{Kind::NotAnInteger, {}, {command, word.text, value}};
-        case NumberError::OutOfRange: return LineError{Kind::BeyondInt32, {}, {command, word.text}};
+        case NumberError::NotInteger:
+            return LineError{Kind::NotAnInteger, {}, {command, QuotedWord(word.text), QuotedWord(value)}};
+        case NumberError::OutOfRange: return LineError{Kind::BeyondInt32, {}, {command, QuotedWord(word.text)}};
         case NumberError::None: break;
         }
         if (number < parameter.minimum || number > parameter.maximum)
-            return LineError{Kind::OutsideLimits, {parameter.minimum, parameter.maximum}, {command, word.text, name}};
+            return LineError{
+                Kind::OutsideLimits, {parameter.minimum, parameter.maximum}, {command, QuotedWord(word.text), name}};
         invocation.SetValue(p, number);
         return std::nullopt;
     }
-    return LineError{Kind::UnknownParameter, {}, {command, name}};
+    return LineError{Kind::UnknownParameter, {}, {command, QuotedWord(name)}};
 }
 
 // The commands named "HEAD TARGET", by their target words.
@@ -150,13 +152,13 @@ std::optional<LineError> ParseCommand(const std::vector<Word>& words, int line, 
                 command = FindCommand(head.text + " " + target.text);
             if (!command) {
                 std::vector<std::string> texts = Named(head.text, targets);
-                texts.insert(texts.begin() + 1, target.text);
+                texts.insert(texts.begin() + 1, QuotedWord(target.text));
                 return LineError{Kind::UnknownTarget, {}, std::move(texts)};
             }
         }
     }
     if (!command)
-        return LineError{Kind::UnknownCommand, {}, {head.text}};
+        return LineError{Kind::UnknownCommand, {}, {QuotedWord(head.text)}};
     // Messages name the command by its first word, as the line starts.
     const std::string& name = head.text;
     Invocation invocation = command->Defaults();

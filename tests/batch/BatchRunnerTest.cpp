@@ -8,8 +8,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <malloc.h>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +24,11 @@ struct BatchRun {
     std::string out;
     std::string err;
 };
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
 
 BatchRun RunWith(std::vector<std::string> arguments, const std::string& standardInput = "")
 {
@@ -335,6 +346,108 @@ TEST(BatchEachOptions, MisusedOptionsAreUsageErrors)
     }
 }
 
+// What was typed is quoted cut to 80 characters: a word of megabytes on the
+// command line gives a line, not a message of megabytes.
+TEST(BatchEachOptions, UsageErrorsQuoteAtMostEightyCharactersOfAnArgument)
+{
+    const std::string huge(100000, 'x');
+    const auto kept = [](std::size_t characters) { return std::string(characters, 'x') + "..."; };
+    const struct {
+        std::vector<std::string> arguments;
+        std::string reason;
+    } cases[] = {
+        {{"s.txt", "--" + huge + "=1"}, "unknown option --" + kept(78)},
+        {{"s.txt", "--jobs", huge, "--each", "a.bmp"},
+         "--jobs " + kept(80) + ": N must be a whole number from 1 to 1024"},
+        {{"s.txt", "--shard=" + huge, "--each", "a.bmp"},
+         "--shard " + kept(80) + ": must be I/N with whole numbers 1 <= I <= N"},
+        {{"s.txt", "--each", "a.bmp", "--jobs=" + huge},
+         "--jobs after the first picture: put the options before the pictures (a picture of that name as ./--jobs=" +
+             kept(73) + ", or after --)"},
+    };
+    for (const auto& each : cases) {
+        const BatchRun run = RunWith(each.arguments);
+        EXPECT_EQ(run.status, BatchScriptError) << each.reason;
+        // Compared whole, shown short.
+        const std::string first = run.err.substr(0, run.err.find('\n'));
+        EXPECT_TRUE(first == "dipwb-batch: " + each.reason) << first.substr(0, 300) << "\nnot\n" << each.reason;
+    }
+}
+
+// The runner's own work (reading the lists, keeping track of the pictures)
+// says in words when memory runs out, never as a std::bad_alloc: run in a
+// child whose address space is held a little above what it has.
+TEST(BatchEachOptions, RunningOutOfMemoryIsSaidInWords)
+{
+#ifdef DIPWB_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocators abort where memory runs out, they throw nothing";
+#endif
+    constexpr std::size_t MiB = 1 << 20;
+    TemporaryFolder folder;
+    const std::string script = folder.File("script.txt");
+    // Should the list be read after all, the run stops at the folder, not in a million pictures.
+    WriteText(script, "open {input}\nsave blocked/{stem}\n");
+    WriteText(folder.File("blocked"), "");
+    const struct {
+        const char* what;
+        std::string line;
+        std::size_t lines;
+    } cases[] = {
+        {"a list larger than the memory left", "pictures/a picture of a rather long name.bmp\n", 32 * MiB / 45},
+        {"more names than the memory left holds", "a\n", 4 * MiB / 2},
+    };
+    for (const auto& each : cases) {
+        const std::string list = folder.File("list.txt");
+        std::string text;
+        text.reserve(each.line.size() * each.lines);
+        for (std::size_t k = 0; k < each.lines; ++k)
+            text += each.line;
+        WriteText(list, text);
+        text = {};
+
+        int said[2];
+        ASSERT_EQ(::pipe(said), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(said[0]);
+            // Large blocks come from mmap, so that each needs address space of its own.
+            mallopt(M_MMAP_THRESHOLD, static_cast<int>(MiB));
+            malloc_trim(0);
+            long pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            const rlimit limit{static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + 24 * MiB,
+                               RLIM_INFINITY};
+            ::setrlimit(RLIMIT_AS, &limit);
+            std::string message;
+            int status = 99;
+            try {
+                std::istringstream in;
+                std::ostringstream out;
+                std::ostringstream err;
+                status = RunBatch({script, "--each-from", list}, in, out, err, CommandContext{});
+                message = err.str();
+            } catch (const std::exception& escaped) {
+                message = std::string("escaped: ") + escaped.what();
+            }
+            const ssize_t written = ::write(said[1], message.data(), message.size());
+            ::_exit(written == static_cast<ssize_t>(message.size()) ? status : 98);
+        }
+        ::close(said[1]);
+        std::string message;
+        char block[4096];
+        for (ssize_t got; (got = ::read(said[0], block, sizeof block)) > 0;)
+            message.append(block, static_cast<std::size_t>(got));
+        ::close(said[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << each.what;
+        EXPECT_EQ(WEXITSTATUS(status), BatchCommandFailed) << each.what << ": " << message;
+        EXPECT_THAT(message, testing::StartsWith("dipwb-batch: out of memory (")) << each.what;
+        EXPECT_THAT(message, testing::HasSubstr(list)) << each.what;
+    }
+}
+
 TEST(EachPicture, PlaceholdersStandInThePathsOfTheParsedScript)
 {
     const struct {
@@ -349,9 +462,20 @@ TEST(EachPicture, PlaceholdersStandInThePathsOfTheParsedScript)
         // What a picture's name brings in is never read again.
         {"{stem}-{input}", "{input}.bmp", "{input}-{input}.bmp"},
         {"{Stem} {inp}", "cat.bmp", "{Stem} {inp}"},
+        // The name keeps its extension; the folder is as given, "." for none.
+        {"out/{dir}/{name}", "pictures/cat.png", "out/pictures/cat.png"},
+        {"{dir}/{stem}", "cat.png", "./cat"},
+        {"{dir}|{name}", "/cat.tar.gz", "/|cat.tar.gz"},
+        {"{name}-{dir}", "{dir}/{name}", "{name}-{dir}"},
     };
     for (const auto& each : cases)
         EXPECT_EQ(SubstitutePlaceholders(each.path, each.picture), each.expected) << each.path;
+    // The name and stem, cut from the string, are std::filesystem's.
+    for (const std::string picture : {"a/b/cat.png", "cat", ".hidden", "a/.hidden.png", ".", "..", "a/..", "x.", "..x",
+                                      "a.tar.gz", "dir/", "/", "a//b.c", "./x.bmp"}) {
+        EXPECT_EQ(NameOf(picture), std::filesystem::path(picture).filename().string()) << picture;
+        EXPECT_EQ(StemOf(picture), std::filesystem::path(picture).stem().string()) << picture;
+    }
 
     const ScriptParseResult script = ParseScript("open {input}   # the picture\nsmooth\nsave \"out/{stem} s\"\n");
     ASSERT_TRUE(script.ok) << script.error;
@@ -365,6 +489,90 @@ TEST(EachPicture, PlaceholdersStandInThePathsOfTheParsedScript)
     EXPECT_EQ(commands[2].line, 3);
     // The script itself is left for the next picture.
     EXPECT_EQ(script.commands[2].invocation.Path(), "out/{stem} s");
+}
+
+// Outputs are compared as the file system resolves them, from the working
+// folder: two pictures that would write one file, or a picture that another
+// would overwrite, are found before the run; outputs that only look alike are
+// not.
+TEST(EachPicture, FindsPicturesWhoseOutputsLandOnOneFile)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder.File("real"));
+    std::filesystem::create_directory_symlink("real", folder.File("alias"));
+    WriteBytes(folder.File("real/x.bmp"), {'B', 'M'});
+    std::filesystem::create_directories(folder.File("links"));
+    std::filesystem::create_symlink("b.bmp", folder.File("links/a.bmp")); // dangling: links/b.bmp is not made
+    const std::string here = folder.Path();
+    const std::string apart = "; put {dir} or {name} in the path to tell them apart";
+    const struct {
+        std::string script; // after "open {input}" on line 1
+        std::vector<std::string> pictures;
+        std::string clash;
+    } cases[] = {
+        {"save out/{stem}.bmp",
+         {"a/x.bmp", "b/x.bmp"},
+         "line 2: save: \"a/x.bmp\" and \"b/x.bmp\" would both write \"out/x.bmp\"" + apart},
+        {"save out/{dir}/{stem}.bmp", {"a/x.bmp", "b/x.bmp"}, ""},
+        // save adds ".bmp" to a name without extension; {name} keeps it.
+        {"save out/{stem}",
+         {"x.bmp", "x.png"},
+         "line 2: save: \"x.bmp\" and \"x.png\" would both write \"out/x.bmp\"" + apart},
+        {"save out/{name}", {"x.bmp", "x.png"}, ""},
+        // ".", "..", repeated slashes, and an absolute path against a relative one.
+        {"save \"{dir}//{stem}.png\"",
+         {"a/./x.bmp", "a/x.jpg"},
+         "line 2: save: \"a/./x.bmp\" and \"a/x.jpg\" would both write \"a/.//x.png\" (for \"a/x.jpg\" through line "
+         "2: save \"a//x.png\")" +
+             apart},
+        {"save {dir}/../out/{stem}.bmp",
+         {"a/x.bmp", "b/x.bmp"},
+         "line 2: save: \"a/x.bmp\" and \"b/x.bmp\" would both write \"a/../out/x.bmp\" (for \"b/x.bmp\" through "
+         "line 2: save \"b/../out/x.bmp\")" +
+             apart},
+        {"save {dir}/{stem}-s.bmp",
+         {here + "/x.bmp", "x.png"},
+         "line 2: save: \"" + here + "/x.bmp\" and \"x.png\" would both write \"" + here +
+             "/x-s.bmp\" (for \"x.png\" through line 2: save \"./x-s.bmp\")" + apart},
+        // Links are followed: a folder's, and a dangling one in place of the file.
+        {"save {dir}/r.bmp",
+         {"alias/y.bmp", "real/z.bmp"},
+         "line 2: save: \"alias/y.bmp\" and \"real/z.bmp\" would both write \"alias/r.bmp\" (for \"real/z.bmp\" "
+         "through line 2: save \"real/r.bmp\")" +
+             apart},
+        {"save links/{stem}.bmp",
+         {"a.bmp", "b.bmp"},
+         "line 2: save: \"a.bmp\" and \"b.bmp\" would both write \"links/a.bmp\" (for \"b.bmp\" through line 2: "
+         "save \"links/b.bmp\")" +
+             apart},
+        {"save out/{stem}.bmp",
+         {"alias/x.bmp", "real/x.bmp"},
+         "line 2: save: \"alias/x.bmp\" and \"real/x.bmp\" would both write \"out/x.bmp\"; they are one file named "
+         "twice"},
+        // Two commands.
+        {"export src out/{stem}.csv\nexport dst out/{stem}-dst.csv",
+         {"a-dst.bmp", "a.bmp"},
+         "line 2: export src: \"a-dst.bmp\" and \"a.bmp\" would both write \"out/a-dst.csv\" (for \"a.bmp\" through "
+         "line 3: export dst \"out/a-dst.csv\")" +
+             apart},
+        // An output that is another picture of the run.
+        {"save {dir}/{stem}-s.bmp",
+         {"p/a-s.bmp", "p/a.bmp"},
+         "line 2: save: \"p/a.bmp\" would write \"p/a-s.bmp\", which is \"p/a-s.bmp\", another picture of this run; "
+         "write the outputs into another folder"},
+        // A picture written in place, one file written twice by one picture,
+        // names that differ in case only.
+        {"smooth\nsave {input}", {"a.bmp", "b.bmp"}, ""},
+        {"save out/{stem}.bmp\nsmooth\nsave out/{stem}.bmp", {"a.bmp", "b.bmp"}, ""},
+        {"save out/{stem}.bmp", {"X.bmp", "x.bmp"}, ""},
+    };
+    for (const auto& each : cases) {
+        const ScriptParseResult script = ParseScript("open {input}\n" + each.script);
+        ASSERT_TRUE(script.ok) << script.error;
+        const std::optional<EachScriptError> clash = FindOutputClash(script.commands, each.pictures, here);
+        EXPECT_EQ(clash ? "line " + std::to_string(clash->line) + ": " + clash->message : "", each.clash)
+            << each.script;
+    }
 }
 
 TEST(EachPicture, ListsShardsAndTheProgressLine)

@@ -170,6 +170,26 @@ TEST(BatchEach, ShardsShareOneListWithEveryPictureDoneOnce)
     EXPECT_EQ(std::set<std::string>(done.begin(), done.end()).size(), 10u);
 }
 
+// A list or a script given as the shell's <(command) is a pipe named
+// /dev/fd/N: it reads like standard input. A folder is still refused.
+TEST(BatchEach, AListOrAScriptFromAPipeIsReadLikeStandardInput)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder.File("a.bmp"), SmallPicture(1));
+    WriteBytes(folder.File("b.bmp"), SmallPicture(2));
+    const ProgramRun piped = RunProcess(
+        "bash",
+        {"-c", R"("$BATCH" <(printf 'open {input}\nsave out/{stem}\n') --each-from <(printf 'b.bmp\na.bmp\n'))"}, {},
+        Q(folder.Path()));
+    EXPECT_EQ(piped.status, 0) << piped.err.toStdString();
+    EXPECT_EQ(FilesIn(folder.File("out")), (std::set<std::string>{"a.bmp", "b.bmp"}));
+
+    const ProgramRun notAList = RunProgram({"-", "--each-from", Q(folder.Path())}, "open {input}\nsave {stem}\n");
+    EXPECT_EQ(notAList.status, 2);
+    EXPECT_THAT(notAList.err.toStdString(),
+                testing::StartsWith("dipwb-batch: cannot read picture list \"" + folder.Path() + "\": "));
+}
+
 TEST(BatchEach, BadOptionValuesAreUsageErrors)
 {
     TemporaryFolder folder;
@@ -209,9 +229,10 @@ TEST(BatchEach, AScriptErrorRunsNoPicture)
     } cases[] = {
         {"open {input}\nsave {stem}-1\nsmooth level=3\n", "dipwb-batch: line 3: smooth: unknown parameter 'level'\n"},
         {"open {input}\nsave {stem}-1\nsave everything.bmp\n",
-         "dipwb-batch: line 3: save: \"everything.bmp\" would be written for every picture; put {stem} in it\n"},
-        {"open a.bmp\nsmooth\n",
-         "dipwb-batch: the script uses neither {input} nor {stem}: every picture would give the same run\n"},
+         "dipwb-batch: line 3: save: \"everything.bmp\" would be written for every picture; put {stem} or {name} "
+         "in it\n"},
+        {"open a.bmp\nsmooth\n", "dipwb-batch: the script uses none of {input}, {name}, {stem} and {dir}: every "
+                                 "picture would give the same run\n"},
     };
     for (const auto& each : cases) {
         const ProgramRun result =
@@ -219,6 +240,41 @@ TEST(BatchEach, AScriptErrorRunsNoPicture)
         EXPECT_EQ(result.status, 2) << each.script;
         EXPECT_EQ(result.err.toStdString(), each.err);
         EXPECT_EQ(FilesIn(folder.Path()), (std::set<std::string>{"a.bmp", "b.bmp"})) << each.script;
+    }
+}
+
+// Pictures of one stem in different folders would write one output, and
+// which one survived depended on --jobs: such a run is refused before any
+// picture runs, naming both. {dir} and {name} keep their outputs apart.
+TEST(BatchEach, PicturesWhoseOutputsLandOnOneFileAreRefusedBeforeAnyRuns)
+{
+    TemporaryFolder folder;
+    const QStringList pictures{"a/cat.bmp", "b/cat.bmp", "c/cat.bmp"};
+    for (int k = 0; k < 3; ++k)
+        WriteBytes(MakeFolder(folder.File(std::string(1, 'a' + k))) + "/cat.bmp", SmallPicture(k));
+    WriteText(folder.File("same.txt"), "open {input}\nsmooth\nsave out/{stem}.bmp\n");
+    WriteText(folder.File("apart.txt"), "open {input}\nsmooth\nsave out/{dir}/{name}\n");
+    std::vector<std::vector<std::uint8_t>> firstOutputs;
+    for (const char* jobs : {"1", "2"}) {
+        const ProgramRun clash =
+            RunProgram(QStringList{"same.txt", "--jobs", jobs, "--each"} + pictures, {}, Q(folder.Path()));
+        EXPECT_EQ(clash.status, 2) << jobs;
+        EXPECT_EQ(clash.err.toStdString(),
+                  "dipwb-batch: line 3: save: \"a/cat.bmp\" and \"b/cat.bmp\" would both write "
+                  "\"out/cat.bmp\"; put {dir} or {name} in the path to tell them apart\n");
+        EXPECT_FALSE(FileExists(folder.File("out"))) << jobs;
+
+        const ProgramRun apart =
+            RunProgram(QStringList{"apart.txt", "--jobs", jobs, "--each"} + pictures, {}, Q(folder.Path()));
+        EXPECT_EQ(apart.status, 0) << apart.err.toStdString();
+        std::vector<std::vector<std::uint8_t>> outputs;
+        for (const char* sub : {"a", "b", "c"})
+            outputs.push_back(ReadBytes(folder.File("out/" + std::string(sub) + "/cat.bmp")));
+        EXPECT_NE(outputs[0], outputs[1]);
+        if (firstOutputs.empty())
+            firstOutputs = outputs;
+        EXPECT_EQ(outputs, firstOutputs) << jobs;
+        std::filesystem::remove_all(folder.File("out"));
     }
 }
 

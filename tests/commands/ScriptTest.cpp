@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -147,6 +148,51 @@ TEST(Script, ReportsTheFirstErrorWithItsLine)
     EXPECT_EQ(nul.errorLine, 2);
     EXPECT_EQ(nul.error, "the line holds a NUL character");
     EXPECT_EQ(nul.reason.kind, K::NulCharacter);
+}
+
+// A message quotes at most 80 characters of the word it is about, the cut
+// marked, so that a word of megabytes gives a line and not a message of megabytes.
+TEST(Script, MessagesQuoteAtMostEightyCharactersOfAWord)
+{
+    const std::string huge(100000, 'x');
+    const std::string kept = std::string(80, 'x') + "...";
+    std::string cats;
+    for (int k = 0; k < 100; ++k)
+        cats += "猫";
+    std::string eightyCats;
+    for (int k = 0; k < 80; ++k)
+        eightyCats += "猫";
+    const struct {
+        std::string line;
+        std::string error;
+        std::string quoted; // the word as the reason carries it for the workbench
+    } cases[] = {
+        {huge, "unknown command '" + kept + "'", kept},
+        {"open a.bmp " + huge, "open: unexpected argument '" + kept + "'", kept},
+        {"smooth " + huge + "=1", "smooth: unknown parameter '" + kept + "'", kept},
+        {"export " + huge + " a.csv", "export: unknown target '" + kept + "' (src, dst, spectrum, view or transfer)",
+         kept},
+        {"gradient operator=" + huge, "gradient: operator=" + kept.substr(9) + ": operator must be hv or roberts",
+         "operator=" + kept.substr(9)},
+        {"linear a=" + huge, "linear: a=" + kept.substr(2) + ": '" + kept + "' is not an integer",
+         "a=" + kept.substr(2)},
+        {"linear a=" + std::string(100000, '9'), "linear: a=" + std::string(78, '9') + "...: beyond the 32-bit range",
+         "a=" + std::string(78, '9') + "..."},
+        {"linear a=" + std::string(100000, '0') + "256",
+         "linear: a=" + std::string(78, '0') + "...: a must lie in 0..255", "a=" + std::string(78, '0') + "..."},
+        // Characters, not bytes, and never a character cut in two.
+        {cats, "unknown command '" + eightyCats + "...'", eightyCats + "..."},
+        // A word of 80 characters is quoted whole.
+        {std::string(80, 'y'), "unknown command '" + std::string(80, 'y') + "'", std::string(80, 'y')},
+    };
+    for (const auto& each : cases) {
+        const ScriptParseResult script = ParseScript(each.line);
+        ASSERT_FALSE(script.ok) << each.error;
+        // Compared whole, shown short: today's failure is a message of 100 kB.
+        EXPECT_TRUE(script.error == each.error) << script.error.substr(0, 300) << "\nnot\n" << each.error;
+        const std::vector<std::string>& texts = script.reason.texts;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), each.quoted), texts.end()) << each.error;
+    }
 }
 
 TEST(Script, QuotedPathsCarryQuotesBackslashesAndLineBreaks)
