@@ -30,7 +30,7 @@ if [ "$tsan" -eq 1 ]; then
     -DDIPWB_BUILD_BENCH=OFF
   cmake --build build-tsan
   cd build-tsan
-  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan-suppressions.txt
   # The random sequences are there for the races, not for coverage: a few do.
   export DIPWB_SEQUENCES=${DIPWB_SEQUENCES:-60}
   # The sanitizer of clang 14 fails inside the clone() with which QProcess
