@@ -1,5 +1,7 @@
 #include "io/PictureStructure.h"
 
+#include "core/AreaReduction.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -161,7 +163,8 @@ bool TiffEndsEarly(Bytes b)
     const auto value = [&](const Field& field, std::uint32_t i) {
         return field.type == 3 ? u16(field.at + 2 * i) : field.type == 4 ? u32(field.at + 4 * i) : 0;
     };
-    if (offsets.count != counts.count)
+    const auto listed = [](const Field& field) { return field.type == 3 || field.type == 4; };
+    if (!listed(offsets) || !listed(counts) || offsets.count != counts.count)
         return false;
     for (std::uint32_t i = 0; i < offsets.count; ++i)
         if (std::uint64_t{value(offsets, i)} + value(counts, i) > b.size())
@@ -300,7 +303,8 @@ std::optional<FileReason> CheckGifPicture(Bytes bytes)
             return GifRefusal(gif->Error);
         const int width = gif->Image.Width;
         const int height = gif->Image.Height;
-        if (width <= 0 || height <= 0)
+        // Beyond what any picture the loader takes could show, Qt's reader decides.
+        if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > MaxFitPixels)
             return std::nullopt;
         // Row by row, so only one row is held whatever the picture's size.
         std::vector<GifPixelType> row(static_cast<std::size_t>(width));
