@@ -11,10 +11,31 @@ namespace {
 // repeat a warning for every field.
 constexpr std::size_t MaxHeldBytes = 64 * 1024;
 
+// The decode this thread runs, if any. Only the thread holding errorTaken
+// sets it, so a thread that finds its own is the one standard error is held for.
 thread_local DecoderMessages* current = nullptr;
 
-// One decode at a time may take standard error over.
 std::mutex errorTaken;
+
+// The stream stderr points to while a decode holds it. It is made once and
+// never closed: another thread may still be writing through it when the
+// decode ends, and then its lines go on to the real standard error.
+struct ErrorStream {
+    FILE* real = nullptr;
+    FILE* held = nullptr;
+};
+
+ErrorStream& TheErrorStream()
+{
+    static ErrorStream stream = [] {
+        const cookie_io_functions_t functions{nullptr, &DecoderMessages::WriteError, nullptr, nullptr};
+        ErrorStream made{stderr, fopencookie(nullptr, "w", functions)};
+        if (made.held != nullptr)
+            std::setvbuf(made.held, nullptr, _IONBF, 0);
+        return made;
+    }();
+    return stream;
+}
 
 QtMessageHandler previousHandler = nullptr;
 
@@ -39,32 +60,23 @@ void InstallHandlerOnce()
 DecoderMessages::DecoderMessages()
 {
     InstallHandlerOnce();
-    outer_ = current;
-    if (outer_ != nullptr)
+    if (current != nullptr)
         return; // an outer decode on this thread already holds everything back
     errorLock_ = std::unique_lock<std::mutex>(errorTaken);
-    owner_ = std::this_thread::get_id();
-    const cookie_io_functions_t functions{nullptr, &DecoderMessages::WriteError, nullptr, nullptr};
-    errorStream_ = fopencookie(this, "w", functions);
-    if (errorStream_ != nullptr) {
-        std::setvbuf(errorStream_, nullptr, _IONBF, 0);
-        // The C library lets its standard streams be assigned; libpng and
-        // libtiff write to whatever stderr is when they speak.
-        previousError_ = stderr;
-        stderr = errorStream_;
-    }
+    const ErrorStream& stream = TheErrorStream();
+    // The C library lets its standard streams be assigned; libpng and
+    // libtiff write to whatever stderr is when they speak.
+    if (stream.held != nullptr)
+        stderr = stream.held;
     current = this;
 }
 
 DecoderMessages::~DecoderMessages()
 {
-    if (outer_ != nullptr)
+    if (current != this)
         return;
+    stderr = TheErrorStream().real;
     current = nullptr;
-    if (errorStream_ != nullptr) {
-        stderr = previousError_;
-        std::fclose(errorStream_);
-    }
 }
 
 bool DecoderMessages::Collect(const char* category, std::string text)
@@ -77,12 +89,13 @@ bool DecoderMessages::Collect(const char* category, std::string text)
     return true;
 }
 
-ssize_t DecoderMessages::WriteError(void* cookie, const char* bytes, std::size_t size)
+ssize_t DecoderMessages::WriteError(void*, const char* bytes, std::size_t size)
 {
-    auto* self = static_cast<DecoderMessages*>(cookie);
-    if (std::this_thread::get_id() != self->owner_)
-        return static_cast<ssize_t>(std::fwrite(bytes, 1, size, self->previousError_));
-    self->errorText_.append(bytes, std::min(size, MaxHeldBytes - std::min(MaxHeldBytes, self->errorText_.size())));
+    DecoderMessages* self = current;
+    if (self == nullptr)
+        return static_cast<ssize_t>(std::fwrite(bytes, 1, size, TheErrorStream().real));
+    std::string& text = self->errorText_;
+    text.append(bytes, std::min(size, MaxHeldBytes - std::min(MaxHeldBytes, text.size())));
     return static_cast<ssize_t>(size);
 }
 

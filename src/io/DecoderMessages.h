@@ -1,9 +1,8 @@
 #pragma once
 
-#include <cstdio>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <sys/types.h>
 #include <vector>
 
 // Holds back what the picture decoders say while this thread decodes: Qt's
@@ -26,16 +25,13 @@ public:
     // The lines written to standard error, in order, without their line ends.
     std::vector<std::string> ErrorLines() const;
 
-    // Called from Qt's message handler and from the standard-error stream.
+    // Called from Qt's message handler and from the standard-error stream,
+    // on the thread that speaks: they hold back only what this thread says.
     static bool Collect(const char* category, std::string text);
-    static ssize_t WriteError(void* self, const char* bytes, std::size_t size);
+    static ssize_t WriteError(void* cookie, const char* bytes, std::size_t size);
 
 private:
     std::vector<QtMessage> qtMessages_;
     std::string errorText_;
     std::unique_lock<std::mutex> errorLock_;
-    std::thread::id owner_;
-    FILE* errorStream_ = nullptr;
-    FILE* previousError_ = nullptr;
-    DecoderMessages* outer_ = nullptr;
 };

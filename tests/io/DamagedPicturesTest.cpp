@@ -3,6 +3,7 @@
 // decodes them, and nothing the decoders say reaches standard error first.
 #include "TestSupport.h"
 #include "batch/ProgramRun.h"
+#include "io/DecoderMessages.h"
 #include "io/PictureLoader.h"
 
 #include <QBuffer>
@@ -12,7 +13,10 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -277,6 +281,55 @@ TEST(DamagedPictures, TheBatchRunnerSaysOnlyItsOwnMessage)
         EXPECT_EQ(run.status, 1) << each.name;
         EXPECT_EQ(run.err.toStdString(), "dipwb-batch: line 1: Cannot open \"" + path + "\": " + each.reason + "\n");
     }
+}
+
+} // namespace
+
+namespace {
+
+// What reaches the file descriptor of standard error while `speak` runs.
+template <typename Speak> std::string WrittenToStandardError(Speak speak)
+{
+    std::fflush(stderr);
+    const int terminal = ::dup(STDERR_FILENO);
+    FILE* heard = std::tmpfile();
+    ::dup2(::fileno(heard), STDERR_FILENO);
+    speak();
+    std::fflush(stderr);
+    ::dup2(terminal, STDERR_FILENO);
+    ::close(terminal);
+    std::string text(static_cast<std::size_t>(::lseek(::fileno(heard), 0, SEEK_END)), '\0');
+    ::pread(::fileno(heard), text.data(), text.size(), 0);
+    std::fclose(heard);
+    return text;
+}
+
+// A decode holds back what its own thread says, and only that: the
+// workbench decodes on a worker thread while the window's thread goes on.
+TEST(DecoderMessages, HoldBackOnlyWhatTheDecodingThreadSays)
+{
+    std::vector<std::string> lines;
+    std::vector<DecoderMessages::QtMessage> qtMessages;
+    const std::string passed = WrittenToStandardError([&] {
+        const DecoderMessages heard;
+        std::fprintf(stderr, "libpng error: mine\n");
+        qWarning("a warning of mine");
+        std::thread other([] {
+            std::fprintf(stderr, "another thread's line\n");
+            qWarning("another thread's warning");
+        });
+        other.join();
+        lines = heard.ErrorLines();
+        qtMessages = heard.QtMessages();
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{"libpng error: mine"});
+    ASSERT_EQ(qtMessages.size(), 1u);
+    EXPECT_EQ(qtMessages[0].text, "a warning of mine");
+    EXPECT_NE(passed.find("another thread's line\n"), std::string::npos) << passed;
+    EXPECT_NE(passed.find("another thread's warning"), std::string::npos) << passed;
+    EXPECT_EQ(passed.find("mine"), std::string::npos) << passed;
+    // Once the decode is over, standard error is itself again.
+    EXPECT_EQ(WrittenToStandardError([] { std::fprintf(stderr, "after\n"); }), "after\n");
 }
 
 } // namespace
