@@ -4,6 +4,8 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -37,19 +39,25 @@ ErrorStream& TheErrorStream()
     return stream;
 }
 
-QtMessageHandler previousHandler = nullptr;
+// Qt's handler before ours, which gets every message not held back. Another
+// thread may speak between our handler's installation and this being set.
+std::atomic<QtMessageHandler> previousHandler{nullptr};
 
 void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     // A fatal message ends the program: it must be seen.
-    if (type == QtFatalMsg || !DecoderMessages::Collect(context.category, message.toStdString()))
-        previousHandler(type, context, message);
+    if (type != QtFatalMsg && DecoderMessages::Collect(context.category, message.toStdString()))
+        return;
+    QtMessageHandler previous = nullptr;
+    while ((previous = previousHandler.load(std::memory_order_acquire)) == nullptr)
+        std::this_thread::yield();
+    previous(type, context, message);
 }
 
 void InstallHandlerOnce()
 {
     static const bool installed = [] {
-        previousHandler = qInstallMessageHandler(HandleQtMessage);
+        previousHandler.store(qInstallMessageHandler(HandleQtMessage), std::memory_order_release);
         return true;
     }();
     (void)installed;
