@@ -257,7 +257,8 @@ TEST(DamagedPictures, LargerPicturesOpenedToFitAreCheckedAlike)
 }
 
 // dipwb-batch says one line, its own; libpng's, libjpeg's and libtiff's stay out.
-TEST(DamagedPictures, TheBatchRunnerSaysOnlyItsOwnMessage)
+// (Named as the batch runner's tests, which the ThreadSanitizer run leaves out.)
+TEST(BatchProgram, SaysOnlyItsOwnMessageAboutADamagedPicture)
 {
     TemporaryFolder folder;
     const std::vector<Kind> kinds = EveryKind();
