@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins qt6-image-formats-plugins
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libgl-dev libxkbcommon-dev
+  libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   fonts-noto-cjk
   clang libclang-rt-14-dev

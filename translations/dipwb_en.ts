@@ -378,6 +378,26 @@
         <source>不能写入“%1”文件（只能保存为 .bmp、.png、.jpg 和 .jpeg）</source>
         <translation>cannot write &quot;%1&quot; files (saving writes .bmp, .png, .jpg and .jpeg)</translation>
     </message>
+    <message>
+        <source>无法解码这个图像（%1）</source>
+        <translation>the picture cannot be decoded (%1)</translation>
+    </message>
+    <message>
+        <source>文件在图像完整之前就结束了</source>
+        <translation>the file ends before the picture does</translation>
+    </message>
+    <message>
+        <source>文件在 %1 图像完整之前就结束了</source>
+        <translation>the file ends before the %1 picture does</translation>
+    </message>
+    <message>
+        <source>图像数据已损坏（%1）</source>
+        <translation>the picture&apos;s data is damaged (%1)</translation>
+    </message>
+    <message>
+        <source>%1 图像的数据已损坏（%2）</source>
+        <translation>the %1 picture&apos;s data is damaged (%2)</translation>
+    </message>
 </context>
 <context>
     <name>FrequencyViewWindow</name>

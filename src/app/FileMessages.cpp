@@ -61,7 +61,19 @@ QString FileReasonText(const FileReason& reason)
     case Kind::Empty: return FileMessages::tr("文件是空的");
     case Kind::NotAPicture: return FileMessages::tr("不是本程序能读取的图像文件");
     case Kind::CannotDecode:
+        // The kind is left out where Qt's guess of it is unreliable.
+        if (reason.TextAt(0).empty())
+            return FileMessages::tr("无法解码这个图像（%1）").arg(QString::fromStdString(reason.TextAt(1)));
         return FileMessages::tr("无法解码这个 %1 图像（%2）")
+            .arg(QString::fromStdString(reason.TextAt(0)), QString::fromStdString(reason.TextAt(1)));
+    case Kind::TruncatedPicture:
+        if (reason.TextAt(0).empty())
+            return FileMessages::tr("文件在图像完整之前就结束了");
+        return FileMessages::tr("文件在 %1 图像完整之前就结束了").arg(QString::fromStdString(reason.TextAt(0)));
+    case Kind::DamagedPicture:
+        if (reason.TextAt(0).empty())
+            return FileMessages::tr("图像数据已损坏（%1）").arg(QString::fromStdString(reason.TextAt(1)));
+        return FileMessages::tr("%1 图像的数据已损坏（%2）")
             .arg(QString::fromStdString(reason.TextAt(0)), QString::fromStdString(reason.TextAt(1)));
     case Kind::PictureEmpty: return FileMessages::tr("图像是空的");
     case Kind::TooLarge:

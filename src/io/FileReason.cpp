@@ -21,6 +21,9 @@ std::string Channel(long long index)
     return index >= 0 && index < 3 ? names[index] : "?";
 }
 
+// A picture's kind before the word "picture", or nothing when it is not known.
+std::string KindWord(const std::string& name) { return name.empty() ? name : name + " "; }
+
 } // namespace
 
 std::string FileReason::Text() const
@@ -35,7 +38,7 @@ std::string FileReason::Text() const
         return "the file is too large to be a picture of at most 1024 x 1024 pixels (" + n(0) + " bytes)";
     case Kind::Empty: return "the file is empty";
     case Kind::NotAPicture: return "it is not a picture file the workbench can read";
-    case Kind::CannotDecode: return "the " + TextAt(0) + " picture cannot be decoded (" + TextAt(1) + ")";
+    case Kind::CannotDecode: return "the " + KindWord(TextAt(0)) + "picture cannot be decoded (" + TextAt(1) + ")";
     case Kind::PictureEmpty: return "the picture is empty";
     case Kind::TooLarge:
         return "picture too large (" + n(0) + " x " + n(1) + " pixels; at most " + to_string(MaxSide) + " x " +
@@ -91,6 +94,8 @@ std::string FileReason::Text() const
             return start + "a file of that name is in the way";
         return start + "\"" + TextAt(1) + "\" is a file, not a folder";
     }
+    case Kind::TruncatedPicture: return "the file ends before the " + KindWord(TextAt(0)) + "picture does";
+    case Kind::DamagedPicture: return "the " + KindWord(TextAt(0)) + "picture's data is damaged (" + TextAt(1) + ")";
     }
     return "unknown reason";
 }

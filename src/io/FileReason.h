@@ -15,7 +15,7 @@ struct FileReason {
         FileTooLarge,        // numbers: file bytes
         Empty,               //
         NotAPicture,         //
-        CannotDecode,        // texts: format, the reader's wording
+        CannotDecode,        // texts: kind ("" when unsure), the decoder's wording
         PictureEmpty,        //
         TooLarge,            // numbers: width, height (as the header declares them)
         TooLargeToReduce,    // numbers: width, height, the most pixels a reduced picture may have
@@ -55,6 +55,8 @@ struct FileReason {
         RleTruncated,        //
         RleDeltaPastEnd,     //
         FolderNotCreated,    // numbers: errno; texts: the folder, the path in the way (or ""), the system's wording
+        TruncatedPicture,    // texts: kind ("" when unsure)
+        DamagedPicture,      // texts: kind ("" when unsure), the decoder's wording
     };
     Kind kind = Kind::NotAPicture;
     std::vector<long long> numbers;

@@ -1,6 +1,8 @@
 #include "io/PictureLoader.h"
 
 #include "io/BmpCodec.h"
+#include "io/DecoderMessages.h"
+#include "io/PictureStructure.h"
 #include "core/PictureStore.h"
 
 #include <QBuffer>
@@ -75,27 +77,114 @@ Bitmap ReduceImage(const QImage& image)
     return reduction.Finish();
 }
 
+// Qt's kind of a file as messages name it, or "" where Qt guesses from weak
+// evidence: a cursor's, an icon's or a wireless bitmap's first bytes are
+// those of many other files.
+std::string NameOfQtGuess(const QByteArray& format)
+{
+    const QByteArray lower = format.toLower();
+    if (lower.isEmpty() || lower == "ico" || lower == "cur" || lower == "wbmp" || lower == "tga")
+        return {};
+    return lower.toUpper().toStdString();
+}
+
+// At most this many bytes of a decoder's words go into a message.
+constexpr std::size_t MaxDecoderWords = 200;
+
+std::string Clipped(std::string words)
+{
+    while (!words.empty() && (words.back() == '.' || words.back() == ' ' || words.back() == '\r'))
+        words.pop_back();
+    if (words.size() > MaxDecoderWords) {
+        std::size_t end = MaxDecoderWords;
+        while (end > 0 && (static_cast<unsigned char>(words[end]) & 0xC0) == 0x80)
+            --end; // not inside a UTF-8 character
+        words.resize(end);
+        words += "...";
+    }
+    return words;
+}
+
+// What the decoder said last about a picture it could not decode: libpng's and
+// libtiff's own lines name the fault best, then Qt's messages, then the reader.
+std::string DecoderWords(const DecoderMessages& heard, const QImageReader& reader)
+{
+    const std::vector<std::string> lines = heard.ErrorLines();
+    if (!lines.empty()) {
+        std::string line = lines.back();
+        // Qt hands libtiff every file under the name "foo", which libtiff repeats.
+        for (std::size_t at; (at = line.find("foo: ")) != std::string::npos;)
+            line.erase(at, 5);
+        return Clipped(std::move(line));
+    }
+    if (!heard.QtMessages().empty())
+        return Clipped(heard.QtMessages().back().text);
+    return Clipped(reader.errorString().toStdString());
+}
+
+// libjpeg warns and goes on, filling what it could not decode with gray; its
+// first warning is the only one Qt passes on. Two of its warnings are about
+// the header's bookkeeping, not the picture's data.
+std::optional<std::string> ReportedDamage(const DecoderMessages& heard)
+{
+    for (const DecoderMessages::QtMessage& message : heard.QtMessages()) {
+        if (message.category != "qt.gui.imageio.jpeg")
+            continue;
+        if (message.text.starts_with("Warning: unknown JFIF revision") ||
+            message.text.starts_with("Unknown Adobe color transform"))
+            continue;
+        return Clipped(message.text);
+    }
+    return std::nullopt;
+}
+
+Failure Truncated(const std::string& kind) { return Failed({FileReason::Kind::TruncatedPicture, {}, {kind}}); }
+
 Result<Bitmap> DecodeWithQt(const std::vector<std::uint8_t>& bytes, OpenFit fit)
 {
     QImageReader::setAllocationLimit(fit == OpenFit::Shrink ? FitAllocationLimitMegabytes
                                                             : ReaderAllocationLimitMegabytes);
+    const PictureKind kind = KindOfPicture(bytes);
+    // A TGA's pixels are read by Qt without a check of the file's length.
+    if (kind == PictureKind::Tga && EndsBeforePicture(kind, bytes))
+        return Truncated(KindName(kind));
     const QByteArray data =
         QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    const DecoderMessages heard;
+    // Qt takes an uncompressed TGA for a cursor file (it starts as one does),
+    // so a TGA by its header is read as one.
+    QImageReader reader(&buffer, kind == PictureKind::Tga ? QByteArray("tga") : QByteArray());
     reader.setAutoTransform(false);
-    if (!reader.canRead())
-        return Failed({FileReason::Kind::NotAPicture, {}, {}});
-    const std::string format = reader.format().toStdString();
+    if (!reader.canRead()) {
+        if (kind == PictureKind::Unknown)
+            return Failed({FileReason::Kind::NotAPicture, {}, {}});
+        if (EndsBeforePicture(kind, bytes))
+            return Truncated(KindName(kind));
+        return Failed({FileReason::Kind::CannotDecode, {}, {KindName(kind), DecoderWords(heard, reader)}});
+    }
+    const std::string named = kind != PictureKind::Unknown ? KindName(kind) : NameOfQtGuess(reader.format());
     const QSize declared = reader.size();
     if (declared.isValid())
         if (std::optional<Failure> refusal = SizeRefusal(declared, fit))
             return std::move(*refusal);
+    // Qt's GIF reader fills the rows it never got with the background.
+    if (kind == PictureKind::Gif)
+        if (std::optional<FileReason> refusal = CheckGifPicture(bytes))
+            return Failed(std::move(*refusal));
     QImage image;
-    if (!reader.read(&image))
-        return Failed({FileReason::Kind::CannotDecode, {}, {format, reader.errorString().toStdString()}});
+    if (!reader.read(&image)) {
+        if (EndsBeforePicture(kind, bytes))
+            return Truncated(named);
+        return Failed({FileReason::Kind::CannotDecode, {}, {named, DecoderWords(heard, reader)}});
+    }
+    if (const std::optional<std::string> damage = ReportedDamage(heard)) {
+        if (EndsBeforePicture(kind, bytes))
+            return Truncated(named);
+        return Failed({FileReason::Kind::DamagedPicture, {}, {named, *damage}});
+    }
     if (std::optional<Failure> refusal = SizeRefusal(image.size(), fit))
         return std::move(*refusal);
     if (image.isNull() || image.width() == 0 || image.height() == 0)
@@ -138,6 +227,13 @@ bool IsPictureFile(const std::string& path)
         ::close(fd);
         return false;
     }
+    std::uint8_t head[18] = {};
+    const qint64 got = file.peek(reinterpret_cast<char*>(head), sizeof head);
+    if (KindOfPicture(std::span<const std::uint8_t>(head, static_cast<std::size_t>(std::max<qint64>(got, 0)))) !=
+        PictureKind::Unknown)
+        return true;
+    // Qt's readers say why they do not take a file; that is no news here.
+    const DecoderMessages heard;
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     return reader.canRead();

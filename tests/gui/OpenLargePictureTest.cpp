@@ -6,11 +6,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -107,6 +112,49 @@ TEST_F(OpenLargePicture, AScriptOpensAsItsFitSays)
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(form.Store().SourcePicture(), ReduceByAreaAverage(wide, {1024, 1}));
+}
+
+// A picture cut short is refused with the reason, whether it fits or is
+// reduced on the worker thread, and the window keeps what it had.
+TEST_F(OpenLargePicture, APictureCutShortIsRefusedWithItsReason)
+{
+    QImage photo(2049, 3, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 7, y * 50 + x, x * x));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "JPEG"));
+    jpeg.truncate(jpeg.size() / 2);
+    WriteBytes(folder.File("cut.jpg"), std::vector<std::uint8_t>(jpeg.begin(), jpeg.end()));
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.copy(0, 0, 300, 3).save(&pngBuffer, "PNG"));
+    png.truncate(png.size() - 20);
+    WriteBytes(folder.File("cut.png"), std::vector<std::uint8_t>(png.begin(), png.end()));
+
+    for (const char* name : {"cut.jpg", "cut.png"}) {
+        const QString path = QString::fromStdString(folder.File(name));
+        // What reaches standard error meanwhile: not libjpeg's or libpng's words.
+        std::fflush(stderr);
+        const int terminal = ::dup(STDERR_FILENO);
+        FILE* heard = std::tmpfile();
+        ::dup2(::fileno(heard), STDERR_FILENO);
+        form.OpenPictureFile(path);
+        std::fflush(stderr);
+        ::dup2(terminal, STDERR_FILENO);
+        ::close(terminal);
+        EXPECT_EQ(::lseek(::fileno(heard), 0, SEEK_END), 0) << name;
+        std::fclose(heard);
+        const QString kind = QString(name).endsWith("jpg") ? "JPEG" : "PNG";
+        EXPECT_EQ(messages.value(0), "无法打开“" + path + "”：文件在 " + kind + " 图像完整之前就结束了");
+        messages.clear();
+        EXPECT_EQ(form.Store().SourcePicture(), BuiltinSourcePicture());
+        EXPECT_FALSE(form.Undo().CanUndo());
+    }
+    EXPECT_EQ(questions.size(), 1) << "the larger one was reduced";
 }
 
 // The question the workbench asks by default, answered by pressing its buttons.

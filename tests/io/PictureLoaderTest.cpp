@@ -197,7 +197,8 @@ TEST(PictureLoader, RefusesTooLargeDamagedAndUnknownFiles)
     const Result<Bitmap> damaged = LoadPictureFile(folder.File("cut.png"));
     ASSERT_FALSE(damaged.ok());
     EXPECT_NE(damaged.failure().reason.kind, FileReason::Kind::TooLarge);
-    EXPECT_EQ(damaged.failure().reason.Text().rfind("the png picture cannot be decoded", 0), 0u) << damaged.failure();
+    EXPECT_EQ(damaged.failure().reason.Text().rfind("the file ends before the PNG picture does", 0), 0u)
+        << damaged.failure();
     const Result<Bitmap> text = LoadPictureFile(folder.File("notes.txt"));
     ASSERT_FALSE(text.ok());
     EXPECT_NE(text.failure().reason.kind, FileReason::Kind::TooLarge);
