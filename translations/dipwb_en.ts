@@ -548,6 +548,10 @@ bottom %3</translation>
         <source>文本文件 (*.txt)</source>
         <translation>Text files (*.txt)</translation>
     </message>
+    <message>
+        <source>会话文件“%1”只记录了此前的命令，已停止写入：%2</source>
+        <translation>The session file “%1” holds only the commands before it could no longer be written: %2</translation>
+    </message>
 </context>
 <context>
     <name>MagnifierWindow</name>
@@ -912,6 +916,10 @@ Reduce it to %4 x %5 pixels by area averaging, keeping its shape, and open it?</
     <message>
         <source>打开图像</source>
         <translation>Open picture</translation>
+    </message>
+    <message>
+        <source>会话文件不再写入：%1。此前的命令都已完整写入；此后的命令只记在“历史”窗口中，可用其中的“保存为脚本…”保存。</source>
+        <translation>The session file is no longer written: %1. Every command before is in it, whole; from now on the commands are kept only in the History window, where “Save as script…” saves them.</translation>
     </message>
 </context>
 <context>
