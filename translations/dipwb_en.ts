@@ -378,6 +378,14 @@
         <source>不能写入“%1”文件（只能保存为 .bmp、.png、.jpg 和 .jpeg）</source>
         <translation>cannot write &quot;%1&quot; files (saving writes .bmp, .png, .jpg and .jpeg)</translation>
     </message>
+    <message>
+        <source>符号链接“%1”绕成了循环</source>
+        <translation>the symbolic link &quot;%1&quot; leads round in a loop</translation>
+    </message>
+    <message>
+        <source>符号链接“%1”指向的文件夹“%2”不存在</source>
+        <translation>the symbolic link &quot;%1&quot; leads into &quot;%2&quot;, a folder that does not exist</translation>
+    </message>
 </context>
 <context>
     <name>FrequencyViewWindow</name>

@@ -91,6 +91,9 @@ std::string FileReason::Text() const
             return start + "a file of that name is in the way";
         return start + "\"" + TextAt(1) + "\" is a file, not a folder";
     }
+    case Kind::LinkLoop: return "the symbolic link \"" + TextAt(0) + "\" leads round in a loop";
+    case Kind::LinkFolderMissing:
+        return "the symbolic link \"" + TextAt(0) + "\" leads into \"" + TextAt(1) + "\", a folder that does not exist";
     }
     return "unknown reason";
 }

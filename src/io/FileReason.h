@@ -55,6 +55,8 @@ struct FileReason {
         RleTruncated,        //
         RleDeltaPastEnd,     //
         FolderNotCreated,    // numbers: errno; texts: the folder, the path in the way (or ""), the system's wording
+        LinkLoop,            // texts: a symbolic link that leads round in a loop
+        LinkFolderMissing,   // texts: the symbolic link, the missing folder it leads into
     };
     Kind kind = Kind::NotAPicture;
     std::vector<long long> numbers;

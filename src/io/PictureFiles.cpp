@@ -3,7 +3,7 @@
 #include "io/BmpCodec.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,6 +57,49 @@ FileReason FolderFailure(const std::string& folder, int error, const std::string
     return {FileReason::Kind::FolderNotCreated, {error}, {folder, inTheWay, std::strerror(error)}};
 }
 
+// A path as a link's text names it: relative links start from the link's folder.
+std::string LinkTarget(const std::string& link, const std::string& text)
+{
+    if (text.empty() || text[0] == '/')
+        return text;
+    const std::string folder = ParentFolder(link);
+    if (folder == ".")
+        return text;
+    return folder == "/" ? "/" + text : folder + "/" + text;
+}
+
+// What the link at `path` holds, or "" when it is no link.
+std::string ReadLink(const std::string& path)
+{
+    std::string text(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
+    if (length == static_cast<ssize_t>(text.size()))
+        errno = ENAMETOOLONG;
+    if (length <= 0 || length == static_cast<ssize_t>(text.size()))
+        return {};
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+FileReason LinkLoop(const std::string& link) { return {FileReason::Kind::LinkLoop, {}, {link}}; }
+
+FileReason LinkIntoMissingFolder(const std::string& link, const std::string& folder)
+{
+    return {FileReason::Kind::LinkFolderMissing, {}, {link, folder}};
+}
+
+// Why a folder on the way that stat could not follow (`error`) is a link
+// leading nowhere or round in a loop; nothing when it is no link.
+std::optional<FileReason> FolderLinkProblem(const std::string& step, int error)
+{
+    struct stat info {};
+    if ((error != ENOENT && error != ELOOP) || ::lstat(step.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return std::nullopt;
+    if (error == ELOOP)
+        return LinkLoop(step);
+    return LinkIntoMissingFolder(step, LinkTarget(step, ReadLink(step)));
+}
+
 // The folders from the top of a path down to the path itself ("a", "a/b",
 // "a/b/c" for "a/b/c"); the root and empty components are not among them.
 std::vector<std::string> FoldersDownTo(const std::string& folder)
@@ -95,8 +138,11 @@ Result<void> CreateMissingFolders(const std::string& folder)
                 return Failure{FolderFailure(folder, ENOTDIR, step)};
             continue;
         }
-        if (errno != ENOENT)
-            return Failure{FolderFailure(folder, errno)};
+        const int error = errno;
+        if (std::optional<FileReason> link = FolderLinkProblem(step, error))
+            return Failure{*link};
+        if (error != ENOENT)
+            return Failure{FolderFailure(folder, error)};
         // Another process may make the same folder at the same moment.
         if (::mkdir(step.c_str(), 0777) != 0 && errno != EEXIST)
             return Failure{FolderFailure(folder, errno)};
@@ -114,8 +160,11 @@ std::optional<FileReason> FolderCreationProblem(const std::string& folder)
     for (const std::string& step : FoldersDownTo(folder)) {
         struct stat info {};
         if (::stat(step.c_str(), &info) != 0) {
-            if (errno != ENOENT)
-                return FolderFailure(folder, errno);
+            const int error = errno;
+            if (std::optional<FileReason> link = FolderLinkProblem(step, error))
+                return link;
+            if (error != ENOENT)
+                return FolderFailure(folder, error);
             // The rest is made inside the last folder that exists.
             if (::access(lastExisting.c_str(), W_OK | X_OK) != 0)
                 return FolderFailure(folder, errno);
@@ -169,26 +218,68 @@ Result<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::si
     return bytes;
 }
 
-Result<void> WriteFileReplacing(const std::string& requestedPath, std::span<const std::uint8_t> bytes)
+namespace {
+
+// The file a write replaces, links followed: its folder, its name there and
+// the mode the new file gets.
+struct WriteTarget {
+    std::string folder;
+    std::string name;
+    mode_t mode = 0;
+    bool exists = false;
+};
+
+// Follows the links at the end of the path, as opening it would, but also to
+// a file not made yet. The kernel resolves the folders on the way.
+Result<WriteTarget> ResolveWriteTarget(const std::string& path)
 {
-    std::string path = requestedPath;
-    mode_t mode = 0666 & ~CurrentUmask();
+    std::string current = path;
+    std::string lastLink;
+    std::vector<std::pair<dev_t, ino_t>> linksSeen;
     struct stat info {};
+    while (true) {
+        if (::lstat(current.c_str(), &info) != 0) {
+            const int error = errno;
+            const std::string folder = ParentFolder(current);
+            struct stat folderInfo {};
+            if (!lastLink.empty() && (error == ENOENT || error == ENOTDIR) &&
+                (::stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)))
+                return Failure{LinkIntoMissingFolder(lastLink, folder)};
+            if (error != ENOENT)
+                return Failure{ErrnoText(error)};
+            return WriteTarget{folder, BaseName(current), 0666 & ~CurrentUmask(), false};
+        }
+        if (!S_ISLNK(info.st_mode))
+            break;
+        const std::pair<dev_t, ino_t> link{info.st_dev, info.st_ino};
+        if (std::find(linksSeen.begin(), linksSeen.end(), link) != linksSeen.end())
+            return Failure{LinkLoop(current)};
+        linksSeen.push_back(link);
+        const std::string text = ReadLink(current);
+        if (text.empty())
+            return Failure{ErrnoText(errno)};
+        lastLink = current;
+        current = LinkTarget(current, text);
+    }
+    if (!S_ISREG(info.st_mode))
+        return Failure{KindOfNonRegular(info.st_mode)};
+    if (::access(current.c_str(), W_OK) != 0)
+        return Failure{ErrnoText(errno)};
+    return WriteTarget{ParentFolder(current), BaseName(current), static_cast<mode_t>(info.st_mode & 07777), true};
+}
+
+} // namespace
+
+Result<void> WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes)
+{
     if (Result<void> made = CreateMissingFolders(ParentFolder(path)); !made.ok())
         return made;
-    if (::stat(path.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode))
-            return Failure{KindOfNonRegular(info.st_mode)};
-        if (::access(path.c_str(), W_OK) != 0)
-            return Failure{ErrnoText(errno)};
-        // Replace what a symbolic link points to, not the link itself.
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            path = resolved;
-            std::free(resolved);
-        }
-        mode = info.st_mode & 07777;
-    }
-    std::string temporary = ParentFolder(path) + "/." + BaseName(path) + ".XXXXXX";
+    Result<WriteTarget> resolved = ResolveWriteTarget(path);
+    if (!resolved.ok())
+        return std::move(resolved).failure();
+    const WriteTarget& target = resolved.value();
+    const std::string temporaryPath = target.folder + "/." + target.name + ".XXXXXX";
+    std::string temporary = temporaryPath;
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.Get() < 0)
         return Failure{ErrnoText(errno)};
@@ -207,14 +298,14 @@ Result<void> WriteFileReplacing(const std::string& requestedPath, std::span<cons
         }
         written += static_cast<std::size_t>(put);
     }
-    if (::fchmod(fd.Get(), mode) != 0 || ::fsync(fd.Get()) != 0)
+    if (::fchmod(fd.Get(), target.mode) != 0 || ::fsync(fd.Get()) != 0)
         return fail(errno);
     if (::close(fd.Release()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         return Failure{ErrnoText(error)};
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::rename(temporary.c_str(), (target.folder + "/" + target.name).c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         return Failure{ErrnoText(error)};

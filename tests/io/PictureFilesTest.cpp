@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <random>
+#include <thread>
 #include <filesystem>
 #include <optional>
 #include <sys/resource.h>
@@ -270,5 +275,112 @@ TEST(PictureFiles, SaveKeepsTheModeOfAReplacedFile)
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Saving through a symbolic link writes the file it points to, in that file's
+// folder, and leaves the link a link; a loop or a link into a missing folder
+// is refused, naming it, and nothing is made.
+TEST(PictureFiles, SavingThroughALinkWritesWhatItPointsTo)
+{
+    const std::vector<std::uint8_t> bytes{'n', 'e', 'w'};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it points to
+        std::string save;
+        std::string written; // the file that holds the bytes after the save
+    };
+    const Case cases[] = {
+        {"to a file", {{"a.bmp", "real.bmp"}}, "a.bmp", "real.bmp"},
+        {"dangling", {{"a.bmp", "new.bmp"}}, "a.bmp", "new.bmp"},
+        {"into another folder, relative", {{"a.bmp", "sub/deeper/t.bmp"}}, "a.bmp", "sub/deeper/t.bmp"},
+        {"from another folder, relative to the link", {{"sub/l.bmp", "../t.bmp"}}, "sub/l.bmp", "t.bmp"},
+        {"a chain ending nowhere", {{"a.bmp", "b.bmp"}, {"b.bmp", "sub/c.bmp"}}, "a.bmp", "sub/c.bmp"},
+        {"through a linked folder",
+         {{"linked", "sub/deeper"}, {"sub/deeper/l.bmp", "../u.bmp"}},
+         "linked/l.bmp",
+         "sub/u.bmp"},
+    };
+    for (const Case& test : cases) {
+        TemporaryFolder folder;
+        ASSERT_TRUE(CreateMissingFolders(folder.File("sub/deeper")).ok());
+        WriteBytes(folder.File("real.bmp"), {'o', 'l', 'd'});
+        for (const auto& [link, target] : test.links)
+            ASSERT_EQ(::symlink(target.c_str(), folder.File(link).c_str()), 0) << test.name;
+        const Result<void> saved = WriteFileReplacing(folder.File(test.save), bytes);
+        ASSERT_TRUE(saved.ok()) << test.name << ": " << saved.failure();
+        EXPECT_EQ(ReadBytes(folder.File(test.written)), bytes) << test.name;
+        for (const auto& [link, target] : test.links) {
+            struct stat info {};
+            ASSERT_EQ(::lstat(folder.File(link).c_str(), &info), 0) << test.name;
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << test.name << ": " << link << " is still a link";
+        }
+        // Nothing else is left in any folder: no temporary file anywhere.
+        std::vector<std::string> expected{"real.bmp", "sub"};
+        for (const auto& [link, target] : test.links)
+            if (link.find('/') == std::string::npos)
+                expected.push_back(link);
+        if (std::string(test.written).find('/') == std::string::npos && test.written != "real.bmp")
+            expected.push_back(test.written);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(folder.Path()), expected) << test.name;
+        for (const std::string& inner : {folder.File("sub"), folder.File("sub/deeper")})
+            for (const std::string& name : Names(inner))
+                EXPECT_EQ(name.find(".bmp."), std::string::npos) << test.name << ": " << inner << "/" << name;
+    }
+}
+
+TEST(PictureFiles, ALinkLoopOrALinkIntoAMissingFolderIsRefusedNamingIt)
+{
+    TemporaryFolder folder;
+    const auto link = [&](const std::string& name, const std::string& target) {
+        ASSERT_EQ(::symlink(target.c_str(), folder.File(name).c_str()), 0) << name;
+    };
+    link("self.bmp", "self.bmp");
+    link("a.bmp", "b.bmp");
+    link("b.bmp", "c.bmp");
+    link("c.bmp", "b.bmp");
+    link("away.bmp", "gone/t.bmp");
+    link("out", "gone/out");
+    link("loop", "loop");
+    const struct {
+        std::string save;
+        std::string reason;
+    } cases[] = {
+        {"self.bmp", "the symbolic link \"" + folder.File("self.bmp") + "\" leads round in a loop"},
+        {"a.bmp", "the symbolic link \"" + folder.File("b.bmp") + "\" leads round in a loop"},
+        {"away.bmp", "the symbolic link \"" + folder.File("away.bmp") + "\" leads into \"" + folder.File("gone") +
+                         "\", a folder that does not exist"},
+        // The missing folders of the path are made, but not where a link leads.
+        {"out/x.bmp", "the symbolic link \"" + folder.File("out") + "\" leads into \"" + folder.File("gone/out") +
+                          "\", a folder that does not exist"},
+        {"loop/x.bmp", "the symbolic link \"" + folder.File("loop") + "\" leads round in a loop"},
+    };
+    const std::vector<std::string> before = Names(folder.Path());
+    for (const auto& test : cases) {
+        const Result<void> saved = WriteFileReplacing(folder.File(test.save), std::vector<std::uint8_t>{1, 2, 3});
+        ASSERT_FALSE(saved.ok()) << test.save;
+        EXPECT_EQ(saved.failure().reason.Text(), test.reason) << test.save;
+    }
+    EXPECT_EQ(Names(folder.Path()), before) << "no link replaced, nothing made";
+    // Found before anything runs, too.
+    ASSERT_TRUE(FolderCreationProblem(folder.File("out/x")).has_value());
+    EXPECT_EQ(FolderCreationProblem(folder.File("out/x"))->Text(), cases[3].reason);
+}
+
+} // namespace
+
+namespace {
 
 } // namespace
