@@ -383,4 +383,105 @@ TEST(PictureFiles, ALinkLoopOrALinkIntoAMissingFolderIsRefusedNamingIt)
 
 namespace {
 
+// A child that replaces `path` over and over, each version of `size` bytes of
+// one value (from `first` on), until it is killed.
+pid_t StartRewriting(const std::string& path, std::size_t size, bool namedTemporaries, std::uint8_t first)
+{
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    UseNamedTemporaryFilesOnly(namedTemporaries);
+    std::vector<std::uint8_t> bytes(size);
+    for (std::uint8_t version = first;; version = static_cast<std::uint8_t>(version % 250 + 1)) {
+        std::fill(bytes.begin(), bytes.end(), version);
+        if (!WriteFileReplacing(path, bytes).ok())
+            ::_exit(1);
+    }
+}
+
+bool WholeVersion(const std::vector<std::uint8_t>& bytes, std::size_t size)
+{
+    return bytes.size() == size && std::count(bytes.begin(), bytes.end(), bytes[0]) == std::ptrdiff_t(size);
+}
+
+// Killed at any moment of a write, two writers of one file (two workbenches
+// saving it) leave one whole version of it. The temporary file has no name
+// while it is written, so nothing else is left, but for a kill in the instant
+// between its link and its rename over the target: then the new version lies
+// whole under the one recognisable name. Where the file system has no
+// unnamed files that name is written into, and a kill leaves it half
+// written. Either way the next write to the file removes it.
+TEST(PictureFiles, AKillDuringAWriteLeavesNoStrayFileAndNoTornTarget)
+{
+    const std::size_t size = 3u << 20; // a 1024 x 1024 bitmap
+    const unsigned long kills = EnvironmentNumber("DIPWB_WRITE_KILLS", 20);
+    std::minstd_rand random(7);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary files" : "unnamed temporary files");
+        UseNamedTemporaryFilesOnly(named);
+        TemporaryFolder folder;
+        const std::string path = folder.File("big.bmp");
+        const std::string temporary = folder.File(".big.bmp.dipwb-tmp");
+        ASSERT_TRUE(WriteFileReplacing(path, std::vector<std::uint8_t>(size, 0)).ok());
+        int left = 0;
+        for (unsigned long kill = 0; kill < kills; ++kill) {
+            const pid_t writers[] = {StartRewriting(path, size, named, 1), StartRewriting(path, size, named, 126)};
+            std::this_thread::sleep_for(std::chrono::microseconds(1000 + random() % 30000));
+            for (const pid_t writer : writers) {
+                ASSERT_GT(writer, 0);
+                ::kill(writer, SIGKILL);
+                int status = 0;
+                ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+                ASSERT_TRUE(WIFSIGNALED(status)) << "a writer failed before it was killed";
+            }
+            ASSERT_TRUE(WholeVersion(ReadBytes(path), size)) << "kill " << kill << ": a torn file";
+            const std::vector<std::string> names = Names(folder.Path());
+            if (names == std::vector<std::string>{"big.bmp"})
+                continue;
+            ++left;
+            ASSERT_EQ(names, (std::vector<std::string>{".big.bmp.dipwb-tmp", "big.bmp"})) << "kill " << kill;
+            if (!named) {
+                EXPECT_TRUE(WholeVersion(ReadBytes(temporary), size)) << "kill " << kill << ": left while written";
+            }
+            ASSERT_TRUE(WriteFileReplacing(path, std::vector<std::uint8_t>(size, 0)).ok());
+            ASSERT_EQ(Names(folder.Path()), std::vector<std::string>{"big.bmp"}) << "kill " << kill;
+        }
+        std::printf("%s: %d of %lu kills left the temporary name\n", named ? "named" : "unnamed", left, kills);
+        if (named) {
+            EXPECT_GT(left, 0) << "no kill landed during a write: the test shows nothing";
+        }
+    }
+    UseNamedTemporaryFilesOnly(false);
+}
+
+// Where the file system has no unnamed files, a temporary left by a killed
+// writer is removed by the next write to the same file, and a write that
+// fails leaves none either.
+TEST(PictureFiles, AStaleTemporaryIsRemovedByTheNextWrite)
+{
+    UseNamedTemporaryFilesOnly(true);
+    TemporaryFolder folder;
+    const std::string path = folder.File("a.bmp");
+    WriteBytes(folder.File(".a.bmp.dipwb-tmp"), std::vector<std::uint8_t>(5000, 9));
+    ASSERT_TRUE(WriteFileReplacing(path, std::vector<std::uint8_t>{1, 2}).ok());
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"a.bmp"});
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{1, 2}));
+
+    WriteBytes(folder.File(".a.bmp.dipwb-tmp"), std::vector<std::uint8_t>(5000, 9));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(WriteFileReplacing(path, std::vector<std::uint8_t>(3000, 4)).ok() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write must fail";
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"a.bmp"});
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{1, 2}));
+    UseNamedTemporaryFilesOnly(false);
+}
+
 } // namespace
