@@ -398,6 +398,14 @@
         <source>%1 图像的数据已损坏（%2）</source>
         <translation>the %1 picture&apos;s data is damaged (%2)</translation>
     </message>
+    <message>
+        <source>符号链接“%1”绕成了循环</source>
+        <translation>the symbolic link &quot;%1&quot; leads round in a loop</translation>
+    </message>
+    <message>
+        <source>符号链接“%1”指向的文件夹“%2”不存在</source>
+        <translation>the symbolic link &quot;%1&quot; leads into &quot;%2&quot;, a folder that does not exist</translation>
+    </message>
 </context>
 <context>
     <name>FrequencyViewWindow</name>
@@ -567,6 +575,10 @@ bottom %3</translation>
     <message>
         <source>文本文件 (*.txt)</source>
         <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>会话文件“%1”只记录了此前的命令，已停止写入：%2</source>
+        <translation>The session file “%1” holds only the commands before it could no longer be written: %2</translation>
     </message>
 </context>
 <context>
@@ -963,6 +975,10 @@ Reduce it to %4 x %5 pixels by area averaging, keeping its shape, and open it?</
     <message>
         <source>打开图像</source>
         <translation>Open picture</translation>
+    </message>
+    <message>
+        <source>会话文件不再写入：%1。此前的命令都已完整写入；此后的命令只记在“历史”窗口中，可用其中的“保存为脚本…”保存。</source>
+        <translation>The session file is no longer written: %1. Every command before is in it, whole; from now on the commands are kept only in the History window, where “Save as script…” saves them.</translation>
     </message>
 </context>
 <context>

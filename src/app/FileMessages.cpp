@@ -133,6 +133,11 @@ QString FileReasonText(const FileReason& reason)
             return FileMessages::tr("无法创建文件夹“%1”：已有同名的文件").arg(folder);
         return FileMessages::tr("无法创建文件夹“%1”：“%2”是文件，不是文件夹").arg(folder, inTheWay);
     }
+    case Kind::LinkLoop:
+        return FileMessages::tr("符号链接“%1”绕成了循环").arg(QString::fromStdString(reason.TextAt(0)));
+    case Kind::LinkFolderMissing:
+        return FileMessages::tr("符号链接“%1”指向的文件夹“%2”不存在")
+            .arg(QString::fromStdString(reason.TextAt(0)), QString::fromStdString(reason.TextAt(1)));
     }
     return FileMessages::tr("未知原因");
 }

@@ -17,8 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <span>
-
 HistoryWindow::HistoryWindow(const SessionRecord& record, QWidget* parent)
     : QWidget(parent, Qt::Window), record_(record)
 {
@@ -101,7 +99,11 @@ void HistoryWindow::Refresh()
     }
     if (!lines.empty())
         Lines->scrollToItem(Lines->item(static_cast<int>(lines.size()) - 1));
-    if (!record_.Problem().empty())
+    if (!record_.Problem().empty() && !record_.FilePath().empty())
+        FileLabel->setText(
+            tr("会话文件“%1”只记录了此前的命令，已停止写入：%2")
+                .arg(QString::fromStdString(record_.FilePath()), CommandMessageText(record_.ProblemReason())));
+    else if (!record_.Problem().empty())
         FileLabel->setText(tr("本次会话未被记录到文件：%1").arg(CommandMessageText(record_.ProblemReason())));
     else
         FileLabel->setText(tr("会话文件：%1").arg(QString::fromStdString(record_.FilePath())));
@@ -115,9 +117,8 @@ void HistoryWindow::SaveScript()
     const QString path = WithSuffixIfNone(ChooseSavePath(), QStringLiteral("dipwb"));
     if (path.isEmpty())
         return;
-    const std::string text = record_.ScriptText();
-    const Result<void> written = WriteFileReplacing(
-        path.toStdString(), std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    // Replaced whole or not at all, as every file the workbench writes.
+    const Result<void> written = WriteTextReplacing(path.toStdString(), record_.ScriptText());
     if (!written.ok())
         ShowMessage(FileErrorMessage({PictureFileError::Action::Save, path.toStdString(), written.failure().reason}));
 }

@@ -624,9 +624,15 @@ CommandOutcome TForm1::RunRecorded(const Invocation& invocation)
     // What ran is recorded; a closed gate, a failure or a press that left the
     // store unchanged did nothing to replay.
     if (outcome.kind == CommandOutcome::Kind::Ok) {
+        const bool fileWritten = record_.Problem().empty();
         record_.Record(invocation, milliseconds);
         if (history_)
             history_->Refresh();
+        // Said once, when the session file stops; the history window keeps saying it.
+        if (fileWritten && !record_.Problem().empty())
+            ShowMessage(tr("会话文件不再写入：%1。此前的命令都已完整写入；此后的命令只记在“历史”窗口中，"
+                           "可用其中的“保存为脚本…”保存。")
+                            .arg(CommandMessageText(record_.ProblemReason())));
         QTimer::singleShot(0, this, [this] {
             undo_->CaptureDue();
             TellUndoShortage();

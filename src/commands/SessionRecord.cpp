@@ -53,8 +53,7 @@ void SessionRecord::Start(const std::string& folder, std::time_t start, std::str
     const std::string name = SessionFileName(start);
     const std::string stem = name.substr(0, name.size() - std::string_view(".dipwb").size());
     for (int attempt = 1; attempt < 1000; ++attempt) {
-        const std::string path =
-            folder + "/" + (attempt == 1 ? name : stem + "-" + std::to_string(attempt) + ".dipwb");
+        const std::string path = folder + "/" + (attempt == 1 ? name : stem + "-" + std::to_string(attempt) + ".dipwb");
         // O_EXCL: never write into a file that is already there.
         fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
         if (fd_ >= 0) {
@@ -93,7 +92,12 @@ void SessionRecord::Append(const std::string& text)
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
-            const int cause = count < 0 ? errno : ENOSPC;
+            int cause = count < 0 ? errno : ENOSPC;
+            // A full disk may have taken part of the line: cut back to the last
+            // whole one, so the file replays only commands that ran. Making a
+            // file shorter needs no room; if even that fails, that is the reason.
+            if (written > 0 && ::ftruncate(fd_, static_cast<off_t>(wholeBytes_)) != 0)
+                cause = errno;
             SetProblem({CommandMessage::Kind::SessionFileNotWritten, {cause}, {path_, std::strerror(cause)}});
             ::close(fd_);
             fd_ = -1;
@@ -101,6 +105,7 @@ void SessionRecord::Append(const std::string& text)
         }
         written += static_cast<std::size_t>(count);
     }
+    wholeBytes_ += text.size();
 }
 
 void SessionRecord::Record(const Invocation& invocation, double milliseconds)

@@ -18,7 +18,10 @@ std::string SessionFileName(std::time_t start);
 // store or wrote a file, as its canonical script line with its path made
 // absolute, and the time it took. The lines are appended to the session file
 // as they come, each written out at once, so the file survives a crash of
-// the workbench; the file is a script that dipwb-batch replays.
+// the workbench; the file is a script that dipwb-batch replays. It never ends
+// in part of a line: a line the disk has no room for is taken back whole, and
+// the file is written no further (Problem() says why), while the record in
+// memory goes on.
 class SessionRecord {
 public:
     struct Line {
@@ -70,4 +73,6 @@ private:
     std::string problem_;
     CommandMessage problemReason_;
     int fd_ = -1;
+    // The length of the file's whole lines: what a failed write is cut back to.
+    std::size_t wholeBytes_ = 0;
 };

@@ -96,6 +96,9 @@ std::string FileReason::Text() const
     }
     case Kind::TruncatedPicture: return "the file ends before the " + KindWord(TextAt(0)) + "picture does";
     case Kind::DamagedPicture: return "the " + KindWord(TextAt(0)) + "picture's data is damaged (" + TextAt(1) + ")";
+    case Kind::LinkLoop: return "the symbolic link \"" + TextAt(0) + "\" leads round in a loop";
+    case Kind::LinkFolderMissing:
+        return "the symbolic link \"" + TextAt(0) + "\" leads into \"" + TextAt(1) + "\", a folder that does not exist";
     }
     return "unknown reason";
 }

@@ -57,6 +57,8 @@ struct FileReason {
         FolderNotCreated,    // numbers: errno; texts: the folder, the path in the way (or ""), the system's wording
         TruncatedPicture,    // texts: kind ("" when unsure)
         DamagedPicture,      // texts: kind ("" when unsure), the decoder's wording
+        LinkLoop,            // texts: a symbolic link that leads round in a loop
+        LinkFolderMissing,   // texts: the symbolic link, the missing folder it leads into
     };
     Kind kind = Kind::NotAPicture;
     std::vector<long long> numbers;

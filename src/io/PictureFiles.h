@@ -25,18 +25,37 @@ Result<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::si
 std::string ParentFolder(const std::string& path);
 
 // Makes a folder and every missing folder above it, as `mkdir -p` does, so that
-// a script can write out/{stem}.bmp before out/ exists.
+// a script can write out/{stem}.bmp before out/ exists. A symbolic link on the
+// way that leads nowhere, or round in a loop, is refused naming it.
 Result<void> CreateMissingFolders(const std::string& folder);
 // Why CreateMissingFolders would fail, found without making anything: a file
 // where a folder must be, or a folder in which the missing ones cannot be made.
 std::optional<FileReason> FolderCreationProblem(const std::string& folder);
 
-// Writes through a temporary file in the same folder and renames it over the
-// target, so a failed write leaves an existing file intact. Missing folders of
-// the path are made first.
+// Writes the whole file or nothing: the bytes go to a temporary file in the
+// target's folder, synced, which then takes the target's name in one step,
+// and the folder is synced so the new name survives a power loss. A failed
+// write, or a process killed at any moment, leaves the old file intact.
+//
+// The temporary file has no name while it is written (O_TMPFILE), so a kill
+// leaves nothing behind; only to replace a file does it take a name,
+// ".NAME.dipwb-tmp", for the instant between linking it there and renaming
+// it over the target. Where the file system has no unnamed files, it is
+// written under that name. Either way a writer killed with the name in use
+// leaves it, and the next write to the same target removes it; writers of
+// one target wait for each other at that name.
+//
+// A symbolic link is followed: the file it points to is written, in its own
+// folder, and the link stays. A loop of links, or a link into a folder that
+// does not exist, is refused naming the link. The missing folders of the
+// path as written are made first (CreateMissingFolders), but never at the
+// place a link leads to: a link left pointing at a removed folder is more
+// likely a mistake than a wish to make that folder again.
 Result<void> WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
 // The same for a text, written byte for byte.
 Result<void> WriteTextReplacing(const std::string& path, std::string_view text);
+// Tests force the way taken where the file system has no unnamed files.
+void UseNamedTemporaryFilesOnly(bool only);
 
 // Appends ".bmp" to a file name that has no extension.
 std::string WithDefaultExtension(const std::string& path);

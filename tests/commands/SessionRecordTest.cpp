@@ -89,6 +89,52 @@ TEST(SessionRecord, AFullDiskStopsTheFileButNotTheRecord)
     EXPECT_EQ(nowhere.Lines().size(), 1u);
 }
 
+// A full disk can take part of a line: the file is cut back to the last whole
+// line, so a replay never runs a shortened command (d0=1000 for d0=100041),
+// and nothing more is written to it.
+TEST(SessionRecord, AFullDiskCutsTheFileBackToTheLastWholeLine)
+{
+    TemporaryFolder folder;
+    const std::time_t start = std::time(nullptr);
+    const std::vector<Invocation> commands = {
+        commands::FrequencyFilter()({FilterKind::Butterworth, FilterOperation::Smooth, 100041, 100060, 2}),
+        commands::Fft()({}),
+        commands::Linear()({10, 20, 30, 40}),
+    };
+    std::string whole;
+    {
+        SessionRecord record;
+        record.Start(folder.File("whole"), start, "1");
+        for (const Invocation& command : commands)
+            record.Record(command, 1.0);
+        whole = ReadText(record.FilePath());
+    }
+    const std::size_t head = whole.find('\n', whole.find('\n') + 1) + 1;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    for (std::size_t cut = head; cut < whole.size(); ++cut) {
+        SessionRecord record;
+        record.Start(folder.File("cut-" + std::to_string(cut)), start, "1");
+        ASSERT_TRUE(record.Problem().empty());
+        rlimit limited = saved;
+        limited.rlim_cur = cut;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        for (const Invocation& command : commands)
+            record.Record(command, 1.0);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        // Room again, but the file stays stopped: a line after a gap would
+        // replay without the commands before it.
+        record.Record(commands::Desaturate()({}), 1.0);
+        const std::string text = ReadText(record.FilePath());
+        EXPECT_EQ(text, whole.substr(0, whole.rfind('\n', cut - 1) + 1)) << "cut at " << cut;
+        EXPECT_TRUE(ParseScript(text).ok) << "cut at " << cut;
+        EXPECT_EQ(record.ProblemReason().kind, CommandMessage::Kind::SessionFileNotWritten) << "cut at " << cut;
+        EXPECT_EQ(record.Lines().size(), commands.size() + 1) << "the record in memory goes on";
+    }
+    std::signal(SIGXFSZ, previous);
+}
+
 TEST(UseResult, IsSavingTheResultAndOpeningIt)
 {
     TemporaryFolder folder;

@@ -24,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <sstream>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -210,12 +213,79 @@ TEST_F(Session, HistoryWindowListsCopiesAndSaves)
     EXPECT_TRUE(history->FileLabel->text().contains(QString::fromStdString(form.Record().FilePath())));
 }
 
+// The file-size limit a test puts on the process while it lives: as a full
+// disk does, it lets a write take only part of what it is given.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : previous_(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    void (*previous_)(int);
+    rlimit saved_{};
+};
+
+// A disk that fills up stops the session file at its last whole line, says so
+// once, and the history goes on in memory; "保存为脚本…" writes the whole
+// script or leaves the old file as it was.
+TEST_F(Session, AFullDiskStopsTheSessionFileAtAWholeLineAndSaysSoOnce)
+{
+    QStringList messages;
+    form.ShowMessage = [&messages](const QString& text) { messages << text; };
+    Run({"Bfft"});
+    const std::string path = form.Record().FilePath();
+    const std::string before = ReadText(path);
+    ASSERT_TRUE(before.ends_with("fft\n"));
+    {
+        const FileSizeLimit full(before.size() + 3); // "des" of "desaturate" fits
+        Run({"Bquse"});
+        Run({"Bfudiao"});
+    }
+    Run({"Bquse"});
+    EXPECT_EQ(ReadText(path), before);
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].contains(QString::fromStdString(path))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("文件超过了允许的大小")) << messages[0].toStdString();
+    EXPECT_EQ(form.Record().Lines().size(), 4u);
+
+    form.HISTORY->trigger();
+    HistoryWindow* history = form.History();
+    EXPECT_TRUE(history->FileLabel->text().contains("停止写入")) << history->FileLabel->text().toStdString();
+    history->ShowMessage = [&messages](const QString& text) { messages << text; };
+    const std::string script = folder.File("steps.dipwb");
+    history->ChooseSavePath = [&] { return QString::fromStdString(script); };
+    WriteBytes(script, {'o', 'l', 'd'});
+    {
+        const FileSizeLimit full(4);
+        history->SaveButton->click();
+    }
+    EXPECT_EQ(ReadText(script), "old");
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].contains(QString::fromStdString(script))) << messages[1].toStdString();
+    EXPECT_EQ(EntriesIn(folder.Path()), 3) << "a.bmp, b.bmp and the script: no temporary file";
+    history->SaveButton->click();
+    EXPECT_EQ(ReadText(script), "fft\ndesaturate\nemboss\ndesaturate\n");
+}
+
 TEST_F(Session, ARunScriptIsTheBatchRunAndIsRecorded)
 {
     const std::string script = "# a lab exercise\nopen " + folder.File("a.bmp") +
                                "\nfft\nfrequency-filter filter=butterworth d0=6 n=2 distance=centred\n"
                                "diffuse\nequalize\nresize width=50 height=10\ndiffuse\nuse-result\nwalsh\n"
-                               "save " + folder.File("out") + "\n";
+                               "save " +
+                               folder.File("out") + "\n";
     WriteBytes(folder.File("lab.dipwb"), std::vector<std::uint8_t>(script.begin(), script.end()));
     SharedRandom().seed(std::minstd_rand::default_seed);
     form.ChooseScriptPath = [&] { return QString::fromStdString(folder.File("lab.dipwb")); };
@@ -333,7 +403,8 @@ TEST_F(Session, UndoAndRedoFromTheEditMenuAreRecordedAndReplayed)
     form.HISTORY->trigger();
     HistoryWindow* history = form.History();
     ASSERT_EQ(history->Lines->count(), 7) << "the current lines, then diffuse to redo";
-    EXPECT_TRUE(history->Lines->item(5)->text().startsWith("▶ equalize")) << history->Lines->item(5)->text().toStdString();
+    EXPECT_TRUE(history->Lines->item(5)->text().startsWith("▶ equalize"))
+        << history->Lines->item(5)->text().toStdString();
     EXPECT_TRUE(history->Lines->item(6)->text().contains("diffuse"));
     Run({"Bkuosan"});
     Run({"Bquse"});
@@ -381,7 +452,8 @@ TEST(SessionFolder, AnUnwritableFolderIsSaidOnceAndTheWorkbenchGoesOn)
     EXPECT_EQ(form.Store().FftDone, 1);
     EXPECT_EQ(form.Record().Lines().size(), 1u) << "kept in memory";
     form.HISTORY->trigger();
-    EXPECT_TRUE(form.History()->FileLabel->text().contains("未被记录")) << form.History()->FileLabel->text().toStdString();
+    EXPECT_TRUE(form.History()->FileLabel->text().contains("未被记录"))
+        << form.History()->FileLabel->text().toStdString();
 }
 
 } // namespace

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <random>
+#include <thread>
 #include <filesystem>
 #include <optional>
 #include <sys/resource.h>
@@ -269,6 +274,214 @@ TEST(PictureFiles, SaveKeepsTheModeOfAReplacedFile)
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Saving through a symbolic link writes the file it points to, in that file's
+// folder, and leaves the link a link; a loop or a link into a missing folder
+// is refused, naming it, and nothing is made.
+TEST(PictureFiles, SavingThroughALinkWritesWhatItPointsTo)
+{
+    const std::vector<std::uint8_t> bytes{'n', 'e', 'w'};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it points to
+        std::string save;
+        std::string written; // the file that holds the bytes after the save
+    };
+    const Case cases[] = {
+        {"to a file", {{"a.bmp", "real.bmp"}}, "a.bmp", "real.bmp"},
+        {"dangling", {{"a.bmp", "new.bmp"}}, "a.bmp", "new.bmp"},
+        {"into another folder, relative", {{"a.bmp", "sub/deeper/t.bmp"}}, "a.bmp", "sub/deeper/t.bmp"},
+        {"from another folder, relative to the link", {{"sub/l.bmp", "../t.bmp"}}, "sub/l.bmp", "t.bmp"},
+        {"a chain ending nowhere", {{"a.bmp", "b.bmp"}, {"b.bmp", "sub/c.bmp"}}, "a.bmp", "sub/c.bmp"},
+        {"through a linked folder",
+         {{"linked", "sub/deeper"}, {"sub/deeper/l.bmp", "../u.bmp"}},
+         "linked/l.bmp",
+         "sub/u.bmp"},
+    };
+    for (const Case& test : cases) {
+        TemporaryFolder folder;
+        ASSERT_TRUE(CreateMissingFolders(folder.File("sub/deeper")).ok());
+        WriteBytes(folder.File("real.bmp"), {'o', 'l', 'd'});
+        for (const auto& [link, target] : test.links)
+            ASSERT_EQ(::symlink(target.c_str(), folder.File(link).c_str()), 0) << test.name;
+        const Result<void> saved = WriteFileReplacing(folder.File(test.save), bytes);
+        ASSERT_TRUE(saved.ok()) << test.name << ": " << saved.failure();
+        EXPECT_EQ(ReadBytes(folder.File(test.written)), bytes) << test.name;
+        for (const auto& [link, target] : test.links) {
+            struct stat info {};
+            ASSERT_EQ(::lstat(folder.File(link).c_str(), &info), 0) << test.name;
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << test.name << ": " << link << " is still a link";
+        }
+        // Nothing else is left in any folder: no temporary file anywhere.
+        std::vector<std::string> expected{"real.bmp", "sub"};
+        for (const auto& [link, target] : test.links)
+            if (link.find('/') == std::string::npos)
+                expected.push_back(link);
+        if (std::string(test.written).find('/') == std::string::npos && test.written != "real.bmp")
+            expected.push_back(test.written);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(folder.Path()), expected) << test.name;
+        for (const std::string& inner : {folder.File("sub"), folder.File("sub/deeper")})
+            for (const std::string& name : Names(inner))
+                EXPECT_EQ(name.find(".bmp."), std::string::npos) << test.name << ": " << inner << "/" << name;
+    }
+}
+
+TEST(PictureFiles, ALinkLoopOrALinkIntoAMissingFolderIsRefusedNamingIt)
+{
+    TemporaryFolder folder;
+    const auto link = [&](const std::string& name, const std::string& target) {
+        ASSERT_EQ(::symlink(target.c_str(), folder.File(name).c_str()), 0) << name;
+    };
+    link("self.bmp", "self.bmp");
+    link("a.bmp", "b.bmp");
+    link("b.bmp", "c.bmp");
+    link("c.bmp", "b.bmp");
+    link("away.bmp", "gone/t.bmp");
+    link("out", "gone/out");
+    link("loop", "loop");
+    const struct {
+        std::string save;
+        std::string reason;
+    } cases[] = {
+        {"self.bmp", "the symbolic link \"" + folder.File("self.bmp") + "\" leads round in a loop"},
+        {"a.bmp", "the symbolic link \"" + folder.File("b.bmp") + "\" leads round in a loop"},
+        {"away.bmp", "the symbolic link \"" + folder.File("away.bmp") + "\" leads into \"" + folder.File("gone") +
+                         "\", a folder that does not exist"},
+        // The missing folders of the path are made, but not where a link leads.
+        {"out/x.bmp", "the symbolic link \"" + folder.File("out") + "\" leads into \"" + folder.File("gone/out") +
+                          "\", a folder that does not exist"},
+        {"loop/x.bmp", "the symbolic link \"" + folder.File("loop") + "\" leads round in a loop"},
+    };
+    const std::vector<std::string> before = Names(folder.Path());
+    for (const auto& test : cases) {
+        const Result<void> saved = WriteFileReplacing(folder.File(test.save), std::vector<std::uint8_t>{1, 2, 3});
+        ASSERT_FALSE(saved.ok()) << test.save;
+        EXPECT_EQ(saved.failure().reason.Text(), test.reason) << test.save;
+    }
+    EXPECT_EQ(Names(folder.Path()), before) << "no link replaced, nothing made";
+    // Found before anything runs, too.
+    ASSERT_TRUE(FolderCreationProblem(folder.File("out/x")).has_value());
+    EXPECT_EQ(FolderCreationProblem(folder.File("out/x"))->Text(), cases[3].reason);
+}
+
+} // namespace
+
+namespace {
+
+// A child that replaces `path` over and over, each version of `size` bytes of
+// one value (from `first` on), until it is killed.
+pid_t StartRewriting(const std::string& path, std::size_t size, bool namedTemporaries, std::uint8_t first)
+{
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    UseNamedTemporaryFilesOnly(namedTemporaries);
+    std::vector<std::uint8_t> bytes(size);
+    for (std::uint8_t version = first;; version = static_cast<std::uint8_t>(version % 250 + 1)) {
+        std::fill(bytes.begin(), bytes.end(), version);
+        if (!WriteFileReplacing(path, bytes).ok())
+            ::_exit(1);
+    }
+}
+
+bool WholeVersion(const std::vector<std::uint8_t>& bytes, std::size_t size)
+{
+    return bytes.size() == size && std::count(bytes.begin(), bytes.end(), bytes[0]) == std::ptrdiff_t(size);
+}
+
+// Killed at any moment of a write, two writers of one file (two workbenches
+// saving it) leave one whole version of it. The temporary file has no name
+// while it is written, so nothing else is left, but for a kill in the instant
+// between its link and its rename over the target: then the new version lies
+// whole under the one recognisable name. Where the file system has no
+// unnamed files that name is written into, and a kill leaves it half
+// written. Either way the next write to the file removes it.
+TEST(PictureFiles, AKillDuringAWriteLeavesNoStrayFileAndNoTornTarget)
+{
+    const std::size_t size = 3u << 20; // a 1024 x 1024 bitmap
+    const unsigned long kills = EnvironmentNumber("DIPWB_WRITE_KILLS", 20);
+    std::minstd_rand random(7);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary files" : "unnamed temporary files");
+        UseNamedTemporaryFilesOnly(named);
+        TemporaryFolder folder;
+        const std::string path = folder.File("big.bmp");
+        const std::string temporary = folder.File(".big.bmp.dipwb-tmp");
+        ASSERT_TRUE(WriteFileReplacing(path, std::vector<std::uint8_t>(size, 0)).ok());
+        int left = 0;
+        for (unsigned long kill = 0; kill < kills; ++kill) {
+            const pid_t writers[] = {StartRewriting(path, size, named, 1), StartRewriting(path, size, named, 126)};
+            std::this_thread::sleep_for(std::chrono::microseconds(1000 + random() % 30000));
+            for (const pid_t writer : writers) {
+                ASSERT_GT(writer, 0);
+                ::kill(writer, SIGKILL);
+                int status = 0;
+                ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+                ASSERT_TRUE(WIFSIGNALED(status)) << "a writer failed before it was killed";
+            }
+            ASSERT_TRUE(WholeVersion(ReadBytes(path), size)) << "kill " << kill << ": a torn file";
+            const std::vector<std::string> names = Names(folder.Path());
+            if (names == std::vector<std::string>{"big.bmp"})
+                continue;
+            ++left;
+            ASSERT_EQ(names, (std::vector<std::string>{".big.bmp.dipwb-tmp", "big.bmp"})) << "kill " << kill;
+            if (!named) {
+                EXPECT_TRUE(WholeVersion(ReadBytes(temporary), size)) << "kill " << kill << ": left while written";
+            }
+            ASSERT_TRUE(WriteFileReplacing(path, std::vector<std::uint8_t>(size, 0)).ok());
+            ASSERT_EQ(Names(folder.Path()), std::vector<std::string>{"big.bmp"}) << "kill " << kill;
+        }
+        std::printf("%s: %d of %lu kills left the temporary name\n", named ? "named" : "unnamed", left, kills);
+        if (named) {
+            EXPECT_GT(left, 0) << "no kill landed during a write: the test shows nothing";
+        }
+    }
+    UseNamedTemporaryFilesOnly(false);
+}
+
+// Where the file system has no unnamed files, a temporary left by a killed
+// writer is removed by the next write to the same file, and a write that
+// fails leaves none either.
+TEST(PictureFiles, AStaleTemporaryIsRemovedByTheNextWrite)
+{
+    UseNamedTemporaryFilesOnly(true);
+    TemporaryFolder folder;
+    const std::string path = folder.File("a.bmp");
+    WriteBytes(folder.File(".a.bmp.dipwb-tmp"), std::vector<std::uint8_t>(5000, 9));
+    ASSERT_TRUE(WriteFileReplacing(path, std::vector<std::uint8_t>{1, 2}).ok());
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"a.bmp"});
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{1, 2}));
+
+    WriteBytes(folder.File(".a.bmp.dipwb-tmp"), std::vector<std::uint8_t>(5000, 9));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(WriteFileReplacing(path, std::vector<std::uint8_t>(3000, 4)).ok() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write must fail";
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"a.bmp"});
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{1, 2}));
+    UseNamedTemporaryFilesOnly(false);
 }
 
 } // namespace
