@@ -10,7 +10,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +73,7 @@ void TForm11::Retranslate()
     Button2->setText(tr("取消"));
     transferButton->setText(TransferPanel::tr("显示传递函数"));
     // The note under the picture is written when the panel is drawn.
-    shown_.reset();
+    transferRefresh_.Invalidate();
     ScheduleTransfer();
 }
 
@@ -94,22 +93,15 @@ void TForm11::SetBlock(const TransformBlock& block)
     ScheduleTransfer();
 }
 
-void TForm11::ScheduleTransfer()
+std::optional<TransferShown<FrequencyPseudoColourParams>> TForm11::TransferWanted() const
 {
-    if (transferPending_)
-        return;
-    transferPending_ = true;
-    QTimer::singleShot(0, this, &TForm11::ShowTransfer);
+    if (!transferButton->isChecked())
+        return std::nullopt;
+    return TransferShown<FrequencyPseudoColourParams>{params(), block_.w, block_.h};
 }
 
-void TForm11::ShowTransfer()
+void TForm11::ShowTransfer(const TransferShown<FrequencyPseudoColourParams>& now)
 {
-    transferPending_ = false;
-    if (!transferButton->isChecked())
-        return;
-    const Shown now{params(), block_.w, block_.h};
-    if (shown_ == now)
-        return;
     // The masks over the zones of the block, against D as they measure it.
     const FilterDistance measured = now.params.distance;
     const PseudoColourZones zones(now.w, now.h, measured);
@@ -125,5 +117,4 @@ void TForm11::ShowTransfer()
                              : tr("D 自角点量起\nM = √(w² + h²)\nM/4 = %1\n3M/4 = %2");
     transferNote->setText(note.arg(zones.nearLimit, 0, 'g', 6).arg(zones.farLimit, 0, 'g', 6));
     transfer->Show(curves, largest, {zones.nearLimit, zones.farLimit}, PseudoColourPicture(now.params, now.w, now.h));
-    shown_ = now;
 }

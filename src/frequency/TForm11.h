@@ -2,6 +2,7 @@
 
 #include "app/ParameterDialog.h"
 #include "core/TransformBlock.h"
+#include "frequency/TransferPanel.h"
 #include "frequency/FrequencyPseudoColour.h"
 
 #include <optional>
@@ -9,7 +10,6 @@
 class QLabel;
 class QPushButton;
 class RadioGroup;
-class TransferPanel;
 
 // The dialog of "频域伪色彩": a low-, band- or high-pass mask per channel,
 // and beside them where the masks measure D from (remembered in the
@@ -38,15 +38,13 @@ private:
     QLabel* transferNote;
     QPushButton* transferButton;
     TransformBlock block_ = TransformBlockOf(256, 256);
-    bool transferPending_ = false;
-    struct Shown {
-        FrequencyPseudoColourParams params;
-        int w, h;
-        bool operator==(const Shown&) const = default;
-    };
-    std::optional<Shown> shown_;
-
     // The panel follows the controls once the events of a change are done.
-    void ScheduleTransfer();
-    void ShowTransfer();
+    TransferRefresh<FrequencyPseudoColourParams> transferRefresh_{
+        this, [this] { return TransferWanted(); },
+        [this](const TransferShown<FrequencyPseudoColourParams>& shown) { ShowTransfer(shown); }};
+
+    void ScheduleTransfer() { transferRefresh_.Schedule(); }
+    // What the panel should show, or nothing while it is closed.
+    std::optional<TransferShown<FrequencyPseudoColourParams>> TransferWanted() const;
+    void ShowTransfer(const TransferShown<FrequencyPseudoColourParams>& now);
 };

@@ -10,7 +10,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -120,22 +119,15 @@ void TForm12::SetBlock(const TransformBlock& block)
     ScheduleTransfer();
 }
 
-void TForm12::ScheduleTransfer()
+std::optional<TransferShown<FrequencyFilterParams>> TForm12::TransferWanted() const
 {
-    if (transferPending_)
-        return;
-    transferPending_ = true;
-    QTimer::singleShot(0, this, &TForm12::ShowTransfer);
+    if (!transferButton->isChecked())
+        return std::nullopt;
+    return TransferShown<FrequencyFilterParams>{params(), block_.w, block_.h};
 }
 
-void TForm12::ShowTransfer()
+void TForm12::ShowTransfer(const TransferShown<FrequencyFilterParams>& now)
 {
-    transferPending_ = false;
-    if (!transferButton->isChecked())
-        return;
-    const Shown now{params(), block_.w, block_.h};
-    if (shown_ == now)
-        return;
     const FrequencyFilterParams& p = now.params;
     const double largest = LargestDistance(now.w, now.h, p.distance);
     const QList<double> breaks{static_cast<double>(p.d0), static_cast<double>(p.d1)};
@@ -143,7 +135,6 @@ void TForm12::ShowTransfer()
     // D1 only matters to the trapezoid.
     const double d1 = p.kind == FilterKind::Trapezoid ? static_cast<double>(p.d1) : std::nan("");
     transfer->Show({curve}, largest, {static_cast<double>(p.d0), d1}, TransferPicture(p, now.w, now.h));
-    shown_ = now;
 }
 
 bool TForm12::Smoothing() const { return caozuo->ItemIndex() == 0; }

@@ -2,6 +2,7 @@
 
 #include "app/ParameterDialog.h"
 #include "core/TransformBlock.h"
+#include "frequency/TransferPanel.h"
 #include "frequency/FrequencyFilter.h"
 
 #include <optional>
@@ -10,7 +11,6 @@ class QLabel;
 class QPushButton;
 class RadioGroup;
 class SpinEdit;
-class TransferPanel;
 
 // The dialog of "频率法平滑锐化": filter kind, operation and D0, D1, n. The
 // change handlers keep D0 below D1 when smoothing and above it when
@@ -46,21 +46,18 @@ private:
     RadioGroup* distance;
     QPushButton* transferButton;
     TransformBlock block_ = TransformBlockOf(256, 256);
-    bool transferPending_ = false;
-    struct Shown {
-        FrequencyFilterParams params;
-        int w, h;
-        bool operator==(const Shown&) const = default;
-    };
-    std::optional<Shown> shown_;
+    // The panel follows the controls once the events of a change are done.
+    TransferRefresh<FrequencyFilterParams> transferRefresh_{
+        this, [this] { return TransferWanted(); },
+        [this](const TransferShown<FrequencyFilterParams>& shown) { ShowTransfer(shown); }};
 
     void FormCreate();
     void dd0Change();
     void dd1Change();
     void caozuoClick();
     bool Smoothing() const;
-    // The panel follows the controls once the events of a change are done,
-    // so a change that moves several controls redraws it once.
-    void ScheduleTransfer();
-    void ShowTransfer();
+    void ScheduleTransfer() { transferRefresh_.Schedule(); }
+    // What the panel should show, or nothing while it is closed.
+    std::optional<TransferShown<FrequencyFilterParams>> TransferWanted() const;
+    void ShowTransfer(const TransferShown<FrequencyFilterParams>& now);
 };

@@ -7,9 +7,11 @@
 #include <QList>
 #include <QPointF>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QChart;
 class QChartView;
@@ -116,3 +118,56 @@ QPushButton* MakeTransferToggle(QWidget& dialog, TransferPanel* panel, const QSi
 
 // The picture of a byte image, gray or colour.
 QImage ToQImage(const ByteImage& picture);
+
+// What a dialog's transfer panel shows: the dialog's parameters over a block.
+template <class Params> struct TransferShown {
+    Params params;
+    int w = 0;
+    int h = 0;
+    bool operator==(const TransferShown&) const = default;
+};
+
+// Redraws a dialog's transfer panel once the events of a change are done, so
+// that a change that moves several controls redraws it once, and only when
+// what the controls choose differs from what the panel shows.
+template <class Params> class TransferRefresh {
+public:
+    using Shown = TransferShown<Params>;
+    // `wanted` is what the panel should show now, or nothing while it is
+    // closed; `draw` draws it. A pending redraw ends with `owner`.
+    TransferRefresh(QObject* owner, std::function<std::optional<Shown>()> wanted,
+                    std::function<void(const Shown&)> draw)
+        : owner_(owner), wanted_(std::move(wanted)), draw_(std::move(draw))
+    {
+    }
+    TransferRefresh(const TransferRefresh&) = delete;
+    TransferRefresh& operator=(const TransferRefresh&) = delete;
+
+    void Schedule()
+    {
+        if (pending_)
+            return;
+        pending_ = true;
+        QTimer::singleShot(0, owner_, [this] { Refresh(); });
+    }
+    // The next refresh draws even what the panel shows already (its texts
+    // changed language).
+    void Invalidate() { shown_.reset(); }
+
+private:
+    void Refresh()
+    {
+        pending_ = false;
+        const std::optional<Shown> now = wanted_();
+        if (!now || shown_ == now)
+            return;
+        draw_(*now);
+        shown_ = now;
+    }
+
+    QObject* owner_;
+    std::function<std::optional<Shown>()> wanted_;
+    std::function<void(const Shown&)> draw_;
+    bool pending_ = false;
+    std::optional<Shown> shown_;
+};
