@@ -610,7 +610,7 @@ CommandOutcome TForm1::RunRecorded(const Invocation& invocation)
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     fftRunning_ = false;
     const Command& command = invocation.command();
-    if (outcome.IsOk() && (&command == &commands::Undo() || &command == &commands::Redo())) {
+    if (outcome.IsOk() && command.Move() != HistoryMove::None) {
         // The lower box shows a spectrum when the last step that drew was fft.
         resultIsSpectrum_ = false;
         for (int k = 0; const Invocation* step = undo_->StepBack(k); ++k) {

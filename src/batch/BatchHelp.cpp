@@ -114,6 +114,7 @@ std::string BatchHelp()
         if (command->Gate() != TransformFlag::None)
             line += "   (needs an earlier " + std::string(CommandSetting(command->Gate())) + ")";
         help += line + '\n';
+        help += "    " + std::string(command->Description()) + '\n';
         for (const ParameterInfo& parameter : command->Parameters())
             help += "      " + Padded(std::string(parameter.name) + '=' + Takes(parameter), 48) + "default " +
                     DefaultOf(parameter) + '\n';

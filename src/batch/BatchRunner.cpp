@@ -198,8 +198,7 @@ int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& 
     // Only a script that undoes keeps a history: it costs snapshots.
     std::unique_ptr<UndoHistory> history;
     if (std::any_of(commands.begin(), commands.end(), [](const ScriptCommand& command) {
-            return &command.invocation.command() == &commands::Undo() ||
-                   &command.invocation.command() == &commands::Redo();
+            return command.invocation.command().Move() != HistoryMove::None;
         })) {
         // Every step stays undoable, whatever the memory: a session file
         // replays every undo that the workbench did.

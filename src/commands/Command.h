@@ -143,6 +143,39 @@ Parameter<P> ChoiceParameter(std::string_view name, Field P::*field, std::vector
     return parameter;
 }
 
+// The parts of the store a command writes, so that the undo history keeps
+// and restores only those and shares the others between its snapshots.
+enum class StorePart : unsigned {
+    Nothing = 0,
+    Source = 1,   // the upper box's picture and SrcPixels
+    Values = 2,   // DstPixels
+    Spectrum = 4, // the kept spectrum
+    Pictures = 8, // the lower box's picture and WorkBitmap
+    All = 15,
+};
+constexpr StorePart operator|(StorePart a, StorePart b)
+{
+    return static_cast<StorePart>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool Includes(StorePart parts, StorePart part)
+{
+    return (static_cast<unsigned>(parts) & static_cast<unsigned>(part)) != 0;
+}
+
+// What a declaration says its command writes. It has no default, so a
+// declaration that leaves it out does not compile.
+class StoreWrites {
+public:
+    constexpr StoreWrites(StorePart parts) : parts_(parts) {}
+    constexpr StorePart Parts() const { return parts_; }
+
+private:
+    StorePart parts_;
+};
+
+// Undo and redo move between the steps of the history instead of making one.
+enum class HistoryMove { None, Back, Forward };
+
 // A command whose parameter struct has a `path` takes a path argument.
 template <class P> constexpr bool TakesPathArgument = requires(P params) { params.path = std::string(); };
 
@@ -151,10 +184,22 @@ template <class P> constexpr bool TakesPathArgument = requires(P params) { param
 template <class P> struct CommandDeclaration {
     // One word, or two for a command with a target ("export src").
     std::string_view name;
-    TransformFlag gate = TransformFlag::None; // must be set before the command runs
+    // One line for --help: what the command does.
+    std::string_view description;
+    // The transform whose spectrum or coefficients the command needs: its
+    // flag must be set before the command runs.
+    TransformFlag gate = TransformFlag::None;
     TransformFlag sets = TransformFlag::None; // set once the command has run
+    StoreWrites writes;
+    // The command ends in the inverse FFT of the block, which writes the
+    // block's values and draws the whole result from them.
+    bool endsInInverse = false;
+    HistoryMove historyMove = HistoryMove::None;
     std::vector<Parameter<P>> parameters;
     std::function<CommandOutcome(PictureStore&, const P&, const CommandContext&)> run;
+    // For a command that ends in the inverse: its change to the kept
+    // spectrum alone, without the inverse that draws it (none: no change).
+    std::function<void(PictureStore&, const P&)> spectrumChange;
     // A check across parameters, beyond their own limits: the reason a
     // combination is refused, or nothing.
     std::function<std::optional<CommandMessage>(const P&)> validate;
@@ -178,6 +223,10 @@ public:
     virtual std::string_view Name() const = 0;
     virtual TransformFlag Gate() const = 0;
     virtual TransformFlag Sets() const = 0;
+    virtual std::string_view Description() const = 0;
+    virtual StorePart Writes() const = 0;
+    virtual bool EndsInInverse() const = 0;
+    virtual HistoryMove Move() const = 0;
     virtual bool TakesPath() const = 0;
     virtual std::vector<ParameterInfo> Parameters() const = 0;
     // The command with its default parameters (and the given path).
@@ -193,6 +242,7 @@ protected:
     virtual int ValueOf(const std::any& params, std::size_t parameter) const = 0;
     virtual void SetValue(std::any& params, std::size_t parameter, int value) const = 0;
     virtual std::optional<CommandMessage> ValidateAny(const std::any& params) const = 0;
+    virtual void ChangeSpectrumAny(PictureStore& store, const std::any& params) const = 0;
 };
 
 // A command with its parameters, ready to run, to print as a script line and
@@ -219,6 +269,10 @@ public:
         return command_->RunAny(store, params_, context);
     }
 
+    // The command's change to the kept spectrum alone (see
+    // CommandDeclaration::spectrumChange).
+    void ChangeSpectrum(PictureStore& store) const { command_->ChangeSpectrumAny(store, params_); }
+
     bool operator==(const Invocation& other) const
     {
         return command_ == other.command_ && command_->EqualAny(params_, other.params_);
@@ -240,6 +294,10 @@ public:
     std::string_view Name() const override { return declaration_.name; }
     TransformFlag Gate() const override { return declaration_.gate; }
     TransformFlag Sets() const override { return declaration_.sets; }
+    std::string_view Description() const override { return declaration_.description; }
+    StorePart Writes() const override { return declaration_.writes.Parts(); }
+    bool EndsInInverse() const override { return declaration_.endsInInverse; }
+    HistoryMove Move() const override { return declaration_.historyMove; }
     bool TakesPath() const override { return TakesPathArgument<P>; }
     std::vector<ParameterInfo> Parameters() const override
     {
@@ -290,11 +348,24 @@ private:
     {
         return declaration_.validate ? declaration_.validate(Cast(params)) : std::nullopt;
     }
+    void ChangeSpectrumAny(PictureStore& store, const std::any& params) const override
+    {
+        if (declaration_.spectrumChange)
+            declaration_.spectrumChange(store, Cast(params));
+    }
 
     CommandDeclaration<P> declaration_;
 };
 
 bool GateOpen(const PictureStore& store, const Command& command);
+
+// Whether a command is a step that undo takes back: one that writes the
+// store. Save, the exports and the histograms only read it, and undo and
+// redo move between the steps.
+inline bool MakesUndoStep(const Command& command)
+{
+    return command.Writes() != StorePart::Nothing && command.Move() == HistoryMove::None;
+}
 
 // Starts the store's warm-up (see PictureStore::StartWarmUp) with the
 // transforms' tables of every length: the program does it at start-up.

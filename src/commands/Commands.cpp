@@ -103,27 +103,29 @@ CommandOutcome WriteHistogram(const std::string& path, const std::optional<Histo
     return Written(path, ExportHistogramCsv(path, *fractions));
 }
 
+// The parts most commands write: the values they compute and the result
+// drawn from them.
+constexpr StorePart Drawing = StorePart::Values | StorePart::Pictures;
+
 // A command that runs an operation on the store alone.
 template <void (*Routine)(PictureStore&)>
-CommandDeclaration<NoParams> Operation(std::string_view name, TransformFlag gate = TransformFlag::None,
-                                       TransformFlag sets = TransformFlag::None)
+CommandDeclaration<NoParams> Operation(CommandDeclaration<NoParams> declaration)
 {
-    return {.name = name,
-            .gate = gate,
-            .sets = sets,
-            .run = [](PictureStore& store, const NoParams&, const CommandContext&) {
-                Routine(store);
-                return CommandOutcome::Ok();
-            }};
+    declaration.run = [](PictureStore& store, const NoParams&, const CommandContext&) {
+        Routine(store);
+        return CommandOutcome::Ok();
+    };
+    return declaration;
 }
 
 CommandDeclaration<PathParams>
-FileCommand(std::string_view name,
+FileCommand(CommandDeclaration<PathParams> declaration,
             std::function<CommandOutcome(PictureStore&, const std::string&, const CommandContext&)> run)
 {
-    return {.name = name, .run = [run](PictureStore& store, const PathParams& params, const CommandContext& context) {
-                return run(store, params.path, context);
-            }};
+    declaration.run = [run](PictureStore& store, const PathParams& params, const CommandContext& context) {
+        return run(store, params.path, context);
+    };
+    return declaration;
 }
 
 // The frequency filter's parameters, with its dialog's limits, for the
@@ -155,6 +157,8 @@ const TypedCommand<OpenParams>& Open()
     using P = OpenParams;
     static const TypedCommand<P> command({
         .name = "open",
+        .description = "opens a picture file into the upper box",
+        .writes = StorePart::Source | StorePart::Pictures,
         .parameters = {ChoiceParameter("fit", &P::fit, {"no", "shrink"})},
         .run = [](PictureStore& store, const P& params,
                   const CommandContext& context) { return OpenPicture(store, params, context.loadPicture); },
@@ -167,6 +171,8 @@ const TypedCommand<SaveParams>& Save()
     using P = SaveParams;
     static const TypedCommand<P> command({
         .name = "save",
+        .description = "saves the lower box's picture as BMP, PNG or JPEG by the name's extension",
+        .writes = StorePart::Nothing,
         .parameters = {NumberParameter("quality", &P::quality, 1, 100)},
         .run = [](PictureStore& store, const P& params,
                   const CommandContext& context) { return SavePicture(store, params, context); },
@@ -176,8 +182,9 @@ const TypedCommand<SaveParams>& Save()
 
 const TypedCommand<PathParams>& ExportSrc()
 {
-    static const TypedCommand<PathParams> command(
-        FileCommand("export src", [](PictureStore& store, const std::string& path, const CommandContext&) {
+    static const TypedCommand<PathParams> command(FileCommand(
+        {.name = "export src", .description = "writes the upper box's pixels as CSV", .writes = StorePart::Nothing},
+        [](PictureStore& store, const std::string& path, const CommandContext&) {
             return Written(path, ExportChannelCsv(path, store.SrcPixels, store.Width(), store.Height()));
         }));
     return command;
@@ -185,8 +192,11 @@ const TypedCommand<PathParams>& ExportSrc()
 
 const TypedCommand<PathParams>& ExportDst()
 {
-    static const TypedCommand<PathParams> command(
-        FileCommand("export dst", [](PictureStore& store, const std::string& path, const CommandContext&) {
+    static const TypedCommand<PathParams> command(FileCommand(
+        {.name = "export dst",
+         .description = "writes the last result's channel values as CSV",
+         .writes = StorePart::Nothing},
+        [](PictureStore& store, const std::string& path, const CommandContext&) {
             return Written(
                 path, ExportChannelCsv(path, store.DstPixels, store.WorkBitmap.Width(), store.WorkBitmap.Height()));
         }));
@@ -196,9 +206,12 @@ const TypedCommand<PathParams>& ExportDst()
 const TypedCommand<PathParams>& ExportSpectrum()
 {
     static const TypedCommand<PathParams> command(
-        FileCommand("export spectrum", [](PictureStore& store, const std::string& path, const CommandContext&) {
-            return Written(path, ExportSpectrumCsv(path, store));
-        }));
+        FileCommand({.name = "export spectrum",
+                     .description = "writes the kept spectrum of the current block as CSV",
+                     .writes = StorePart::Nothing},
+                    [](PictureStore& store, const std::string& path, const CommandContext&) {
+                        return Written(path, ExportSpectrumCsv(path, store));
+                    }));
     return command;
 }
 
@@ -207,6 +220,8 @@ const TypedCommand<ExportViewParams>& ExportView()
     using P = ExportViewParams;
     static const TypedCommand<P> command({
         .name = "export view",
+        .description = "writes the spectrum view of the current block as a PNG",
+        .writes = StorePart::Nothing,
         .parameters = {ChoiceParameter<P, ViewQuantity>("quantity", &P::quantity,
                                                         {"logmag", "magnitude", "phase", "real", "imaginary"}),
                        ChoiceParameter<P, int>("centre", &P::centre, {"yes", "no"}),
@@ -228,6 +243,8 @@ const TypedCommand<ExportTransferParams>& ExportTransfer()
     using P = ExportTransferParams;
     static const TypedCommand<P> command({
         .name = "export transfer",
+        .description = "writes a frequency filter's factors over the current block as a PNG",
+        .writes = StorePart::Nothing,
         .parameters = FilterParameters<P>(),
         .run =
             [](PictureStore& store, const P& params, const CommandContext& context) {
@@ -240,37 +257,68 @@ const TypedCommand<ExportTransferParams>& ExportTransfer()
 
 const TypedCommand<NoParams>& Fft()
 {
-    static const TypedCommand<NoParams> command(Operation<Fft2D>("fft", TransformFlag::None, TransformFlag::Fft));
+    static const TypedCommand<NoParams> command(Operation<Fft2D>({
+        .name = "fft",
+        .description = "2-D FFT of the top-left power-of-two block; keeps the spectrum, shows its magnitude",
+        .sets = TransformFlag::Fft,
+        .writes = StorePart::Values | StorePart::Spectrum | StorePart::Pictures,
+    }));
     return command;
 }
 
 const TypedCommand<NoParams>& Ifft()
 {
-    static const TypedCommand<NoParams> command(Operation<Ifft2D>("ifft", TransformFlag::Fft));
+    static const TypedCommand<NoParams> command(Operation<Ifft2D>({
+        .name = "ifft",
+        .description = "inverse FFT of the kept spectrum; shows the modulus",
+        .gate = TransformFlag::Fft,
+        .writes = Drawing,
+        .endsInInverse = true,
+    }));
     return command;
 }
 
 const TypedCommand<NoParams>& Dct()
 {
-    static const TypedCommand<NoParams> command(Operation<Dct2D>("dct", TransformFlag::None, TransformFlag::Dct));
+    static const TypedCommand<NoParams> command(Operation<Dct2D>({
+        .name = "dct",
+        .description = "orthonormal 2-D DCT of the top-left power-of-two block",
+        .sets = TransformFlag::Dct,
+        .writes = Drawing,
+    }));
     return command;
 }
 
 const TypedCommand<NoParams>& Idct()
 {
-    static const TypedCommand<NoParams> command(Operation<Idct2D>("idct", TransformFlag::Dct));
+    static const TypedCommand<NoParams> command(Operation<Idct2D>({
+        .name = "idct",
+        .description = "inverse DCT of the block",
+        .gate = TransformFlag::Dct,
+        .writes = Drawing,
+    }));
     return command;
 }
 
 const TypedCommand<NoParams>& Walsh()
 {
-    static const TypedCommand<NoParams> command(Operation<Walsh2D>("walsh", TransformFlag::None, TransformFlag::Walsh));
+    static const TypedCommand<NoParams> command(Operation<Walsh2D>({
+        .name = "walsh",
+        .description = "natural-order Walsh-Hadamard transform of the top-left power-of-two block",
+        .sets = TransformFlag::Walsh,
+        .writes = Drawing,
+    }));
     return command;
 }
 
 const TypedCommand<NoParams>& Iwalsh()
 {
-    static const TypedCommand<NoParams> command(Operation<Iwalsh2D>("iwalsh", TransformFlag::Walsh));
+    static const TypedCommand<NoParams> command(Operation<Iwalsh2D>({
+        .name = "iwalsh",
+        .description = "inverse Walsh-Hadamard transform of the block",
+        .gate = TransformFlag::Walsh,
+        .writes = Drawing,
+    }));
     return command;
 }
 
@@ -281,13 +329,17 @@ const TypedCommand<FrequencyFilterParams>& FrequencyFilter()
     using P = FrequencyFilterParams;
     static const TypedCommand<P> command({
         .name = "frequency-filter",
+        .description = "multiplies the kept spectrum by a low- or high-pass filter, then shows its inverse FFT",
         .gate = TransformFlag::Fft,
+        .writes = StorePart::Values | StorePart::Spectrum | StorePart::Pictures,
+        .endsInInverse = true,
         .parameters = FilterParameters<P>(),
         .run =
             [](PictureStore& store, const P& params, const CommandContext&) {
                 FrequencyFilterAndInverse(store, params);
                 return CommandOutcome::Ok();
             },
+        .spectrumChange = [](PictureStore& store, const P& params) { ::FrequencyFilter(store, params); },
     });
     return command;
 }
@@ -306,7 +358,10 @@ const TypedCommand<FrequencyPseudoColourParams>& FrequencyPseudoColour()
     };
     static const TypedCommand<P> command({
         .name = "frequency-pseudo-colour",
+        .description = "gives each channel of the kept spectrum its own mask, then shows its inverse FFT",
         .gate = TransformFlag::Fft,
+        .writes = StorePart::Values | StorePart::Spectrum | StorePart::Pictures,
+        .endsInInverse = true,
         .parameters = {mask("red", 0), mask("green", 1), mask("blue", 2),
                        ChoiceParameter<P, FilterDistance>("distance", &P::distance, {"corner", "centred"})},
         .run =
@@ -314,19 +369,28 @@ const TypedCommand<FrequencyPseudoColourParams>& FrequencyPseudoColour()
                 FrequencyPseudoColourAndInverse(store, params);
                 return CommandOutcome::Ok();
             },
+        .spectrumChange = [](PictureStore& store, const P& params) { ::FrequencyPseudoColour(store, params); },
     });
     return command;
 }
 
 const TypedCommand<NoParams>& Desaturate()
 {
-    static const TypedCommand<NoParams> command(Operation<::Desaturate>("desaturate"));
+    static const TypedCommand<NoParams> command(Operation<::Desaturate>({
+        .name = "desaturate",
+        .description = "every pixel becomes the gray of its luminance",
+        .writes = Drawing,
+    }));
     return command;
 }
 
 const TypedCommand<NoParams>& GrayPseudoColour()
 {
-    static const TypedCommand<NoParams> command(Operation<::GrayPseudoColour>("gray-pseudo-colour"));
+    static const TypedCommand<NoParams> command(Operation<::GrayPseudoColour>({
+        .name = "gray-pseudo-colour",
+        .description = "the red channel's gray level onto a blue-to-red colour ramp",
+        .writes = Drawing,
+    }));
     return command;
 }
 
@@ -335,6 +399,8 @@ const TypedCommand<LinearGrayParams>& Linear()
     using P = LinearGrayParams;
     static const TypedCommand<P> command({
         .name = "linear",
+        .description = "three-segment gray-level mapping through (a, c) and (b, d)",
+        .writes = Drawing,
         .parameters = {NumberParameter("a", &P::a, 0, 255), NumberParameter("b", &P::b, 0, 255),
                        NumberParameter("c", &P::c, 0, 255), NumberParameter("d", &P::d, 0, 255)},
         .run =
@@ -357,6 +423,8 @@ const TypedCommand<NonlinearGrayParams>& Nonlinear()
     using P = NonlinearGrayParams;
     static const TypedCommand<P> command({
         .name = "nonlinear",
+        .description = "logarithmic or exponential gray-level mapping",
+        .writes = Drawing,
         .parameters = {ChoiceParameter("curve", &P::curve, {"log", "exp"}), NumberParameter("a", &P::a, 0, 255),
                        NumberParameter("b", &P::b, 1, 255), NumberParameter("c", &P::c, 1, 255),
                        NumberParameter("d", &P::d, Int32Min, Int32Max)},
@@ -374,6 +442,8 @@ const TypedCommand<NoParams>& Equalize()
 {
     static const TypedCommand<NoParams> command({
         .name = "equalize",
+        .description = "equalises the histogram of each channel of the opened picture",
+        .writes = Drawing,
         .run =
             [](PictureStore& store, const NoParams&, const CommandContext&) {
                 EqualizeHistogram(store);
@@ -387,30 +457,44 @@ const TypedCommand<NoParams>& Equalize()
 const TypedCommand<PathParams>& HistogramOriginal()
 {
     static const TypedCommand<PathParams> command(
-        FileCommand("histogram original", [](PictureStore& store, const std::string& path, const CommandContext&) {
-            return WriteHistogram(path, FillOriginalHistogram(store), store);
-        }));
+        FileCommand({.name = "histogram original",
+                     .description = "writes the opened picture's histogram as CSV",
+                     .writes = StorePart::Nothing},
+                    [](PictureStore& store, const std::string& path, const CommandContext&) {
+                        return WriteHistogram(path, FillOriginalHistogram(store), store);
+                    }));
     return command;
 }
 
 const TypedCommand<PathParams>& HistogramProcessed()
 {
     static const TypedCommand<PathParams> command(
-        FileCommand("histogram processed", [](PictureStore& store, const std::string& path, const CommandContext&) {
-            return WriteHistogram(path, FillProcessedHistogram(store), store);
-        }));
+        FileCommand({.name = "histogram processed",
+                     .description = "writes the last result's histogram as CSV",
+                     .writes = StorePart::Nothing},
+                    [](PictureStore& store, const std::string& path, const CommandContext&) {
+                        return WriteHistogram(path, FillProcessedHistogram(store), store);
+                    }));
     return command;
 }
 
 const TypedCommand<NoParams>& Smooth()
 {
-    static const TypedCommand<NoParams> command(Operation<::Smooth>("smooth"));
+    static const TypedCommand<NoParams> command(Operation<::Smooth>({
+        .name = "smooth",
+        .description = "3 x 3 box average",
+        .writes = Drawing,
+    }));
     return command;
 }
 
 const TypedCommand<NoParams>& Sharpen()
 {
-    static const TypedCommand<NoParams> command(Operation<::Sharpen>("sharpen"));
+    static const TypedCommand<NoParams> command(Operation<::Sharpen>({
+        .name = "sharpen",
+        .description = "sharpens against the upper-left neighbour",
+        .writes = Drawing,
+    }));
     return command;
 }
 
@@ -419,6 +503,8 @@ const TypedCommand<GradientParams>& Gradient()
     using P = GradientParams;
     static const TypedCommand<P> command({
         .name = "gradient",
+        .description = "gradient sharpening with a threshold rule",
+        .writes = Drawing,
         .parameters = {ChoiceParameter("operator", &P::gradientOperator, {"hv", "roberts"}),
                        NumberParameter("method", &P::method, 1, 5), NumberParameter("t", &P::t, 0, 255),
                        NumberParameter("lg", &P::lg, 0, 255), NumberParameter("lb", &P::lb, 0, 255)},
@@ -436,6 +522,8 @@ const TypedCommand<LaplacianParams>& Laplacian()
     using P = LaplacianParams;
     static const TypedCommand<P> command({
         .name = "laplacian",
+        .description = "Laplacian sharpening",
+        .writes = Drawing,
         .parameters = {ChoiceParameter("result", &P::result, {"v2f", "f-v2f"})},
         .run =
             [](PictureStore& store, const P& params, const CommandContext&) {
@@ -448,13 +536,21 @@ const TypedCommand<LaplacianParams>& Laplacian()
 
 const TypedCommand<NoParams>& Emboss()
 {
-    static const TypedCommand<NoParams> command(Operation<::Emboss>("emboss"));
+    static const TypedCommand<NoParams> command(Operation<::Emboss>({
+        .name = "emboss",
+        .description = "embosses towards the lower-right neighbour",
+        .writes = Drawing,
+    }));
     return command;
 }
 
 const TypedCommand<NoParams>& Diffuse()
 {
-    static const TypedCommand<NoParams> command(Operation<::Diffuse>("diffuse"));
+    static const TypedCommand<NoParams> command(Operation<::Diffuse>({
+        .name = "diffuse",
+        .description = "each pixel takes the colour of a randomly drawn neighbour below and to the right",
+        .writes = Drawing,
+    }));
     return command;
 }
 
@@ -463,6 +559,8 @@ const TypedCommand<ResizeParams>& Resize()
     using P = ResizeParams;
     static const TypedCommand<P> command({
         .name = "resize",
+        .description = "nearest-neighbour scaling of the opened picture",
+        .writes = Drawing,
         .parameters = {NumberParameter("width", &P::width, 0, MaxSide),
                        NumberParameter("height", &P::height, 0, MaxSide)},
         .run =
@@ -481,6 +579,8 @@ const TypedCommand<NoParams>& UseResult()
 {
     static const TypedCommand<NoParams> command({
         .name = "use-result",
+        .description = "the lower box's picture becomes the opened picture",
+        .writes = StorePart::Source | StorePart::Pictures,
         .run =
             [](PictureStore& store, const NoParams&, const CommandContext&) {
                 const Bitmap& result = store.ResultPicture();
@@ -500,6 +600,10 @@ const TypedCommand<NoParams>& Undo()
 {
     static const TypedCommand<NoParams> command({
         .name = "undo",
+        .description = "takes back the last step",
+        // The history, not the command, brings the store back.
+        .writes = StorePart::Nothing,
+        .historyMove = HistoryMove::Back,
         .run =
             [](PictureStore&, const NoParams&, const CommandContext&) {
                 return CommandOutcome::Failed({CommandMessage::Kind::NothingToUndo, {}, {"undo"}});
@@ -512,6 +616,9 @@ const TypedCommand<NoParams>& Redo()
 {
     static const TypedCommand<NoParams> command({
         .name = "redo",
+        .description = "runs again the step undo took back",
+        .writes = StorePart::Nothing,
+        .historyMove = HistoryMove::Forward,
         .run =
             [](PictureStore&, const NoParams&, const CommandContext&) {
                 return CommandOutcome::Failed({CommandMessage::Kind::NothingToRedo, {}, {"redo"}});

@@ -121,12 +121,12 @@ void SessionRecord::Record(const Invocation& invocation, double milliseconds)
     Append(lines_.back().text + "\n");
     const std::size_t index = lines_.size() - 1;
     const Command& command = invocation.command();
-    if (&command == &commands::Undo()) {
+    if (command.Move() == HistoryMove::Back) {
         if (applied_.size() > 1) {
             undone_.push_back(std::move(applied_.back()));
             applied_.pop_back();
         }
-    } else if (&command == &commands::Redo()) {
+    } else if (command.Move() == HistoryMove::Forward) {
         if (!undone_.empty()) {
             applied_.push_back(std::move(undone_.back()));
             undone_.pop_back();

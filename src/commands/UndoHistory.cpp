@@ -29,32 +29,18 @@
 
 namespace {
 
-// The parts of the store a step may change, so that a snapshot shares the
-// others with the one before it without looking at them.
+// The parts of the store a step may change (what its command's declaration
+// says it writes), so that a snapshot shares the others with the one before
+// it without looking at them.
 enum Field : unsigned {
-    SourceField = 1,   // the upper box's picture and SrcPixels
-    ValuesField = 2,   // DstPixels
-    SpectrumField = 4, // the kept spectrum
-    PicturesField = 8, // the lower box's picture and WorkBitmap
-    AllFields = 15,
+    SourceField = static_cast<unsigned>(StorePart::Source),
+    ValuesField = static_cast<unsigned>(StorePart::Values),
+    SpectrumField = static_cast<unsigned>(StorePart::Spectrum),
+    PicturesField = static_cast<unsigned>(StorePart::Pictures),
+    AllFields = static_cast<unsigned>(StorePart::All),
 };
 
-unsigned FieldsOf(const Command& command)
-{
-    using namespace commands;
-    if (&command == &Open() || &command == &UseResult())
-        return SourceField | PicturesField;
-    if (&command == &Fft() || &command == &FrequencyFilter() || &command == &FrequencyPseudoColour())
-        return ValuesField | SpectrumField | PicturesField;
-    static const std::vector<const Command*> drawing{
-        &Ifft(),     &Dct(),       &Idct(),     &Walsh(),   &Iwalsh(),  &Desaturate(), &GrayPseudoColour(),
-        &Linear(),   &Nonlinear(), &Equalize(), &Smooth(),  &Sharpen(), &Gradient(),   &Laplacian(),
-        &Emboss(),   &Diffuse(),   &Resize()};
-    if (std::find(drawing.begin(), drawing.end(), &command) != drawing.end())
-        return ValuesField | PicturesField;
-    // A command not known here may change anything.
-    return AllFields;
-}
+unsigned FieldsOf(const Command& command) { return static_cast<unsigned>(command.Writes()); }
 
 // 16 rows of DstPixels: the unit the snapshots share and compact.
 constexpr std::size_t ValueChunkSize = 16 * ChannelArray::RowStride;
@@ -699,16 +685,6 @@ struct UndoHistory::Step {
     bool rebuildsAll = false;
 };
 
-bool MakesUndoStep(const Command& command)
-{
-    using namespace commands;
-    static const std::vector<const Command*> readers{&Save(),       &ExportSrc(),      &ExportDst(),
-                                                     &ExportSpectrum(), &ExportView(),  &ExportTransfer(),
-                                                     &HistogramOriginal(), &HistogramProcessed(), &Undo(),
-                                                     &Redo()};
-    return std::find(readers.begin(), readers.end(), &command) == readers.end();
-}
-
 UndoHistory::UndoHistory(PictureStore& store) : UndoHistory(store, Limits{}) {}
 
 UndoHistory::UndoHistory(PictureStore& store, Limits limits)
@@ -748,9 +724,9 @@ double UndoHistory::ReplayCost(int state) const
 CommandOutcome UndoHistory::Run(const Invocation& invocation, const CommandContext& context)
 {
     const Command& command = invocation.command();
-    if (&command == &commands::Undo())
+    if (command.Move() == HistoryMove::Back)
         return Undo();
-    if (&command == &commands::Redo())
+    if (command.Move() == HistoryMove::Forward)
         return Redo();
     auto run = [&] { return Execute(store_, invocation, context); };
     if (!MakesUndoStep(command))
@@ -1039,36 +1015,20 @@ void UndoHistory::ReleaseKeptAhead()
     ReleaseIdleHeapMemory();
 }
 
-namespace {
-
-// The frequency-domain steps that end in the inverse transform of the block:
-// they write the block of DstPixels and draw the whole result from it.
-bool EndsInInverse(const Command& command)
-{
-    return &command == &commands::Ifft() || &command == &commands::FrequencyFilter() ||
-           &command == &commands::FrequencyPseudoColour();
-}
-
-} // namespace
-
 bool UndoHistory::DrawnOverBy(const Step& step, const Step& next)
 {
     // Both on the same picture, so on the same block: what the first drew
     // the second draws again, and only its change to the spectrum stays.
-    return EndsInInverse(step.invocation.command()) && EndsInInverse(next.invocation.command());
+    return step.invocation.command().EndsInInverse() && next.invocation.command().EndsInInverse();
 }
 
 CommandOutcome UndoHistory::ReplaySpectrum(const Step& step)
 {
     dirty_ |= step.fields;
-    const Command& command = step.invocation.command();
     // The same factors on the same entries as the step's own inverse applies;
     // the factors are made before the spectrum is touched.
     try {
-        if (&command == &commands::FrequencyFilter())
-            ::FrequencyFilter(store_, step.invocation.Params<FrequencyFilterParams>());
-        else if (&command == &commands::FrequencyPseudoColour())
-            ::FrequencyPseudoColour(store_, step.invocation.Params<FrequencyPseudoColourParams>());
+        step.invocation.ChangeSpectrum(store_);
     } catch (const std::bad_alloc& error) {
         return CommandOutcome::OutOfMemory(MemoryShortage::Of(error));
     }

@@ -9,11 +9,6 @@
 #include <memory>
 #include <vector>
 
-// Whether a command is a step that undo takes back: every command that
-// changes the store; save, the exports and the histograms only read it, and
-// undo and redo move between the steps.
-bool MakesUndoStep(const Command& command);
-
 // Undo and redo over one store. Every command that changed the store is a
 // step; the history can bring the store back to the state before or after
 // any step it keeps, exactly as it was (both pictures, the channel values,

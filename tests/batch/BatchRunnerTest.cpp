@@ -292,6 +292,11 @@ TEST(BatchHelp, ListsEveryCommandWithEachOfItsParameters)
             at = text.find(heading + "   (needs an earlier ");
         ASSERT_NE(at, std::string::npos) << command->Name();
         at = text.find('\n', at + 1) + 1;
+        // The declaration's one line of description comes under the name.
+        const std::string description = "    " + std::string(command->Description()) + "\n";
+        ASSERT_FALSE(command->Description().empty()) << command->Name();
+        ASSERT_EQ(text.compare(at, description.size(), description), 0) << command->Name();
+        at += description.size();
         for (const ParameterInfo& parameter : command->Parameters()) {
             const std::string_view name = parameter.name;
             ASSERT_EQ(text.compare(at, 6 + name.size() + 1, "      " + std::string(name) + "="), 0)

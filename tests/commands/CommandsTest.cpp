@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 CommandOutcome RunCommand(PictureStore& store, std::string_view name, std::string path = {})
@@ -72,6 +75,68 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
     EXPECT_EQ(AllCommands().size(), 32u);
     EXPECT_EQ(FindCommand("FFT"), nullptr);
     EXPECT_EQ(FindCommand("export"), nullptr);
+}
+
+// A declaration must say what its command writes: one that leaves it out
+// does not compile.
+template <class P> constexpr bool DeclaresWithoutWrites = requires
+{
+    CommandDeclaration<P>{.name = "x", .description = "y"};
+};
+static_assert(!DeclaresWithoutWrites<NoParams>);
+static_assert(requires { CommandDeclaration<NoParams>{.name = "x", .writes = StorePart::Nothing}; });
+
+// What the undo history shares between its snapshots rests on the
+// declarations: a command may change no part of the store it does not
+// declare.
+TEST(Commands, EachCommandChangesOnlyThePartsItsDeclarationNames)
+{
+    TemporaryFolder folder;
+    const std::string picture = folder.File("in.bmp");
+    ASSERT_TRUE(SavePictureFile(picture, PatternPicture(40, 30)).ok());
+    for (const Command* command : AllCommands()) {
+        if (command->Move() != HistoryMove::None)
+            continue;
+        PictureStore store;
+        for (const char* transform : {"dct", "walsh", "fft"})
+            ASSERT_TRUE(RunCommand(store, transform).IsOk());
+        const Bitmap source = store.SourcePicture();
+        const Bitmap result = store.ResultPicture();
+        const Bitmap work = store.WorkBitmap;
+        const std::vector<std::int32_t> src(store.SrcPixels.Data(), store.SrcPixels.Data() + ChannelArray::Count);
+        const std::vector<std::int32_t> dst(store.DstPixels.Data(), store.DstPixels.Data() + ChannelArray::Count);
+        std::vector<Complex> spectrum;
+        for (const SpectrumBuffer& channel : store.SpectrumBuf)
+            spectrum.insert(spectrum.end(), channel.Data(), channel.Data() + SpectrumCapacity);
+
+        const std::string path = command->Name() == "open" ? picture : folder.File("out.bmp");
+        CommandContext context;
+        context.writePng = [](const std::string&, const ByteImage&) { return Result<void>(); };
+        ASSERT_TRUE(Execute(store, command->Defaults(path), context).IsOk()) << command->Name();
+        const StorePart writes = command->Writes();
+        const std::string name(command->Name());
+        if (!Includes(writes, StorePart::Source)) {
+            EXPECT_EQ(store.SourcePicture(), source) << name;
+            EXPECT_TRUE(std::equal(src.begin(), src.end(), store.SrcPixels.Data())) << name;
+        }
+        if (!Includes(writes, StorePart::Values)) {
+            EXPECT_TRUE(std::equal(dst.begin(), dst.end(), store.DstPixels.Data())) << name;
+        }
+        if (!Includes(writes, StorePart::Pictures)) {
+            EXPECT_EQ(store.ResultPicture(), result) << name;
+            EXPECT_EQ(store.WorkBitmap, work) << name;
+        }
+        if (!Includes(writes, StorePart::Spectrum)) {
+            for (std::size_t c = 0; c < ChannelCount; ++c) {
+                EXPECT_EQ(std::memcmp(static_cast<const void*>(store.SpectrumBuf[c].Data()),
+                                      static_cast<const void*>(spectrum.data() + c * SpectrumCapacity),
+                                      SpectrumCapacity * sizeof(Complex)),
+                          0)
+                    << name;
+            }
+        }
+        EXPECT_EQ(MakesUndoStep(*command), writes != StorePart::Nothing) << name;
+    }
 }
 
 TEST(Commands, GatedCommandsWaitForTheirForwardTransform)
@@ -202,6 +267,7 @@ TEST(Commands, ForwardTransformSetsItsFlagOnlyAfterRunning)
         return TypedCommand<NoParams>(
             {.name = "probe",
              .sets = TransformFlag::Fft,
+             .writes = StorePart::Nothing,
              .run = [outcome](PictureStore&, const NoParams&, const CommandContext&) { return outcome; }});
     };
     const TypedCommand<NoParams> failing = declare(CommandOutcome::Failed({CommandMessage::Kind::ResultEmpty}));
