@@ -1,6 +1,8 @@
 #pragma once
 
 #include "commands/Command.h"
+#include "commands/StoreSnapshot.h"
+#include "core/SnapshotMemory.h"
 #include "core/MemoryUse.h"
 
 #include <cstddef>
@@ -84,15 +86,32 @@ public:
     std::size_t MemoryBytes() const;
     int SnapshotCount() const;
 
-    struct State;
-    struct Step;
-    class Arena;
+    using State = StoreState;
     // The memory mapped for the snapshots, in use or kept for the next ones.
     std::size_t MappedBytes() const;
     // The same as ranges of memory, for the memory benchmark.
     std::vector<MemoryRange> MappedRanges() const;
 
 private:
+    struct Step {
+        Invocation invocation;
+        double milliseconds = 0.0;
+        unsigned fields = AllFields;
+        // The picture an open read, for running it again without the file.
+        std::shared_ptr<const KeptPicture> opened;
+        // The state after the step, when it is kept.
+        std::shared_ptr<const State> after;
+        // The flags as the step found them.
+        StoreFlags flagsBefore;
+        // The step writes every value of the fields it changes from the source
+        // picture and the flags alone: an FFT of a picture as large as the store
+        // holds, which fills all of DstPixels, the spectrum and the drawing
+        // surface. The state after it can then be rebuilt from any state with
+        // the same source and a drawing surface of that size, without the
+        // steps before it.
+        bool rebuildsAll = false;
+    };
+
     std::shared_ptr<const State> Capture();
     // Capture, or null when the memory for it cannot be had (the history
     // then keeps its snapshots within what they hold).
@@ -139,7 +158,7 @@ private:
     bool DropOldest(int count);
 
     // First, so that it outlives every snapshot whose memory it holds.
-    std::unique_ptr<Arena> arena_;
+    std::unique_ptr<SnapshotMemory> arena_;
     PictureStore& store_;
     Limits limits_;
     std::vector<Step> steps_; // steps_[k] leads from state k to state k + 1
