@@ -7,7 +7,7 @@
 #include "BenchSupport.h"
 #include "transforms/Transforms2D.h"
 #include "viewers/GridListing.h"
-#include "viewers/TForm9.h"
+#include "viewers/GridWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,11 +25,11 @@ double ResidentMiB()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-void Press(benchmark::State& state, void (TForm9::*fill)(const PictureStore&))
+void Press(benchmark::State& state, void (GridWindow::*fill)(const PictureStore&))
 {
     PictureStore& store = bench::Store1024();
     Fft2D(store);
-    TForm9 form;
+    GridWindow form;
     form.resize(775, 530);
     double growth = 0;
     for (auto _ : state) {
@@ -46,8 +46,8 @@ void Press(benchmark::State& state, void (TForm9::*fill)(const PictureStore&))
     state.counters["rss_growth_MiB"] = growth;
 }
 
-void BM_PressSpatialData(benchmark::State& state) { Press(state, &TForm9::FillSpatialGrids); }
-void BM_PressFrequencyData(benchmark::State& state) { Press(state, &TForm9::FillFrequencyGrids); }
+void BM_PressSpatialData(benchmark::State& state) { Press(state, &GridWindow::FillSpatialGrids); }
+void BM_PressFrequencyData(benchmark::State& state) { Press(state, &GridWindow::FillFrequencyGrids); }
 BENCHMARK(BM_PressSpatialData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PressFrequencyData)->Unit(benchmark::kMillisecond);
 

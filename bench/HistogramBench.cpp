@@ -4,7 +4,7 @@
 // chart window with 512 points per series.
 #include "BenchSupport.h"
 #include "histogram/Histogram.h"
-#include "histogram/TForm8.h"
+#include "histogram/HistogramWindow.h"
 
 #include <QCheckBox>
 #include <QLineSeries>
@@ -64,7 +64,7 @@ void BM_OpenChartWindow(benchmark::State& state)
 {
     const HistogramFractions fractions = FillOriginalHistogram(bench::Store1024());
     for (auto _ : state) {
-        TForm8 form;
+        HistogramWindow form;
         for (int i = 0; i < state.range(1); ++i)
             form.Chart1->Append(fractions);
         form.CheckBox4->setChecked(state.range(0) != 0);

@@ -20,7 +20,7 @@
 // allocator's other areas). "levels" and "snapshots": what the history keeps.
 // Goals: under 300 MB after start and under 700 MB at any point.
 #include "BenchSupport.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "core/MemoryUse.h"
 #include "io/BmpCodec.h"
 
@@ -168,7 +168,7 @@ void BM_WorkbenchMemory(benchmark::State& state)
     }
 
     for (auto _ : state) {
-        auto form = std::make_unique<TForm1>();
+        auto form = std::make_unique<MainWindow>();
         std::string failure;
         form->ShowMessage = [&](const QString& text) {
             if (failure.empty())

@@ -2,7 +2,7 @@
 // first time, in wall time ("first_paint_ms"). The warm-up the window starts
 // runs beside the paint; waiting for the rest of it when the window is
 // destroyed is left out of the time.
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@ void BM_MainWindowFirstPaint(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto form = std::make_unique<TForm1>();
+        auto form = std::make_unique<MainWindow>();
         form->show();
         benchmark::DoNotOptimize(form->grab());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -2,7 +2,7 @@
 // block: the time from a change of D0 to the panel drawn anew (its factors,
 // curve and picture made, and the panel painted), in wall time
 // ("redraw_ms"), for each filter kind and both distances.
-#include "frequency/TForm12.h"
+#include "frequency/FrequencyFilterDialog.h"
 #include "frequency/TransferPanel.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
@@ -19,7 +19,7 @@ namespace {
 
 void BM_TransferPanelRedraw(benchmark::State& state)
 {
-    TForm12 form;
+    FrequencyFilterDialog form;
     form.SetBlock(TransformBlockOf(1024, 1024));
     form.findChild<RadioGroup*>(QStringLiteral("filter"))->Item(static_cast<int>(state.range(0)))->click();
     form.findChild<RadioGroup*>(QStringLiteral("distance"))->Item(static_cast<int>(state.range(1)))->click();

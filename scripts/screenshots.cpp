@@ -2,20 +2,20 @@
 // PNG files, for the documentation: dipwb-screenshots <folder>. Run it on the
 // offscreen platform (scripts/screenshots.sh does).
 #include "app/Language.h"
-#include "app/TForm1.h"
-#include "app/TForm2.h"
-#include "app/TWarning.h"
-#include "frequency/TForm11.h"
-#include "frequency/TForm12.h"
-#include "histogram/TForm8.h"
-#include "neighbourhood/TForm6.h"
-#include "neighbourhood/TForm7.h"
-#include "neighbourhood/Tchicunbianhuan.h"
-#include "point/TForm3.h"
+#include "app/MainWindow.h"
+#include "app/AboutDialog.h"
+#include "app/WarningBox.h"
+#include "frequency/FrequencyPseudoColourDialog.h"
+#include "frequency/FrequencyFilterDialog.h"
+#include "histogram/HistogramWindow.h"
+#include "neighbourhood/GradientDialog.h"
+#include "neighbourhood/LaplacianDialog.h"
+#include "neighbourhood/ResizeDialog.h"
+#include "point/LinearMapDialog.h"
 #include "platform/RadioGroup.h"
-#include "point/TForm4.h"
+#include "point/NonlinearMapDialog.h"
 #include "transforms/Transforms2D.h"
-#include "viewers/TForm9.h"
+#include "viewers/GridWindow.h"
 
 #include "core/TransformBlock.h"
 #include "viewers/MagnifierWindow.h"
@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    TForm1 form;
+    MainWindow form;
     int failures = 0;
     auto shoot = [&](QWidget* window, const char* name) {
         window->show();

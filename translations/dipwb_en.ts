@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>Form2</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>DIP Workbench %1</source>
+        <translation>DIP Workbench %1</translation>
+    </message>
+    <message>
+        <source>数字图像处理课程工作台</source>
+        <translation>Image processing course workbench</translation>
+    </message>
+    <message>
+        <source>Qt 6 · C++20 版</source>
+        <translation>Qt 6 · C++20 edition</translation>
+    </message>
+</context>
+<context>
     <name>CommandMessages</name>
     <message>
         <source>%1 或 %2</source>
@@ -408,6 +427,132 @@
     </message>
 </context>
 <context>
+    <name>FrequencyFilterDialog</name>
+    <message>
+        <source>Form12</source>
+        <translation>Frequency filter</translation>
+    </message>
+    <message>
+        <source>选择滤波器</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>参数D0:</source>
+        <translation>D0:</translation>
+    </message>
+    <message>
+        <source>参数D1(仅用于TLPF):</source>
+        <translation>D1 (TLPF only):</translation>
+    </message>
+    <message>
+        <source>参数n</source>
+        <translation>n:</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>平滑</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>锐化</source>
+        <translation>Sharpen</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>自角点</source>
+        <translation>From the corner</translation>
+    </message>
+    <message>
+        <source>自中心</source>
+        <translation>From the centre</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FrequencyPseudoColourDialog</name>
+    <message>
+        <source>Form11</source>
+        <translation>Frequency pseudo-colour</translation>
+    </message>
+    <message>
+        <source>低通</source>
+        <translation>Low-pass</translation>
+    </message>
+    <message>
+        <source>带通</source>
+        <translation>Band-pass</translation>
+    </message>
+    <message>
+        <source>高通</source>
+        <translation>High-pass</translation>
+    </message>
+    <message>
+        <source>red filter</source>
+        <translation>red filter</translation>
+    </message>
+    <message>
+        <source>green filter</source>
+        <translation>green filter</translation>
+    </message>
+    <message>
+        <source>blue filter</source>
+        <translation>blue filter</translation>
+    </message>
+    <message>
+        <source>进行变换</source>
+        <translation>Transform</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>距离</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>自角点</source>
+        <translation>From the corner</translation>
+    </message>
+    <message>
+        <source>自中心</source>
+        <translation>From the centre</translation>
+    </message>
+    <message>
+        <source>D 自中心量起
+M = √(w² + h²) / 2
+M/4 = %1
+3M/4 = %2</source>
+        <translation>D from the centre
+M = √(w² + h²) / 2
+M/4 = %1
+3M/4 = %2</translation>
+    </message>
+    <message>
+        <source>D 自角点量起
+M = √(w² + h²)
+M/4 = %1
+3M/4 = %2</source>
+        <translation>D from the corner
+M = √(w² + h²)
+M/4 = %1
+3M/4 = %2</translation>
+    </message>
+</context>
+<context>
     <name>FrequencyViewWindow</name>
     <message>
         <source>保存视图</source>
@@ -539,6 +684,155 @@ bottom %3</translation>
     </message>
 </context>
 <context>
+    <name>GradientDialog</name>
+    <message>
+        <source>设定参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>增强图像方式</source>
+        <translation>Rule</translation>
+    </message>
+    <message>
+        <source>方法一</source>
+        <translation>Rule 1</translation>
+    </message>
+    <message>
+        <source>方法二</source>
+        <translation>Rule 2</translation>
+    </message>
+    <message>
+        <source>方法三</source>
+        <translation>Rule 3</translation>
+    </message>
+    <message>
+        <source>方法四</source>
+        <translation>Rule 4</translation>
+    </message>
+    <message>
+        <source>方法五</source>
+        <translation>Rule 5</translation>
+    </message>
+    <message>
+        <source>选择梯度法</source>
+        <translation>Gradient operator</translation>
+    </message>
+    <message>
+        <source>水平垂直法</source>
+        <translation>Horizontal-vertical</translation>
+    </message>
+    <message>
+        <source>罗伯特</source>
+        <translation>Roberts</translation>
+    </message>
+    <message>
+        <source>参数T</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>参数Lg</source>
+        <translation>Lg</translation>
+    </message>
+    <message>
+        <source>参数Lb</source>
+        <translation>Lb</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>GridWindow</name>
+    <message>
+        <source>Form9</source>
+        <translation>Picture data</translation>
+    </message>
+    <message>
+        <source>变换前的图像数据</source>
+        <translation>Data before the transform</translation>
+    </message>
+    <message>
+        <source>变换后的图像数据</source>
+        <translation>Data after the transform</translation>
+    </message>
+    <message>
+        <source>红</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>绿</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>蓝</source>
+        <translation>Blue</translation>
+    </message>
+</context>
+<context>
+    <name>HistogramWindow</name>
+    <message>
+        <source>Form8</source>
+        <translation>Histograms</translation>
+    </message>
+    <message>
+        <source>原图灰度分布</source>
+        <translation>Gray levels of the original</translation>
+    </message>
+    <message>
+        <source>处理后的灰度分布</source>
+        <translation>Gray levels of the result</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>red</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>green</translation>
+    </message>
+    <message>
+        <source>blue</source>
+        <translation>blue</translation>
+    </message>
+    <message>
+        <source>3d</source>
+        <translation>3d</translation>
+    </message>
+    <message>
+        <source>保存直方图</source>
+        <translation>Save histogram</translation>
+    </message>
+    <message>
+        <source>PNG 图像 (*.png)</source>
+        <translation>PNG pictures (*.png)</translation>
+    </message>
+    <message>
+        <source>复制此图表</source>
+        <translation>Copy this chart</translation>
+    </message>
+    <message>
+        <source>将此图表保存为 PNG…</source>
+        <translation>Save this chart as PNG…</translation>
+    </message>
+    <message>
+        <source>无法保存“%1”：直方图只保存为 PNG 图像（.png），不能保存为 .%2</source>
+        <translation>Cannot save &quot;%1&quot;: a histogram is saved as a PNG picture (.png), not as .%2</translation>
+    </message>
+    <message>
+        <source>复制图表</source>
+        <translation>Copy charts</translation>
+    </message>
+    <message>
+        <source>保存为 PNG…</source>
+        <translation>Save as PNG…</translation>
+    </message>
+</context>
+<context>
     <name>HistoryWindow</name>
     <message>
         <source>保存为脚本</source>
@@ -579,6 +873,60 @@ bottom %3</translation>
     <message>
         <source>会话文件“%1”只记录了此前的命令，已停止写入：%2</source>
         <translation>The session file “%1” holds only the commands before it could no longer be written: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LaplacianDialog</name>
+    <message>
+        <source>设定参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>选择处理结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>LinearMapDialog</name>
+    <message>
+        <source>线性变换</source>
+        <translation>Linear transform</translation>
+    </message>
+    <message>
+        <source>参数a:</source>
+        <translation>a:</translation>
+    </message>
+    <message>
+        <source>参数b:</source>
+        <translation>b:</translation>
+    </message>
+    <message>
+        <source>参数c</source>
+        <translation>c:</translation>
+    </message>
+    <message>
+        <source>参数d</source>
+        <translation>d:</translation>
+    </message>
+    <message>
+        <source>设定参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>变换</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -637,45 +985,7 @@ bottom %3</translation>
     </message>
 </context>
 <context>
-    <name>MemoryMessages</name>
-    <message>
-        <source>还差 %1 MiB；地址空间限制为 %2 KiB（ulimit -v）</source>
-        <translation>%1 MiB more could not be had; the address space is limited to %2 KiB (ulimit -v)</translation>
-    </message>
-    <message>
-        <source>系统无法再提供 %1 MiB</source>
-        <translation>the system could not give %1 MiB more</translation>
-    </message>
-    <message>
-        <source>地址空间限制为 %1 KiB（ulimit -v）</source>
-        <translation>the address space is limited to %1 KiB (ulimit -v)</translation>
-    </message>
-    <message>
-        <source>系统已没有可用的内存</source>
-        <translation>the system has no more memory to give</translation>
-    </message>
-    <message>
-        <source>内存不足（%1）：命令没有执行，图像和数据保持原样。</source>
-        <translation>Out of memory (%1): the command did not run; the pictures and values are as they were.</translation>
-    </message>
-    <message>
-        <source>内存不足（%1）</source>
-        <translation>Out of memory (%1)</translation>
-    </message>
-    <message>
-        <source>内存不足：撤销历史无法保留之前的步骤，它们已不能再撤销。</source>
-        <translation>Out of memory: the undo history cannot keep the earlier steps; they can no longer be undone.</translation>
-    </message>
-</context>
-<context>
-    <name>StringGrid</name>
-    <message>
-        <source>复制</source>
-        <translation>Copy</translation>
-    </message>
-</context>
-<context>
-    <name>TForm1</name>
+    <name>MainWindow</name>
     <message>
         <source>Form1</source>
         <translation>DIP Workbench</translation>
@@ -982,187 +1292,38 @@ Reduce it to %4 x %5 pixels by area averaging, keeping its shape, and open it?</
     </message>
 </context>
 <context>
-    <name>TForm11</name>
+    <name>MemoryMessages</name>
     <message>
-        <source>Form11</source>
-        <translation>Frequency pseudo-colour</translation>
+        <source>还差 %1 MiB；地址空间限制为 %2 KiB（ulimit -v）</source>
+        <translation>%1 MiB more could not be had; the address space is limited to %2 KiB (ulimit -v)</translation>
     </message>
     <message>
-        <source>低通</source>
-        <translation>Low-pass</translation>
+        <source>系统无法再提供 %1 MiB</source>
+        <translation>the system could not give %1 MiB more</translation>
     </message>
     <message>
-        <source>带通</source>
-        <translation>Band-pass</translation>
+        <source>地址空间限制为 %1 KiB（ulimit -v）</source>
+        <translation>the address space is limited to %1 KiB (ulimit -v)</translation>
     </message>
     <message>
-        <source>高通</source>
-        <translation>High-pass</translation>
+        <source>系统已没有可用的内存</source>
+        <translation>the system has no more memory to give</translation>
     </message>
     <message>
-        <source>red filter</source>
-        <translation>red filter</translation>
+        <source>内存不足（%1）：命令没有执行，图像和数据保持原样。</source>
+        <translation>Out of memory (%1): the command did not run; the pictures and values are as they were.</translation>
     </message>
     <message>
-        <source>green filter</source>
-        <translation>green filter</translation>
+        <source>内存不足（%1）</source>
+        <translation>Out of memory (%1)</translation>
     </message>
     <message>
-        <source>blue filter</source>
-        <translation>blue filter</translation>
-    </message>
-    <message>
-        <source>进行变换</source>
-        <translation>Transform</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>距离</source>
-        <translation>Distance</translation>
-    </message>
-    <message>
-        <source>自角点</source>
-        <translation>From the corner</translation>
-    </message>
-    <message>
-        <source>自中心</source>
-        <translation>From the centre</translation>
-    </message>
-    <message>
-        <source>D 自中心量起
-M = √(w² + h²) / 2
-M/4 = %1
-3M/4 = %2</source>
-        <translation>D from the centre
-M = √(w² + h²) / 2
-M/4 = %1
-3M/4 = %2</translation>
-    </message>
-    <message>
-        <source>D 自角点量起
-M = √(w² + h²)
-M/4 = %1
-3M/4 = %2</source>
-        <translation>D from the corner
-M = √(w² + h²)
-M/4 = %1
-3M/4 = %2</translation>
+        <source>内存不足：撤销历史无法保留之前的步骤，它们已不能再撤销。</source>
+        <translation>Out of memory: the undo history cannot keep the earlier steps; they can no longer be undone.</translation>
     </message>
 </context>
 <context>
-    <name>TForm12</name>
-    <message>
-        <source>Form12</source>
-        <translation>Frequency filter</translation>
-    </message>
-    <message>
-        <source>选择滤波器</source>
-        <translation>Filter</translation>
-    </message>
-    <message>
-        <source>参数D0:</source>
-        <translation>D0:</translation>
-    </message>
-    <message>
-        <source>参数D1(仅用于TLPF):</source>
-        <translation>D1 (TLPF only):</translation>
-    </message>
-    <message>
-        <source>参数n</source>
-        <translation>n:</translation>
-    </message>
-    <message>
-        <source>操作</source>
-        <translation>Operation</translation>
-    </message>
-    <message>
-        <source>平滑</source>
-        <translation>Smooth</translation>
-    </message>
-    <message>
-        <source>锐化</source>
-        <translation>Sharpen</translation>
-    </message>
-    <message>
-        <source>距离</source>
-        <translation>Distance</translation>
-    </message>
-    <message>
-        <source>自角点</source>
-        <translation>From the corner</translation>
-    </message>
-    <message>
-        <source>自中心</source>
-        <translation>From the centre</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>TForm2</name>
-    <message>
-        <source>Form2</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>DIP Workbench %1</source>
-        <translation>DIP Workbench %1</translation>
-    </message>
-    <message>
-        <source>数字图像处理课程工作台</source>
-        <translation>Image processing course workbench</translation>
-    </message>
-    <message>
-        <source>Qt 6 · C++20 版</source>
-        <translation>Qt 6 · C++20 edition</translation>
-    </message>
-</context>
-<context>
-    <name>TForm3</name>
-    <message>
-        <source>线性变换</source>
-        <translation>Linear transform</translation>
-    </message>
-    <message>
-        <source>参数a:</source>
-        <translation>a:</translation>
-    </message>
-    <message>
-        <source>参数b:</source>
-        <translation>b:</translation>
-    </message>
-    <message>
-        <source>参数c</source>
-        <translation>c:</translation>
-    </message>
-    <message>
-        <source>参数d</source>
-        <translation>d:</translation>
-    </message>
-    <message>
-        <source>设定参数</source>
-        <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>变换</source>
-        <translation>Apply</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>TForm4</name>
+    <name>NonlinearMapDialog</name>
     <message>
         <source>设定参数</source>
         <translation>Parameters</translation>
@@ -1197,190 +1358,7 @@ M/4 = %1
     </message>
 </context>
 <context>
-    <name>TForm6</name>
-    <message>
-        <source>设定参数</source>
-        <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>增强图像方式</source>
-        <translation>Rule</translation>
-    </message>
-    <message>
-        <source>方法一</source>
-        <translation>Rule 1</translation>
-    </message>
-    <message>
-        <source>方法二</source>
-        <translation>Rule 2</translation>
-    </message>
-    <message>
-        <source>方法三</source>
-        <translation>Rule 3</translation>
-    </message>
-    <message>
-        <source>方法四</source>
-        <translation>Rule 4</translation>
-    </message>
-    <message>
-        <source>方法五</source>
-        <translation>Rule 5</translation>
-    </message>
-    <message>
-        <source>选择梯度法</source>
-        <translation>Gradient operator</translation>
-    </message>
-    <message>
-        <source>水平垂直法</source>
-        <translation>Horizontal-vertical</translation>
-    </message>
-    <message>
-        <source>罗伯特</source>
-        <translation>Roberts</translation>
-    </message>
-    <message>
-        <source>参数T</source>
-        <translation>T</translation>
-    </message>
-    <message>
-        <source>参数Lg</source>
-        <translation>Lg</translation>
-    </message>
-    <message>
-        <source>参数Lb</source>
-        <translation>Lb</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>TForm7</name>
-    <message>
-        <source>设定参数</source>
-        <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>选择处理结果</source>
-        <translation>Result</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>TForm8</name>
-    <message>
-        <source>Form8</source>
-        <translation>Histograms</translation>
-    </message>
-    <message>
-        <source>原图灰度分布</source>
-        <translation>Gray levels of the original</translation>
-    </message>
-    <message>
-        <source>处理后的灰度分布</source>
-        <translation>Gray levels of the result</translation>
-    </message>
-    <message>
-        <source>red</source>
-        <translation>red</translation>
-    </message>
-    <message>
-        <source>green</source>
-        <translation>green</translation>
-    </message>
-    <message>
-        <source>blue</source>
-        <translation>blue</translation>
-    </message>
-    <message>
-        <source>3d</source>
-        <translation>3d</translation>
-    </message>
-    <message>
-        <source>保存直方图</source>
-        <translation>Save histogram</translation>
-    </message>
-    <message>
-        <source>PNG 图像 (*.png)</source>
-        <translation>PNG pictures (*.png)</translation>
-    </message>
-    <message>
-        <source>复制此图表</source>
-        <translation>Copy this chart</translation>
-    </message>
-    <message>
-        <source>将此图表保存为 PNG…</source>
-        <translation>Save this chart as PNG…</translation>
-    </message>
-    <message>
-        <source>无法保存“%1”：直方图只保存为 PNG 图像（.png），不能保存为 .%2</source>
-        <translation>Cannot save &quot;%1&quot;: a histogram is saved as a PNG picture (.png), not as .%2</translation>
-    </message>
-    <message>
-        <source>复制图表</source>
-        <translation>Copy charts</translation>
-    </message>
-    <message>
-        <source>保存为 PNG…</source>
-        <translation>Save as PNG…</translation>
-    </message>
-</context>
-<context>
-    <name>TForm9</name>
-    <message>
-        <source>Form9</source>
-        <translation>Picture data</translation>
-    </message>
-    <message>
-        <source>变换前的图像数据</source>
-        <translation>Data before the transform</translation>
-    </message>
-    <message>
-        <source>变换后的图像数据</source>
-        <translation>Data after the transform</translation>
-    </message>
-    <message>
-        <source>红</source>
-        <translation>Red</translation>
-    </message>
-    <message>
-        <source>绿</source>
-        <translation>Green</translation>
-    </message>
-    <message>
-        <source>蓝</source>
-        <translation>Blue</translation>
-    </message>
-</context>
-<context>
-    <name>TWarning</name>
-    <message>
-        <source>请先进行频域变换！</source>
-        <translation>Run the transform first!</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>Tchicunbianhuan</name>
+    <name>ResizeDialog</name>
     <message>
         <source>尺寸变换</source>
         <translation>Resize</translation>
@@ -1403,6 +1381,13 @@ M/4 = %1
     </message>
 </context>
 <context>
+    <name>StringGrid</name>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+</context>
+<context>
     <name>TransferPanel</name>
     <message>
         <source>显示传递函数</source>
@@ -1411,6 +1396,21 @@ M/4 = %1
     <message>
         <source>传递函数 H(D)</source>
         <translation>Transfer function H(D)</translation>
+    </message>
+</context>
+<context>
+    <name>WarningBox</name>
+    <message>
+        <source>请先进行频域变换！</source>
+        <translation>Run the transform first!</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
 </context>
 </TS>

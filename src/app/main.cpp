@@ -1,6 +1,6 @@
 #include "app/Language.h"
 #include "app/MemoryMessages.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "core/BigArray.h"
 
 #include <QApplication>
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("dipwb"));
     QCoreApplication::setApplicationName(QStringLiteral("dipwb"));
     ApplyLanguage(SavedLanguage());
-    TForm1 Form1;
+    MainWindow Form1;
     if (const QScreen* screen = Form1.screen())
         Form1.move(screen->availableGeometry().center() - Form1.frameGeometry().center());
     Form1.show();

@@ -1,9 +1,9 @@
 #include "GuiSupport.h"
 #include "TestSupport.h"
-#include "app/TForm1.h"
-#include "app/TWarning.h"
-#include "frequency/TForm11.h"
-#include "frequency/TForm12.h"
+#include "app/MainWindow.h"
+#include "app/WarningBox.h"
+#include "frequency/FrequencyPseudoColourDialog.h"
+#include "frequency/FrequencyFilterDialog.h"
 #include "platform/PictureBox.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
@@ -34,9 +34,9 @@ void ExpectSpin(const SpinEdit* edit, Limits expected, const char* step)
     EXPECT_EQ(edit->MaxValue(), expected.maximum) << step << " " << edit->objectName().toStdString();
 }
 
-TEST(TForm12, ControlsAndStartState)
+TEST(FrequencyFilterDialog, ControlsAndStartState)
 {
-    TForm12 form;
+    FrequencyFilterDialog form;
     auto* dd0 = Control<SpinEdit>(form, "dd0");
     auto* dd1 = Control<SpinEdit>(form, "dd1");
     auto* filter = Control<RadioGroup>(form, "filter");
@@ -82,9 +82,9 @@ TEST(TForm12, ControlsAndStartState)
     EXPECT_EQ(chain, order);
 }
 
-TEST(TForm12, CouplingSequenceThroughTheRealControls)
+TEST(FrequencyFilterDialog, CouplingSequenceThroughTheRealControls)
 {
-    TForm12 form;
+    FrequencyFilterDialog form;
     auto* dd0 = Control<SpinEdit>(form, "dd0");
     auto* dd1 = Control<SpinEdit>(form, "dd1");
     auto* caozuo = Control<RadioGroup>(form, "caozuo");
@@ -119,9 +119,9 @@ TEST(TForm12, CouplingSequenceThroughTheRealControls)
     EXPECT_EQ(params.operation, FilterOperation::Smooth);
 }
 
-TEST(TForm12, TypingD0LeavesD1AloneUntilCommitted)
+TEST(FrequencyFilterDialog, TypingD0LeavesD1AloneUntilCommitted)
 {
-    TForm12 form;
+    FrequencyFilterDialog form;
     auto* dd0 = Control<SpinEdit>(form, "dd0");
     auto* dd1 = Control<SpinEdit>(form, "dd1");
     TypeInto(dd1, "200");
@@ -134,9 +134,9 @@ TEST(TForm12, TypingD0LeavesD1AloneUntilCommitted)
     EXPECT_EQ(dd1->Value(), 251);
 }
 
-TEST(TForm12, UnlimitedCouplingStaysInsideTheIntRange)
+TEST(FrequencyFilterDialog, UnlimitedCouplingStaysInsideTheIntRange)
 {
-    TForm12 form;
+    FrequencyFilterDialog form;
     auto* dd0 = Control<SpinEdit>(form, "dd0");
     auto* dd1 = Control<SpinEdit>(form, "dd1");
     TypeInto(dd0, "2147483647");
@@ -144,9 +144,9 @@ TEST(TForm12, UnlimitedCouplingStaysInsideTheIntRange)
     EXPECT_EQ(dd1->Value(), 2147483647);
 }
 
-TEST(TForm11, ControlsAndStartState)
+TEST(FrequencyPseudoColourDialog, ControlsAndStartState)
 {
-    TForm11 form;
+    FrequencyPseudoColourDialog form;
     auto* RadioGroup1 = Control<RadioGroup>(form, "RadioGroup1");
     auto* RadioGroup2 = Control<RadioGroup>(form, "RadioGroup2");
     auto* RadioGroup3 = Control<RadioGroup>(form, "RadioGroup3");
@@ -190,7 +190,7 @@ protected:
     }
     std::vector<Complex> Spectrum(int c) const
     {
-        const Complex* data = const_cast<TForm1&>(form).Store().SpectrumBuf[c].Data();
+        const Complex* data = const_cast<MainWindow&>(form).Store().SpectrumBuf[c].Data();
         return {data, data + 256 * 256};
     }
     static bool Same(const std::vector<Complex>& a, const std::vector<Complex>& b)
@@ -198,7 +198,7 @@ protected:
         return std::memcmp(a.data(), b.data(), a.size() * sizeof(Complex)) == 0;
     }
 
-    TForm1 form;
+    MainWindow form;
     bool dialogShown = false;
 };
 
@@ -273,13 +273,13 @@ TEST_F(FrequencyButtons, TheDistanceChoiceRunsIsRecordedAndRemembered)
               "frequency-pseudo-colour red=low green=high blue=band distance=centred");
 
     // A later run of the workbench starts from the last choices, each dialog its own.
-    TForm12 filter;
-    TForm11 colours;
+    FrequencyFilterDialog filter;
+    FrequencyPseudoColourDialog colours;
     EXPECT_EQ(filter.params().distance, FilterDistance::Centred);
     EXPECT_EQ(colours.params().distance, FilterDistance::Centred);
     Control<RadioGroup>(filter, "distance")->Item(0)->click();
-    EXPECT_EQ(TForm12().params().distance, FilterDistance::Corner);
-    EXPECT_EQ(TForm11().params().distance, FilterDistance::Centred);
+    EXPECT_EQ(FrequencyFilterDialog().params().distance, FilterDistance::Corner);
+    EXPECT_EQ(FrequencyPseudoColourDialog().params().distance, FilterDistance::Centred);
 }
 
 } // namespace

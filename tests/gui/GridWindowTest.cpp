@@ -1,9 +1,9 @@
 #include "TestSupport.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "platform/StringGrid.h"
 #include "transforms/Transforms2D.h"
 #include "viewers/GridModel.h"
-#include "viewers/TForm9.h"
+#include "viewers/GridWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -20,14 +20,14 @@
 
 namespace {
 
-QString Cell(TForm9& form, const StringGrid* grid, int column, int row)
+QString Cell(GridWindow& form, const StringGrid* grid, int column, int row)
 {
     return form.ModelOf(grid)->CellText(column, row);
 }
 
-TEST(TForm9, PagesTabsAndGrids)
+TEST(GridWindow, PagesTabsAndGrids)
 {
-    TForm9 form;
+    GridWindow form;
     EXPECT_EQ(form.windowTitle(), "Form9");
     EXPECT_EQ(form.Label1->text(), "变换前的图像数据");
     EXPECT_EQ(form.Label1->pos(), QPoint(24, 8));
@@ -48,7 +48,7 @@ TEST(TForm9, PagesTabsAndGrids)
     EXPECT_EQ(form.StringGrid3->frameShape(), QFrame::NoFrame);
 }
 
-TEST(TForm9, SpatialListingOfAFourByFourPicture)
+TEST(GridWindow, SpatialListingOfAFourByFourPicture)
 {
     PictureStore store;
     store.AcceptOpenedPicture(
@@ -57,7 +57,7 @@ TEST(TForm9, SpatialListingOfAFourByFourPicture)
         for (int c = 0; c < 4; ++c)
             for (int k = 0; k < 3; ++k)
                 store.DstPixels(r, c, k) = -(1000 * k + 10 * r + c);
-    TForm9 form;
+    GridWindow form;
     form.FillSpatialGrids(store);
     const StringGrid* grids[] = {form.StringGridr, form.StringGridg, form.StringGridb,
                                  form.StringGrid1, form.StringGrid3, form.StringGrid2};
@@ -82,11 +82,11 @@ TEST(TForm9, SpatialListingOfAFourByFourPicture)
     EXPECT_EQ(form.ModelOf(form.StringGrid1)->data(form.ModelOf(form.StringGrid1)->index(2, 1)).toString(), "-21");
 }
 
-TEST(TForm9, FrequencyListingKeepsEarlierTextsBeyondTheBlock)
+TEST(GridWindow, FrequencyListingKeepsEarlierTextsBeyondTheBlock)
 {
     PictureStore store;
     store.AcceptOpenedPicture(PatternPicture(300, 300));
-    TForm9 form;
+    GridWindow form;
     for (int k = 0; k < 3; ++k)
         store.DstPixels(299, 299, k) = 4242;
     form.FillSpatialGrids(store);
@@ -112,14 +112,14 @@ TEST(TForm9, FrequencyListingKeepsEarlierTextsBeyondTheBlock)
     EXPECT_EQ(red->Layers(), 1);
 }
 
-TEST(TForm9, EveryEntryShowsWhole)
+TEST(GridWindow, EveryEntryShowsWhole)
 {
     PictureStore store;
     store.AcceptOpenedPicture(PatternPicture(300, 300));
     Fft2D(store);
     store.SpectrumBuf[0][1] = {-3383240.7, -1234567.2};
     store.SpectrumBuf[0][2] = {7.5, 9999999.1};
-    TForm9 form;
+    GridWindow form;
     form.FillFrequencyGrids(store);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -139,11 +139,11 @@ TEST(TForm9, EveryEntryShowsWhole)
     EXPECT_EQ(grid->columnWidth(0), 64);
 }
 
-TEST(TForm9, ModelsPassTheModelTester)
+TEST(GridWindow, ModelsPassTheModelTester)
 {
     PictureStore store;
     store.AcceptOpenedPicture(PatternPicture(7, 5));
-    TForm9 form;
+    GridWindow form;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
     for (const StringGrid* grid : {form.StringGridr, form.StringGrid1, form.StringGrid2})
         testers.push_back(std::make_unique<QAbstractItemModelTester>(
@@ -161,7 +161,7 @@ TEST(StringGrid, CopiesTheSelectedCellsAsTabSeparatedLines)
 {
     PictureStore store;
     store.AcceptOpenedPicture(MakePicture(3, 3, [](int x, int y) { return Bitmap::Rgb(x + 10 * y, 0, 0); }));
-    TForm9 form;
+    GridWindow form;
     form.FillSpatialGrids(store);
     StringGrid* grid = form.StringGridr;
     auto* model = form.ModelOf(grid);
@@ -187,7 +187,7 @@ TEST(StringGrid, CopiesTheSelectedCellsAsTabSeparatedLines)
 
 TEST(GridButtons, ShowTheWindowModallyAndKeepTheChosenTabs)
 {
-    TForm1 form;
+    MainWindow form;
     form.Store().AcceptOpenedPicture(PatternPicture(5, 4));
     bool shownModal = false;
     auto press = [&](const char* button, const std::function<void()>& inWindow) {

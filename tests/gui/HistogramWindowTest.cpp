@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "app/TForm1.h"
-#include "histogram/TForm8.h"
+#include "app/MainWindow.h"
+#include "histogram/HistogramWindow.h"
 #include "platform/DepthChartView.h"
 
 #include <QAction>
@@ -18,7 +18,7 @@
 
 namespace {
 
-QPushButton* Button(TForm1& form, const char* name) { return form.findChild<QPushButton*>(name); }
+QPushButton* Button(MainWindow& form, const char* name) { return form.findChild<QPushButton*>(name); }
 
 // The points of the series, in the order they were added.
 QList<QPointF> Points(const QLineSeries* series) { return series->points(); }
@@ -39,9 +39,9 @@ int PixelsOfHue(DepthChartView* view, int hue)
     return count;
 }
 
-TEST(TForm8, ChartsSeriesAndCheckBoxes)
+TEST(HistogramWindow, ChartsSeriesAndCheckBoxes)
 {
-    TForm8 form;
+    HistogramWindow form;
     EXPECT_EQ(form.windowTitle(), "Form8");
     EXPECT_EQ(form.Chart1->geometry(), QRect(8, 8, 521, 249));
     EXPECT_EQ(form.Chart2->geometry(), QRect(8, 264, 521, 249));
@@ -72,11 +72,11 @@ TEST(TForm8, ChartsSeriesAndCheckBoxes)
     EXPECT_FALSE(form.Chart2->View3D());
 }
 
-TEST(TForm8, FillsAppendAfterTheExistingPointsWithTheirPointColours)
+TEST(HistogramWindow, FillsAppendAfterTheExistingPointsWithTheirPointColours)
 {
     PictureStore store;
     store.AcceptOpenedPicture(MakePicture(20, 10, [](int x, int) { return Bitmap::Rgb(0, x < 5 ? 9 : 200, 255); }));
-    TForm8 form;
+    HistogramWindow form;
     form.FillOriginalHistogram(store);
     form.FillOriginalHistogram(store);
     ASSERT_EQ(form.redseries->count(), 512);
@@ -108,11 +108,11 @@ TEST(TForm8, FillsAppendAfterTheExistingPointsWithTheirPointColours)
     EXPECT_EQ(form.LineSeries1->count(), 0);
 }
 
-TEST(TForm8, CheckBoxesHideSeriesAndSwitchOnlyTheirOwnChart)
+TEST(HistogramWindow, CheckBoxesHideSeriesAndSwitchOnlyTheirOwnChart)
 {
     PictureStore store;
     store.AcceptOpenedPicture(PatternPicture(40, 30));
-    TForm8 form;
+    HistogramWindow form;
     form.resize(666, 542);
     form.FillOriginalHistogram(store);
     const QList<QPointF> before = Points(form.greenseries);
@@ -142,12 +142,12 @@ TEST(TForm8, CheckBoxesHideSeriesAndSwitchOnlyTheirOwnChart)
     EXPECT_EQ(form.Chart2->currentWidget(), form.Chart2->depthView);
 }
 
-TEST(TForm8, DepthViewDrawsEachVisibleSeriesInItsColour)
+TEST(HistogramWindow, DepthViewDrawsEachVisibleSeriesInItsColour)
 {
     PictureStore store;
     // Channels spread over many values, so every line rises well off the floor.
     store.AcceptOpenedPicture(MakePicture(64, 64, [](int x, int y) { return Bitmap::Rgb(x * 4, (x + y) * 2, y * 4); }));
-    TForm8 form;
+    HistogramWindow form;
     form.FillOriginalHistogram(store);
     form.CheckBox4->click();
     DepthChartView* view = form.Chart1->depthView;
@@ -163,11 +163,11 @@ TEST(TForm8, DepthViewDrawsEachVisibleSeriesInItsColour)
     }
 }
 
-TEST(TForm8, DepthViewKeepsTheTitleTheLegendAndTheChartsSize)
+TEST(HistogramWindow, DepthViewKeepsTheTitleTheLegendAndTheChartsSize)
 {
     PictureStore store;
     store.AcceptOpenedPicture(MakePicture(16, 16, [](int x, int y) { return Bitmap::Rgb(x * 16, y * 16, x * y); }));
-    TForm8 form;
+    HistogramWindow form;
     form.FillOriginalHistogram(store);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -207,7 +207,7 @@ TEST(TForm8, DepthViewKeepsTheTitleTheLegendAndTheChartsSize)
 
 TEST(HistogramButtons, FillTheOneModelessWindowAndEqualisationEnablesTheProcessedButton)
 {
-    TForm1 form;
+    MainWindow form;
     form.Store().AcceptOpenedPicture(PatternPicture(300, 200));
     QPushButton* processed = Button(form, "Bchulizft");
     EXPECT_FALSE(processed->isEnabled());
@@ -218,7 +218,7 @@ TEST(HistogramButtons, FillTheOneModelessWindowAndEqualisationEnablesTheProcesse
     EXPECT_EQ(form.Form8->redseries->count(), 256);
     Button(form, "Byuanshizft")->click();
     EXPECT_EQ(form.Form8->redseries->count(), 512);
-    EXPECT_EQ(form.findChildren<TForm8*>().size(), 1);
+    EXPECT_EQ(form.findChildren<HistogramWindow*>().size(), 1);
 
     Button(form, "Bzftjunyun")->click();
     EXPECT_TRUE(processed->isEnabled());
@@ -237,11 +237,11 @@ TEST(HistogramButtons, FillTheOneModelessWindowAndEqualisationEnablesTheProcesse
 
 // Both charts to the clipboard or a PNG file, from the buttons beside them;
 // one chart alone from its own menu.
-TEST(TForm8, CopiesAndSavesTheChartsAsPictures)
+TEST(HistogramWindow, CopiesAndSavesTheChartsAsPictures)
 {
     PictureStore store;
     store.AcceptOpenedPicture(PatternPicture(30, 20));
-    TForm8 form;
+    HistogramWindow form;
     form.FillOriginalHistogram(store);
     form.ShowWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -4,12 +4,12 @@
 #include "app/CommandMessages.h"
 #include "app/HistoryWindow.h"
 #include "app/Language.h"
-#include "app/TForm1.h"
-#include "app/TWarning.h"
+#include "app/MainWindow.h"
+#include "app/WarningBox.h"
 #include "commands/Script.h"
-#include "frequency/TForm12.h"
+#include "frequency/FrequencyFilterDialog.h"
 #include "platform/FittedButton.h"
-#include "point/TForm3.h"
+#include "point/LinearMapDialog.h"
 #include "viewers/FrequencyViewWindow.h"
 #include "viewers/MagnifierWindow.h"
 
@@ -150,7 +150,7 @@ TEST(Translations, TheFileHoldsExactlyTheTextsOfTheSources)
 
 // Every text a user reads in the windows, with the font and the place of
 // its control, one line per control.
-QStringList Snapshot(TForm1& form)
+QStringList Snapshot(MainWindow& form)
 {
     QStringList lines;
     QList<QWidget*> widgets{&form};
@@ -215,7 +215,7 @@ protected:
     }
     ~LanguageSwitch() override { RemoveTranslations(); }
 
-    TForm1 form;
+    MainWindow form;
 };
 
 TEST_F(LanguageSwitch, TheLanguageMenuComesBeforeHelpWithTwoExclusiveChoices)

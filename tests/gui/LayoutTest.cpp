@@ -6,25 +6,25 @@
 // their transfer panels closed and open.
 #include "app/HistoryWindow.h"
 #include "app/Language.h"
-#include "app/TForm1.h"
-#include "app/TForm2.h"
-#include "app/TWarning.h"
-#include "frequency/TForm11.h"
-#include "frequency/TForm12.h"
-#include "histogram/TForm8.h"
-#include "neighbourhood/TForm6.h"
-#include "neighbourhood/TForm7.h"
-#include "neighbourhood/Tchicunbianhuan.h"
+#include "app/MainWindow.h"
+#include "app/AboutDialog.h"
+#include "app/WarningBox.h"
+#include "frequency/FrequencyPseudoColourDialog.h"
+#include "frequency/FrequencyFilterDialog.h"
+#include "histogram/HistogramWindow.h"
+#include "neighbourhood/GradientDialog.h"
+#include "neighbourhood/LaplacianDialog.h"
+#include "neighbourhood/ResizeDialog.h"
 #include "platform/PictureBox.h"
 #include "platform/SpinEdit.h"
 #include "platform/WindowPlacement.h"
 #include "point/MappingIllustration.h"
-#include "point/TForm3.h"
-#include "point/TForm4.h"
+#include "point/LinearMapDialog.h"
+#include "point/NonlinearMapDialog.h"
 #include "platform/RadioGroup.h"
 #include "viewers/FrequencyViewWindow.h"
 #include "viewers/MagnifierWindow.h"
-#include "viewers/TForm9.h"
+#include "viewers/GridWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -252,7 +252,7 @@ protected:
         }
     }
 
-    TForm1 form;
+    MainWindow form;
     const Language startLanguage_ = CurrentLanguage();
 };
 

@@ -1,10 +1,10 @@
 #include "GuiSupport.h"
 #include "TestSupport.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "neighbourhood/ResizeIllustration.h"
-#include "neighbourhood/TForm6.h"
-#include "neighbourhood/TForm7.h"
-#include "neighbourhood/Tchicunbianhuan.h"
+#include "neighbourhood/GradientDialog.h"
+#include "neighbourhood/LaplacianDialog.h"
+#include "neighbourhood/ResizeDialog.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
 
@@ -45,9 +45,9 @@ QStringList Items(const RadioGroup* group)
     return items;
 }
 
-TEST(NeighbourhoodDialogs, TForm6Controls)
+TEST(NeighbourhoodDialogs, GradientDialogControls)
 {
-    TForm6 form;
+    GradientDialog form;
     auto* RadioGroup1 = Control<RadioGroup>(form, "RadioGroup1");
     auto* RadioGroup2 = Control<RadioGroup>(form, "RadioGroup2");
     auto* Button2 = Control<QPushButton>(form, "Button2");
@@ -89,10 +89,10 @@ TEST(NeighbourhoodDialogs, TForm6Controls)
     ExpectButton(Button1, "取消", {488, 232});
 }
 
-TEST(NeighbourhoodDialogs, TForm7AndResizeDialogControls)
+TEST(NeighbourhoodDialogs, LaplacianAndResizeDialogControls)
 {
     {
-        TForm7 form7;
+        LaplacianDialog form7;
         auto* Button2 = Control<QPushButton>(form7, "Button2");
         auto* RadioGroup1 = Control<RadioGroup>(form7, "RadioGroup1");
         auto* Button1 = Control<QPushButton>(form7, "Button1");
@@ -106,7 +106,7 @@ TEST(NeighbourhoodDialogs, TForm7AndResizeDialogControls)
         ExpectButton(Button1, "取消", {256, 152});
     }
 
-    Tchicunbianhuan resize;
+    ResizeDialog resize;
     auto* Label1 = Control<QLabel>(resize, "Label1");
     auto* Label2 = Control<QLabel>(resize, "Label2");
     auto* Button1 = Control<QPushButton>(resize, "Button1");
@@ -157,7 +157,7 @@ protected:
         form.findChild<QPushButton*>(button)->click();
     }
     int Shown(int x, int y) { return Bitmap::Red(form.Store().ResultPicture().Pixel(x, y)); }
-    TForm1 form;
+    MainWindow form;
 };
 
 TEST_F(NeighbourhoodButtons, ParameterlessButtonsRunAtOnce)

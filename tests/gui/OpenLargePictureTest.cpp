@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "core/AreaReduction.h"
 #include "core/BuiltinPictures.h"
 #include "io/BmpCodec.h"
@@ -36,7 +36,7 @@ protected:
 
     TemporaryFolder folder;
     const Bitmap wide = PatternPicture(2049, 3);
-    TForm1 form;
+    MainWindow form;
     QStringList messages;
     QStringList questions;
     bool reduce = true;
@@ -163,7 +163,7 @@ TEST(OpenLargePictureQuestion, ItsButtonsReduceOrCancel)
     TemporaryFolder folder;
     const Bitmap tall = PatternPicture(2, 1500);
     WriteBytes(folder.File("tall.bmp"), EncodeBmp24(tall));
-    TForm1 form;
+    MainWindow form;
     QStringList messages;
     form.ShowMessage = [&](const QString& text) { messages << text; };
     for (const char* button : {"cancel", "ReduceButton"}) {

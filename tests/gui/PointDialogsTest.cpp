@@ -1,12 +1,12 @@
 #include "GuiSupport.h"
 #include "TestSupport.h"
 #include "core/BuiltinPictures.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "platform/PictureBox.h"
 #include "platform/SpinEdit.h"
 #include "point/MappingIllustration.h"
-#include "point/TForm3.h"
-#include "point/TForm4.h"
+#include "point/LinearMapDialog.h"
+#include "point/NonlinearMapDialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,9 +22,9 @@
 
 namespace {
 
-TEST(TForm3, ControlsAndCoupling)
+TEST(LinearMapDialog, ControlsAndCoupling)
 {
-    TForm3 form;
+    LinearMapDialog form;
     auto* Label1 = Control<QLabel>(form, "Label1");
     auto* Label4 = Control<QLabel>(form, "Label4");
     auto* Button1 = Control<QPushButton>(form, "Button1");
@@ -66,9 +66,9 @@ TEST(TForm3, ControlsAndCoupling)
     EXPECT_EQ(params.b, 20);
 }
 
-TEST(TForm3, CouplingWaitsForTheCommittedValue)
+TEST(LinearMapDialog, CouplingWaitsForTheCommittedValue)
 {
-    TForm3 form;
+    LinearMapDialog form;
     auto* Button1 = Control<QPushButton>(form, "Button1");
     auto* a = Control<SpinEdit>(form, "a");
     auto* b = Control<SpinEdit>(form, "b");
@@ -103,9 +103,9 @@ TEST(TForm3, CouplingWaitsForTheCommittedValue)
     EXPECT_EQ(form.params().b, 99) << "confirming commits";
 }
 
-TEST(TForm4, ControlsAndStartState)
+TEST(NonlinearMapDialog, ControlsAndStartState)
 {
-    TForm4 form;
+    NonlinearMapDialog form;
     auto* Button1 = Control<QPushButton>(form, "Button1");
     auto* Label5 = Control<QLabel>(form, "Label5");
     auto* a = Control<SpinEdit>(form, "a");
@@ -171,7 +171,7 @@ protected:
         QTimer::singleShot(0, &form, [inDialog] { ActInDialog(inDialog); });
         form.findChild<QPushButton*>(button)->click();
     }
-    TForm1 form;
+    MainWindow form;
 };
 
 TEST_F(PointButtons, DesaturateAndPseudoColourRunAtOnce)

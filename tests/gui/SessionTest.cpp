@@ -4,8 +4,8 @@
 #include "GuiSupport.h"
 #include "TestSupport.h"
 #include "app/HistoryWindow.h"
-#include "app/TForm1.h"
-#include "app/TWarning.h"
+#include "app/MainWindow.h"
+#include "app/WarningBox.h"
 #include "batch/BatchRunner.h"
 #include "commands/SessionRecord.h"
 #include "io/BmpCodec.h"
@@ -103,7 +103,7 @@ protected:
     }
 
     TemporaryFolder folder;
-    TForm1 form;
+    MainWindow form;
 };
 
 TEST_F(Session, TheSessionFileReplaysToTheSameStore)
@@ -444,7 +444,7 @@ TEST(SessionFolder, AnUnwritableFolderIsSaidOnceAndTheWorkbenchGoesOn)
     WriteBytes(folder.File("not-a-folder"), {1});
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder.File("not-a-folder")));
-    TForm1 form;
+    MainWindow form;
     qputenv("XDG_DATA_HOME", saved);
     form.ShowMessage = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
     EXPECT_FALSE(form.Record().Problem().empty());

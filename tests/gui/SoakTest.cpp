@@ -5,8 +5,8 @@
 #include "TestSupport.h"
 #include "io/BmpCodec.h"
 #include "app/ParameterDialog.h"
-#include "app/TForm1.h"
-#include "app/TWarning.h"
+#include "app/MainWindow.h"
+#include "app/WarningBox.h"
 #include "platform/RadioGroup.h"
 #include "platform/SpinEdit.h"
 
@@ -66,7 +66,7 @@ public:
                 button->click();
             ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "press " << i << " of " << name;
             ASSERT_EQ(QApplication::topLevelWidgets().size(), windows) << "press " << i << " of " << name;
-            ASSERT_EQ(form_.findChildren<TWarning*>().size(), 1);
+            ASSERT_EQ(form_.findChildren<WarningBox*>().size(), 1);
         }
         EXPECT_GT(answered_, 0);
     }
@@ -109,7 +109,7 @@ private:
 
     std::mt19937 random_;
     TemporaryFolder folder_;
-    TForm1 form_;
+    MainWindow form_;
     QTimer answer_;
     QMetaObject::Connection connect_;
     int messages_ = 0;

@@ -1,11 +1,11 @@
 // The transfer-function panel beside the frequency-filter and pseudo-colour
 // dialogs, read back from its chart and its picture.
 #include "GuiSupport.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "core/PictureStore.h"
 #include "frequency/FrequencyPseudoColour.h"
-#include "frequency/TForm11.h"
-#include "frequency/TForm12.h"
+#include "frequency/FrequencyPseudoColourDialog.h"
+#include "frequency/FrequencyFilterDialog.h"
 #include "frequency/TransferPanel.h"
 #include "frequency/TransferView.h"
 #include "platform/RadioGroup.h"
@@ -67,8 +67,8 @@ TEST(TransferPanel, GoesBesideTheControlsWhereThereIsRoomElseBelow)
 // gives; the controls stay where they are and the dialog on the screen.
 TEST(TransferPanel, ClosedByDefaultTheToggleOpensItWhereItFitsAndRestoresTheDescribedSize)
 {
-    TForm11 form11;
-    TForm12 form12;
+    FrequencyPseudoColourDialog form11;
+    FrequencyFilterDialog form12;
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
         ParameterDialog* dialog;
@@ -120,7 +120,7 @@ TEST(TransferPanel, ClosedByDefaultTheToggleOpensItWhereItFitsAndRestoresTheDesc
 // The panel lays out its chart, picture and notes for any size from its smallest.
 TEST(TransferPanel, LaysItselfOutForTheSizeItIsGiven)
 {
-    TForm11 form;
+    FrequencyPseudoColourDialog form;
     auto* panel = Control<TransferPanel>(form, "TransferPanel");
     Control<QPushButton>(form, "TransferButton")->click();
     form.show();
@@ -143,7 +143,7 @@ TEST(TransferPanel, LaysItselfOutForTheSizeItIsGiven)
 // describe: every point of the curve is the filter's own factor at its D, the
 // curve spans 0 .. the largest D, the markers stand at D0 (and D1 for the
 // trapezoid) and the picture is the filter's transfer picture.
-void ExpectPanelShowsTheFilter(TForm12& form, const TransformBlock& block, const char* step)
+void ExpectPanelShowsTheFilter(FrequencyFilterDialog& form, const TransformBlock& block, const char* step)
 {
     Settle();
     const FrequencyFilterParams params = form.params();
@@ -179,7 +179,7 @@ void ExpectPanelShowsTheFilter(TForm12& form, const TransformBlock& block, const
 
 TEST(TransferPanel, FilterPanelFollowsEveryControl)
 {
-    TForm12 form;
+    FrequencyFilterDialog form;
     const TransformBlock block = TransformBlockOf(64, 32);
     form.SetBlock(block);
     auto* dd0 = Control<SpinEdit>(form, "dd0");
@@ -236,7 +236,7 @@ TEST(TransferPanel, FilterPanelFollowsEveryControl)
 
 TEST(TransferPanel, IdealCurveShowsItsStep)
 {
-    TForm12 form;
+    FrequencyFilterDialog form;
     form.SetBlock(TransformBlockOf(32, 32));
     TypeInto(Control<SpinEdit>(form, "dd0"), "10");
     Control<QPushButton>(form, "TransferButton")->click();
@@ -251,7 +251,7 @@ TEST(TransferPanel, IdealCurveShowsItsStep)
 // `part`, against the dialog's picture and curves.
 TEST(TransferPanel, PseudoColourPanelShowsTheMasksTheOperationApplies)
 {
-    TForm11 form;
+    FrequencyPseudoColourDialog form;
     auto* panel = Control<TransferPanel>(form, "TransferPanel");
     Control<RadioGroup>(form, "RadioGroup1")->Item(2)->click(); // red high-pass
     Control<RadioGroup>(form, "RadioGroup3")->Item(0)->click(); // blue low-pass
@@ -308,7 +308,7 @@ TEST(TransferPanel, PseudoColourPanelShowsTheMasksTheOperationApplies)
 
 TEST(TransferPanel, MainWindowGivesTheDialogsItsBlock)
 {
-    TForm1 form;
+    MainWindow form;
     form.ShowMessage = [](const QString&) {};
     form.Store().AcceptOpenedPicture(Bitmap(200, 70));
     for (ParameterDialog* dialog : {static_cast<ParameterDialog*>(form.Form12), static_cast<ParameterDialog*>(form.Form11)}) {

@@ -2,7 +2,7 @@
 // following the store, its readout and saving, the tooltips' pixel through
 // the boxes' stretching, and the magnifier.
 #include "TestSupport.h"
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "frequency/FrequencyFilter.h"
 #include "io/BmpCodec.h"
 #include "platform/PictureBox.h"
@@ -43,7 +43,7 @@ protected:
     }
 
     TemporaryFolder folder;
-    TForm1 form;
+    MainWindow form;
     QStringList messages;
 };
 

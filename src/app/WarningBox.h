@@ -7,10 +7,10 @@ class QPushButton;
 
 // The modeless window that asks for the forward transform first. There is
 // one, kept for the whole run; showing it again brings it to the front.
-class TWarning : public QWidget {
+class WarningBox : public QWidget {
     Q_OBJECT
 public:
-    explicit TWarning(QWidget* parent = nullptr);
+    explicit WarningBox(QWidget* parent = nullptr);
 
     void ShowWarning();
 

@@ -52,10 +52,10 @@ private:
 // The histogram window: the opened picture's distribution above, the
 // processed picture's below, one line per channel. Modeless; points
 // accumulate while the program runs.
-class TForm8 : public QWidget {
+class HistogramWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm8(QWidget* parent = nullptr);
+    explicit HistogramWindow(QWidget* parent = nullptr);
 
     void FillOriginalHistogram(const PictureStore& store);
     void FillProcessedHistogram(const PictureStore& store);

@@ -1,4 +1,4 @@
-#include "frequency/TForm12.h"
+#include "frequency/FrequencyFilterDialog.h"
 
 #include "frequency/TransferPanel.h"
 #include "frequency/TransferView.h"
@@ -36,7 +36,7 @@ SpinEdit* MakeUnlimitedSpinEdit(QWidget* parent, const char* name, int left, int
 }
 } // namespace
 
-TForm12::TForm12(QWidget* parent) : ParameterDialog(parent)
+FrequencyFilterDialog::FrequencyFilterDialog(QWidget* parent) : ParameterDialog(parent)
 {
     SetUpForm(*this, "Form12", QString());
     const QSize described(485, 274);
@@ -74,19 +74,19 @@ TForm12::TForm12(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(Button2, distance);
     setTabOrder(distance, transferButton);
 
-    connect(dd0, &SpinEdit::Committed, this, &TForm12::dd0Change);
-    connect(dd1, &SpinEdit::Committed, this, &TForm12::dd1Change);
-    connect(caozuo, &RadioGroup::Clicked, this, &TForm12::caozuoClick);
+    connect(dd0, &SpinEdit::Committed, this, &FrequencyFilterDialog::dd0Change);
+    connect(dd1, &SpinEdit::Committed, this, &FrequencyFilterDialog::dd1Change);
+    connect(caozuo, &RadioGroup::Clicked, this, &FrequencyFilterDialog::caozuoClick);
     // After the coupling handlers, so the panel sees the values they leave.
     for (SpinEdit* edit : {dd0, dd1, n})
-        connect(edit, &SpinEdit::Committed, this, &TForm12::ScheduleTransfer);
+        connect(edit, &SpinEdit::Committed, this, &FrequencyFilterDialog::ScheduleTransfer);
     for (RadioGroup* group : {filter, caozuo, distance})
-        connect(group, &RadioGroup::Clicked, this, &TForm12::ScheduleTransfer);
-    connect(transferButton, &QPushButton::toggled, this, &TForm12::ScheduleTransfer);
+        connect(group, &RadioGroup::Clicked, this, &FrequencyFilterDialog::ScheduleTransfer);
+    connect(transferButton, &QPushButton::toggled, this, &FrequencyFilterDialog::ScheduleTransfer);
     FormCreate();
 }
 
-void TForm12::Retranslate()
+void FrequencyFilterDialog::Retranslate()
 {
     setWindowTitle(tr("Form12"));
     // The filters' names are the same in every language.
@@ -101,7 +101,7 @@ void TForm12::Retranslate()
     transferButton->setText(TransferPanel::tr("显示传递函数"));
 }
 
-FrequencyFilterParams TForm12::params() const
+FrequencyFilterParams FrequencyFilterDialog::params() const
 {
     FrequencyFilterParams params;
     params.kind = static_cast<FilterKind>(std::max(filter->ItemIndex(), 0));
@@ -113,20 +113,20 @@ FrequencyFilterParams TForm12::params() const
     return params;
 }
 
-void TForm12::SetBlock(const TransformBlock& block)
+void FrequencyFilterDialog::SetBlock(const TransformBlock& block)
 {
     block_ = block;
     ScheduleTransfer();
 }
 
-std::optional<TransferShown<FrequencyFilterParams>> TForm12::TransferWanted() const
+std::optional<TransferShown<FrequencyFilterParams>> FrequencyFilterDialog::TransferWanted() const
 {
     if (!transferButton->isChecked())
         return std::nullopt;
     return TransferShown<FrequencyFilterParams>{params(), block_.w, block_.h};
 }
 
-void TForm12::ShowTransfer(const TransferShown<FrequencyFilterParams>& now)
+void FrequencyFilterDialog::ShowTransfer(const TransferShown<FrequencyFilterParams>& now)
 {
     const FrequencyFilterParams& p = now.params;
     const double largest = LargestDistance(now.w, now.h, p.distance);
@@ -137,11 +137,11 @@ void TForm12::ShowTransfer(const TransferShown<FrequencyFilterParams>& now)
     transfer->Show({curve}, largest, {static_cast<double>(p.d0), d1}, TransferPicture(p, now.w, now.h));
 }
 
-bool TForm12::Smoothing() const { return caozuo->ItemIndex() == 0; }
+bool FrequencyFilterDialog::Smoothing() const { return caozuo->ItemIndex() == 0; }
 
-void TForm12::FormCreate() { dd1->SetValue(1); }
+void FrequencyFilterDialog::FormCreate() { dd1->SetValue(1); }
 
-void TForm12::dd0Change()
+void FrequencyFilterDialog::dd0Change()
 {
     const int d0 = dd0->Value();
     const int d1 = dd1->Value();
@@ -153,7 +153,7 @@ void TForm12::dd0Change()
     }
 }
 
-void TForm12::dd1Change()
+void FrequencyFilterDialog::dd1Change()
 {
     const int d0 = dd0->Value();
     const int d1 = dd1->Value();
@@ -165,7 +165,7 @@ void TForm12::dd1Change()
     }
 }
 
-void TForm12::caozuoClick()
+void FrequencyFilterDialog::caozuoClick()
 {
     // Each value is set before its spin edit gets the new limits.
     if (Smoothing()) {

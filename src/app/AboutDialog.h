@@ -5,10 +5,10 @@
 class QLabel;
 
 // The About window: the program's title and version and two credit lines.
-class TForm2 : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     QLabel* Label1;
     QLabel* Label3;

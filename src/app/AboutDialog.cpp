@@ -1,4 +1,4 @@
-#include "app/TForm2.h"
+#include "app/AboutDialog.h"
 
 #include "platform/WindowPlacement.h"
 
@@ -26,7 +26,7 @@ void SetLabel(QLabel* label, const QString& text, int width, int height)
 }
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent)
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName("Form2");
     Label1 = MakeLabel(this, "Label1", 88, 24);
@@ -36,7 +36,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
     PlaceWhenShown(*this);
 }
 
-void TForm2::Retranslate()
+void AboutDialog::Retranslate()
 {
     setWindowTitle(tr("Form2"));
     SetLabel(Label1, tr("DIP Workbench %1").arg(QStringLiteral(DIPWB_VERSION)), 268, 32);
@@ -48,7 +48,7 @@ void TForm2::Retranslate()
     setFixedSize(right, 202);
 }
 
-void TForm2::changeEvent(QEvent* event)
+void AboutDialog::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         Retranslate();

@@ -3,12 +3,12 @@
 #include "io/BmpCodec.h"
 #include "core/BuiltinPictures.h"
 #include "core/MemoryUse.h"
-#include "app/TForm1.h"
-#include "app/TForm2.h"
-#include "app/TWarning.h"
+#include "app/MainWindow.h"
+#include "app/AboutDialog.h"
+#include "app/WarningBox.h"
 #include "platform/FittedButton.h"
 #include "platform/PictureBox.h"
-#include "point/TForm4.h"
+#include "point/NonlinearMapDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,19 +46,32 @@ struct ButtonRow {
 };
 
 const ButtonRow Buttons[] = {
-    {"Bopenbmp", 216, 0, 0, "打开bmp图像"},        {"Bsavebmp", 216, 24, 2, "保存"},
-    {"Bfft", 216, 56, 6, "FFT"},                   {"Bifft", 216, 88, 7, "IFFT"},
-    {"Bdct", 216, 120, 8, "DCT"},                  {"Bidct", 216, 152, 9, "IDCT"},
-    {"Bwalh", 216, 184, 10, "WALh"},               {"Biwalh", 216, 216, 11, "IWALh"},
-    {"Bquse", 216, 248, 18, "去色"},               {"Bweisecai", 216, 280, 19, "灰度级彩色变换"},
-    {"Bpinyuweise", 216, 312, 22, "频域伪色彩"},   {"Bkuosan", 216, 344, 4, "扩散"},
-    {"Bchicun", 216, 376, 15, "尺寸变换"},         {"Button2", 304, 0, 25, "频域数据"},
-    {"Button1", 304, 24, 24, "空间域数据"},        {"Bhuiduxianxin", 304, 56, 13, "灰度线性变换"},
-    {"Bhuidufeixian", 304, 88, 14, "灰度非线性"},  {"Bzftjunyun", 304, 120, 12, "直方图均匀化"},
-    {"Byuanshizft", 304, 152, 20, "原始直方图"},   {"Bchulizft", 304, 184, 21, "处理后直方图"},
-    {"Brouhua", 304, 216, 5, "平滑"},              {"Bruihua", 304, 248, 1, "锐化处理"},
-    {"Bruihua2", 304, 280, 16, "锐化2"},           {"Blapu", 304, 312, 17, "拉普拉斯预算"},
-    {"Bfudiao", 304, 344, 3, "浮雕"},              {"Bpinlvrouhua", 304, 376, 23, "频率法平滑锐化"},
+    {"Bopenbmp", 216, 0, 0, "打开bmp图像"},
+    {"Bsavebmp", 216, 24, 2, "保存"},
+    {"Bfft", 216, 56, 6, "FFT"},
+    {"Bifft", 216, 88, 7, "IFFT"},
+    {"Bdct", 216, 120, 8, "DCT"},
+    {"Bidct", 216, 152, 9, "IDCT"},
+    {"Bwalh", 216, 184, 10, "WALh"},
+    {"Biwalh", 216, 216, 11, "IWALh"},
+    {"Bquse", 216, 248, 18, "去色"},
+    {"Bweisecai", 216, 280, 19, "灰度级彩色变换"},
+    {"Bpinyuweise", 216, 312, 22, "频域伪色彩"},
+    {"Bkuosan", 216, 344, 4, "扩散"},
+    {"Bchicun", 216, 376, 15, "尺寸变换"},
+    {"Button2", 304, 0, 25, "频域数据"},
+    {"Button1", 304, 24, 24, "空间域数据"},
+    {"Bhuiduxianxin", 304, 56, 13, "灰度线性变换"},
+    {"Bhuidufeixian", 304, 88, 14, "灰度非线性"},
+    {"Bzftjunyun", 304, 120, 12, "直方图均匀化"},
+    {"Byuanshizft", 304, 152, 20, "原始直方图"},
+    {"Bchulizft", 304, 184, 21, "处理后直方图"},
+    {"Brouhua", 304, 216, 5, "平滑"},
+    {"Bruihua", 304, 248, 1, "锐化处理"},
+    {"Bruihua2", 304, 280, 16, "锐化2"},
+    {"Blapu", 304, 312, 17, "拉普拉斯预算"},
+    {"Bfudiao", 304, 344, 3, "浮雕"},
+    {"Bpinlvrouhua", 304, 376, 23, "频率法平滑锐化"},
 };
 
 QImage ImageOf(const Bitmap& picture)
@@ -73,9 +86,9 @@ struct FreshSettings {
     FreshSettings() { QSettings().clear(); }
 };
 
-class MainWindow : public testing::Test, FreshSettings {
+class MainWindowTest : public testing::Test, FreshSettings {
 protected:
-    MainWindow()
+    MainWindowTest()
     {
         form.ShowMessage = [this](const QString& text) { messages << text; };
         form.ChooseOpenPath = [this] { return openPath; };
@@ -85,14 +98,14 @@ protected:
     }
     QPushButton* Button(const char* name) { return form.findChild<QPushButton*>(name); }
 
-    TForm1 form;
+    MainWindow form;
     QStringList messages;
     QString openPath;
     QString savePath;
     TemporaryFolder folder;
 };
 
-TEST_F(MainWindow, ButtonsHaveTheirCaptionsPlacesAndTabOrder)
+TEST_F(MainWindowTest, ButtonsHaveTheirCaptionsPlacesAndTabOrder)
 {
     EXPECT_EQ(form.windowTitle(), "Form1");
     EXPECT_EQ(form.centralWidget()->size(), QSize(382, 404));
@@ -139,7 +152,7 @@ QStringList ItemsOf(const QMenu* menu)
     return items;
 }
 
-TEST_F(MainWindow, MenusComeInTheUsualOrderWithTheirShortcuts)
+TEST_F(MainWindowTest, MenusComeInTheUsualOrderWithTheirShortcuts)
 {
     QStringList top;
     for (QAction* action : form.menuBar()->actions())
@@ -154,7 +167,7 @@ TEST_F(MainWindow, MenusComeInTheUsualOrderWithTheirShortcuts)
                                                "结果作为原图 Ctrl+R", "历史"}));
 }
 
-TEST_F(MainWindow, GatedButtonsShowTheOneWarningWindow)
+TEST_F(MainWindowTest, GatedButtonsShowTheOneWarningWindow)
 {
     form.show();
     for (const char* name : {"Bifft", "Bidct", "Biwalh", "Bpinyuweise", "Bpinlvrouhua"}) {
@@ -163,7 +176,7 @@ TEST_F(MainWindow, GatedButtonsShowTheOneWarningWindow)
         EXPECT_TRUE(form.Warning->isVisible()) << name;
     }
     Button("Bifft")->click();
-    EXPECT_EQ(form.findChildren<TWarning*>().size(), 1) << "shown again, not opened twice";
+    EXPECT_EQ(form.findChildren<WarningBox*>().size(), 1) << "shown again, not opened twice";
     EXPECT_EQ(form.Warning->windowTitle(), "Warning");
     EXPECT_EQ(form.Warning->Label1->text(), "请先进行频域变换！");
     EXPECT_FALSE(form.Warning->isModal());
@@ -174,7 +187,7 @@ TEST_F(MainWindow, GatedButtonsShowTheOneWarningWindow)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(MainWindow, TransformButtonsSetTheirFlagsAndOpenTheirGates)
+TEST_F(MainWindowTest, TransformButtonsSetTheirFlagsAndOpenTheirGates)
 {
     form.show();
     const PictureStore& store = form.Store();
@@ -204,7 +217,7 @@ TEST_F(MainWindow, TransformButtonsSetTheirFlagsAndOpenTheirGates)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(MainWindow, OpenShowsTheNewPictureOrSaysWhyNot)
+TEST_F(MainWindowTest, OpenShowsTheNewPictureOrSaysWhyNot)
 {
     const Bitmap picture = PatternPicture(40, 30);
     WriteBytes(folder.File("good.bmp"), EncodeBmp24(picture));
@@ -242,7 +255,7 @@ TEST_F(MainWindow, OpenShowsTheNewPictureOrSaysWhyNot)
     EXPECT_EQ(messages.size(), 0);
 }
 
-TEST_F(MainWindow, FileFaultsSayWhyAndChangeNothing)
+TEST_F(MainWindowTest, FileFaultsSayWhyAndChangeNothing)
 {
     const std::string fifo = folder.File("pipe.bmp");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -286,7 +299,7 @@ TEST_F(MainWindow, FileFaultsSayWhyAndChangeNothing)
 
 // A picture file whose bytes cannot be held under a limit of the address
 // space: the open says so in the interface's language and changes nothing.
-TEST_F(MainWindow, AnOpenWithoutMemorySaysSoAndChangesNothing)
+TEST_F(MainWindowTest, AnOpenWithoutMemorySaysSoAndChangesNothing)
 {
 #ifdef DIPWB_SANITIZED
     GTEST_SKIP() << "the sanitizers reserve more address space than any limit here";
@@ -310,7 +323,7 @@ TEST_F(MainWindow, AnOpenWithoutMemorySaysSoAndChangesNothing)
     EXPECT_FALSE(form.Undo().CanUndo());
 }
 
-TEST_F(MainWindow, SaveButtonAndMenuWriteTheLowerBox)
+TEST_F(MainWindowTest, SaveButtonAndMenuWriteTheLowerBox)
 {
     savePath = QString::fromStdString(folder.File("by-button"));
     Button("Bsavebmp")->click();
@@ -327,7 +340,7 @@ TEST_F(MainWindow, SaveButtonAndMenuWriteTheLowerBox)
     EXPECT_EQ(ReadBytes(folder.File("missing/x.bmp")), ReadBytes(folder.File("by-button.bmp")));
 }
 
-TEST_F(MainWindow, DroppingAPictureOpensIt)
+TEST_F(MainWindowTest, DroppingAPictureOpensIt)
 {
     const Bitmap picture = PatternPicture(5, 6);
     WriteBytes(folder.File("dropped.bmp"), EncodeBmp24(picture));
@@ -342,7 +355,7 @@ TEST_F(MainWindow, DroppingAPictureOpensIt)
     EXPECT_EQ(form.Store().SourcePicture(), picture);
 }
 
-TEST_F(MainWindow, AboutWindowIsModal)
+TEST_F(MainWindowTest, AboutWindowIsModal)
 {
     bool seen = false;
     QTimer::singleShot(0, &form, [&] {
@@ -357,7 +370,7 @@ TEST_F(MainWindow, AboutWindowIsModal)
 
 // The nonlinear map with its starting values changes nothing: the press says
 // so, is no step of the undo history and no line of the session record.
-TEST_F(MainWindow, APressThatChangesNothingSaysSoAndIsNoStep)
+TEST_F(MainWindowTest, APressThatChangesNothingSaysSoAndIsNoStep)
 {
     Button("Brouhua")->click();
     const Bitmap smoothed = form.Store().ResultPicture();
@@ -372,7 +385,7 @@ TEST_F(MainWindow, APressThatChangesNothingSaysSoAndIsNoStep)
     EXPECT_EQ(form.Store().ResultPicture(), BuiltinResultPicture()) << "the undo takes back the smoothing";
 }
 
-TEST_F(MainWindow, TheTitleNamesTheOpenedFileAndFollowsUndo)
+TEST_F(MainWindowTest, TheTitleNamesTheOpenedFileAndFollowsUndo)
 {
     for (const char* name : {"a.bmp", "b.bmp"})
         WriteBytes(folder.File(name), EncodeBmp24(PatternPicture(6, 4)));
@@ -396,7 +409,7 @@ TEST_F(MainWindow, TheTitleNamesTheOpenedFileAndFollowsUndo)
     }
 }
 
-TEST_F(MainWindow, RecentFilesListTheOpensNewestFirstAndAreRemembered)
+TEST_F(MainWindowTest, RecentFilesListTheOpensNewestFirstAndAreRemembered)
 {
     const std::vector<std::string> names{"a.bmp", "b.bmp", "c&d.bmp", "script.bmp"};
     for (const std::string& name : names)
@@ -415,7 +428,7 @@ TEST_F(MainWindow, RecentFilesListTheOpensNewestFirstAndAreRemembered)
     WriteBytes(folder.File("s.dipwb"), std::vector<std::uint8_t>(script.begin(), script.end()));
     form.RunScriptFile(QString::fromStdString(folder.File("s.dipwb")));
     messages.clear();
-    EXPECT_EQ(TForm1::RecentFiles(), (QStringList{a, cd, b})) << "no failed open, no script's open";
+    EXPECT_EQ(MainWindow::RecentFiles(), (QStringList{a, cd, b})) << "no failed open, no script's open";
     QStringList items;
     for (QAction* action : form.RECENT->actions())
         items << (action->isSeparator() ? "-" : action->text());
@@ -425,30 +438,30 @@ TEST_F(MainWindow, RecentFilesListTheOpensNewestFirstAndAreRemembered)
     // Remembered: the next window lists the same; a file gone since leaves
     // the list with a message, and the picture stays.
     std::filesystem::remove(folder.File("b.bmp"));
-    TForm1 next;
+    MainWindow next;
     next.ShowMessage = [this](const QString& text) { messages << text; };
     ASSERT_EQ(next.RECENT->actions().size(), 5);
     next.RECENT->actions()[2]->trigger();
     EXPECT_EQ(messages, QStringList{"“" + b + "”已不存在，已从最近打开的文件中移除。"});
-    EXPECT_EQ(TForm1::RecentFiles(), (QStringList{a, cd}));
+    EXPECT_EQ(MainWindow::RecentFiles(), (QStringList{a, cd}));
     EXPECT_EQ(next.Store().Width(), 256);
     next.RECENT->actions()[1]->trigger();
     EXPECT_EQ(next.Store().SourcePicture(), PatternPicture(3, 2));
-    EXPECT_EQ(TForm1::RecentFiles(), (QStringList{cd, a}));
+    EXPECT_EQ(MainWindow::RecentFiles(), (QStringList{cd, a}));
 
-    for (int k = 0; k < TForm1::MaxRecentFiles + 2; ++k) {
+    for (int k = 0; k < MainWindow::MaxRecentFiles + 2; ++k) {
         const std::string name = folder.File("many" + std::to_string(k) + ".bmp");
         WriteBytes(name, EncodeBmp24(PatternPicture(1, 1)));
         next.OpenPictureFile(QString::fromStdString(name));
     }
-    EXPECT_EQ(TForm1::RecentFiles().size(), TForm1::MaxRecentFiles);
-    EXPECT_TRUE(TForm1::RecentFiles().front().endsWith("many11.bmp"));
+    EXPECT_EQ(MainWindow::RecentFiles().size(), MainWindow::MaxRecentFiles);
+    EXPECT_TRUE(MainWindow::RecentFiles().front().endsWith("many11.bmp"));
     next.CLEARRECENT->trigger();
-    EXPECT_TRUE(TForm1::RecentFiles().isEmpty());
+    EXPECT_TRUE(MainWindow::RecentFiles().isEmpty());
     EXPECT_FALSE(next.RECENT->isEnabled());
 }
 
-TEST_F(MainWindow, CtrlCCopiesTheResultPicture)
+TEST_F(MainWindowTest, CtrlCCopiesTheResultPicture)
 {
     form.show();
     form.activateWindow();
@@ -473,10 +486,10 @@ TEST_F(MainWindow, CtrlCCopiesTheResultPicture)
 
 // The real file dialogs: every picture kind offered first, the folder of the
 // last file chosen, and a save whose suffix follows the kind chosen.
-TEST_F(MainWindow, FileDialogsRememberTheFolderAndOfferEveryKind)
+TEST_F(MainWindowTest, FileDialogsRememberTheFolderAndOfferEveryKind)
 {
     WriteBytes(folder.File("a.bmp"), EncodeBmp24(PatternPicture(5, 5)));
-    TForm1 fresh;
+    MainWindow fresh;
     fresh.ShowMessage = [this](const QString& text) { messages << text; };
     const QString here = QString::fromStdString(folder.Path());
     auto inDialog = [&](const std::function<void(QFileDialog&)>& act) {

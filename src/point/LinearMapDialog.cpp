@@ -1,4 +1,4 @@
-#include "point/TForm3.h"
+#include "point/LinearMapDialog.h"
 
 #include "platform/DialogParts.h"
 #include "platform/FormSetup.h"
@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-TForm3::TForm3(QWidget* parent) : ParameterDialog(parent)
+LinearMapDialog::LinearMapDialog(QWidget* parent) : ParameterDialog(parent)
 {
     SetUpForm(*this, "Form3", QString());
     setFixedSize(466, 214);
@@ -36,11 +36,11 @@ TForm3::TForm3(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(b, c);
     setTabOrder(c, d);
     setTabOrder(d, Button2);
-    connect(a, &SpinEdit::Committed, this, &TForm3::aChange);
-    connect(b, &SpinEdit::Committed, this, &TForm3::bChange);
+    connect(a, &SpinEdit::Committed, this, &LinearMapDialog::aChange);
+    connect(b, &SpinEdit::Committed, this, &LinearMapDialog::bChange);
 }
 
-void TForm3::Retranslate()
+void LinearMapDialog::Retranslate()
 {
     setWindowTitle(tr("线性变换"));
     SetLabelText(Label1, tr("参数a:"));
@@ -52,15 +52,15 @@ void TForm3::Retranslate()
     Button2->setText(tr("取消"));
 }
 
-LinearGrayParams TForm3::params() const { return {a->Value(), b->Value(), c->Value(), d->Value()}; }
+LinearGrayParams LinearMapDialog::params() const { return {a->Value(), b->Value(), c->Value(), d->Value()}; }
 
-void TForm3::aChange()
+void LinearMapDialog::aChange()
 {
     if (b->Value() < a->Value())
         b->SetValue(a->Value());
 }
 
-void TForm3::bChange()
+void LinearMapDialog::bChange()
 {
     if (b->Value() < a->Value())
         a->SetValue(b->Value());

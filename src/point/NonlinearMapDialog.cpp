@@ -1,4 +1,4 @@
-#include "point/TForm4.h"
+#include "point/NonlinearMapDialog.h"
 
 #include "platform/DialogParts.h"
 #include "platform/FittedButton.h"
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-TForm4::TForm4(QWidget* parent) : ParameterDialog(parent)
+NonlinearMapDialog::NonlinearMapDialog(QWidget* parent) : ParameterDialog(parent)
 {
     SetUpForm(*this, "Form4", QString(), 16);
     setFixedSize(472, 409);
@@ -60,7 +60,7 @@ TForm4::TForm4(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(feibian2, Button2);
 }
 
-void TForm4::Retranslate()
+void NonlinearMapDialog::Retranslate()
 {
     setWindowTitle(tr("设定参数"));
     SetLabelText(Label1, tr("参数a:"));
@@ -76,7 +76,7 @@ void TForm4::Retranslate()
         label->move(label->x(), edit->y() + (edit->height() - label->height()) / 2);
 }
 
-NonlinearGrayParams TForm4::params() const
+NonlinearGrayParams NonlinearMapDialog::params() const
 {
     return {feibian1->isChecked() ? NonlinearCurve::Logarithmic : NonlinearCurve::Exponential, a->Value(), b->Value(),
             c->Value(), d->Value()};

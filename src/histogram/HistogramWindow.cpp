@@ -1,4 +1,4 @@
-#include "histogram/TForm8.h"
+#include "histogram/HistogramWindow.h"
 
 #include "app/FileDialogs.h"
 #include "app/FileMessages.h"
@@ -108,7 +108,7 @@ bool HistogramChart::View3D() const { return currentWidget() == depthView; }
 // Opaque, as the window shows it: a PNG without an alpha channel.
 QImage HistogramChart::Picture() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-TForm8::TForm8(QWidget* parent) : QWidget(parent, Qt::Window)
+HistogramWindow::HistogramWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     SetUpForm(*this, "Form8", QString());
     resize(658, 515);
@@ -166,21 +166,21 @@ TForm8::TForm8(QWidget* parent) : QWidget(parent, Qt::Window)
     };
     ShowMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
     // Below the check boxes, where the described controls leave room.
-    auto makeButton = [&](const char* name, int top, void (TForm8::*act)(const QImage&)) {
+    auto makeButton = [&](const char* name, int top, void (HistogramWindow::*act)(const QImage&)) {
         auto* button = new QPushButton(this);
         button->setObjectName(name);
         button->setGeometry(544, top, 97, 25);
         connect(button, &QPushButton::clicked, this, [this, act] { (this->*act)(ChartsPicture()); });
         return button;
     };
-    CopyButton = makeButton("CopyButton", 424, &TForm8::CopyPicture);
-    SavePngButton = makeButton("SavePngButton", 456, &TForm8::SavePicture);
+    CopyButton = makeButton("CopyButton", 424, &HistogramWindow::CopyPicture);
+    SavePngButton = makeButton("SavePngButton", 456, &HistogramWindow::SavePicture);
     AddChartMenu(Chart1);
     AddChartMenu(Chart2);
     Retranslate();
 }
 
-void TForm8::AddChartMenu(HistogramChart* chart)
+void HistogramWindow::AddChartMenu(HistogramChart* chart)
 {
     auto* copy = new QAction(chart);
     connect(copy, &QAction::triggered, this, [this, chart] { CopyPicture(chart->Picture()); });
@@ -192,15 +192,15 @@ void TForm8::AddChartMenu(HistogramChart* chart)
                  << std::pair<QAction*, const char*>{save, QT_TR_NOOP("将此图表保存为 PNG…")};
 }
 
-QImage TForm8::ChartsPicture()
+QImage HistogramWindow::ChartsPicture()
 {
     const QRect area = Chart1->geometry().united(Chart2->geometry());
     return grab(area).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-void TForm8::CopyPicture(const QImage& picture) { QApplication::clipboard()->setImage(picture); }
+void HistogramWindow::CopyPicture(const QImage& picture) { QApplication::clipboard()->setImage(picture); }
 
-void TForm8::SavePicture(const QImage& picture)
+void HistogramWindow::SavePicture(const QImage& picture)
 {
     const QString chosen = ChooseSavePath();
     if (chosen.isEmpty())
@@ -223,7 +223,7 @@ void TForm8::SavePicture(const QImage& picture)
         ShowMessage(FileErrorMessage({PictureFileError::Action::Save, path.toStdString(), written.failure().reason}));
 }
 
-void TForm8::Retranslate()
+void HistogramWindow::Retranslate()
 {
     setWindowTitle(tr("Form8"));
     Chart1->SetTitle(tr("原图灰度分布"));
@@ -246,23 +246,26 @@ void TForm8::Retranslate()
         action->setText(tr(text));
 }
 
-void TForm8::changeEvent(QEvent* event)
+void HistogramWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         Retranslate();
     QWidget::changeEvent(event);
 }
 
-void TForm8::FillOriginalHistogram(const PictureStore& store) { Chart1->Append(::FillOriginalHistogram(store)); }
+void HistogramWindow::FillOriginalHistogram(const PictureStore& store)
+{
+    Chart1->Append(::FillOriginalHistogram(store));
+}
 
-void TForm8::FillProcessedHistogram(const PictureStore& store)
+void HistogramWindow::FillProcessedHistogram(const PictureStore& store)
 {
     // An empty processed picture adds nothing; the chart stays as it was.
     if (const std::optional<HistogramFractions> fractions = ::FillProcessedHistogram(store))
         Chart2->Append(*fractions);
 }
 
-void TForm8::ShowWindow()
+void HistogramWindow::ShowWindow()
 {
     show();
     raise();

@@ -1,4 +1,4 @@
-#include "viewers/TForm9.h"
+#include "viewers/GridWindow.h"
 
 #include "core/PictureStore.h"
 #include "platform/DialogParts.h"
@@ -41,7 +41,7 @@ StringGrid* AddGridTab(QTabWidget* pages, const char* tabName, const char* gridN
 
 } // namespace
 
-TForm9::TForm9(QWidget* parent) : QDialog(parent)
+GridWindow::GridWindow(QWidget* parent) : QDialog(parent)
 {
     SetUpForm(*this, "Form9", QString());
     resize(775, 530);
@@ -63,7 +63,7 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent)
     Retranslate();
 }
 
-void TForm9::Retranslate()
+void GridWindow::Retranslate()
 {
     setWindowTitle(tr("Form9"));
     // The heading has 24 pixels above the pages; its font is fitted afresh
@@ -83,16 +83,16 @@ void TForm9::Retranslate()
     }
 }
 
-void TForm9::changeEvent(QEvent* event)
+void GridWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         Retranslate();
     QDialog::changeEvent(event);
 }
 
-GridModel* TForm9::ModelOf(const StringGrid* grid) const { return static_cast<GridModel*>(grid->model()); }
+GridModel* GridWindow::ModelOf(const StringGrid* grid) const { return static_cast<GridModel*>(grid->model()); }
 
-void TForm9::ShowPage(const std::array<StringGrid*, 3>& grids, const ListingFill& fill)
+void GridWindow::ShowPage(const std::array<StringGrid*, 3>& grids, const ListingFill& fill)
 {
     for (StringGrid* grid : grids) {
         GridModel* model = ModelOf(grid);
@@ -102,7 +102,7 @@ void TForm9::ShowPage(const std::array<StringGrid*, 3>& grids, const ListingFill
     }
 }
 
-void TForm9::FillSpatialGrids(const PictureStore& store)
+void GridWindow::FillSpatialGrids(const PictureStore& store)
 {
     const int width = store.WorkBitmap.Width();
     const int height = store.WorkBitmap.Height();
@@ -110,7 +110,7 @@ void TForm9::FillSpatialGrids(const PictureStore& store)
     ShowPage(Upper(), ChannelListing(store.SrcPixels, width, height));
 }
 
-void TForm9::FillFrequencyGrids(const PictureStore& store)
+void GridWindow::FillFrequencyGrids(const PictureStore& store)
 {
     ShowPage(Lower(), SpectrumListing(store));
     ShowPage(Upper(), ChannelListing(store.SrcPixels, store.WorkBitmap.Width(), store.WorkBitmap.Height()));

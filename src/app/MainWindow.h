@@ -17,28 +17,28 @@ class QAction;
 class QMenu;
 class QPushButton;
 class QTimer;
-class TForm11;
-class TForm12;
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm6;
-class TForm7;
-class TForm8;
-class TForm9;
-class Tchicunbianhuan;
-class TWarning;
+class FrequencyPseudoColourDialog;
+class FrequencyFilterDialog;
+class AboutDialog;
+class LinearMapDialog;
+class NonlinearMapDialog;
+class GradientDialog;
+class LaplacianDialog;
+class HistogramWindow;
+class GridWindow;
+class ResizeDialog;
+class WarningBox;
 class FrequencyViewWindow;
 class MagnifierWindow;
 class HistoryWindow;
 
 // The main window: the source picture in Image1, the last result in Image2,
 // 26 command buttons and the menu. It owns the picture store for the run.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     PictureStore& Store() { return *store_; }
 
@@ -94,17 +94,17 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
 
-    TWarning* Warning;
-    TForm2* Form2;
-    TForm3* Form3;
-    TForm4* Form4;
-    TForm6* Form6;
-    TForm7* Form7;
-    TForm8* Form8;
-    TForm9* Form9;
-    Tchicunbianhuan* chicunbianhuan;
-    TForm11* Form11;
-    TForm12* Form12;
+    WarningBox* Warning;
+    AboutDialog* Form2;
+    LinearMapDialog* Form3;
+    NonlinearMapDialog* Form4;
+    GradientDialog* Form6;
+    LaplacianDialog* Form7;
+    HistogramWindow* Form8;
+    GridWindow* Form9;
+    ResizeDialog* chicunbianhuan;
+    FrequencyPseudoColourDialog* Form11;
+    FrequencyFilterDialog* Form12;
 
     // The windows of the View menu, made when first chosen.
     FrequencyViewWindow* SpectrumView();

@@ -1,4 +1,4 @@
-#include "app/TWarning.h"
+#include "app/WarningBox.h"
 
 #include "commands/Command.h"
 #include "platform/WindowPlacement.h"
@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-TWarning::TWarning(QWidget* parent) : QWidget(parent, Qt::Window)
+WarningBox::WarningBox(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("Warning");
     resize(336, 100);
@@ -23,14 +23,14 @@ TWarning::TWarning(QWidget* parent) : QWidget(parent, Qt::Window)
     Button1 = new QPushButton(this);
     Button1->setObjectName("Button1");
     Button1->setGeometry(136, 64, 75, 25);
-    connect(Button1, &QPushButton::clicked, this, &TWarning::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &WarningBox::Button1Click);
     Retranslate();
 }
 
-void TWarning::Retranslate()
+void WarningBox::Retranslate()
 {
     // The commands' own text, which dipwb-batch reports as it is.
-    static constexpr std::string_view text = QT_TRANSLATE_NOOP("TWarning", "请先进行频域变换！");
+    static constexpr std::string_view text = QT_TRANSLATE_NOOP("WarningBox", "请先进行频域变换！");
     static_assert(text == GateWarningText);
     setWindowTitle(tr("Warning"));
     Label1->setText(tr(text.data()));
@@ -39,18 +39,18 @@ void TWarning::Retranslate()
     Button1->setText(tr("确定"));
 }
 
-void TWarning::changeEvent(QEvent* event)
+void WarningBox::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         Retranslate();
     QWidget::changeEvent(event);
 }
 
-void TWarning::ShowWarning()
+void WarningBox::ShowWarning()
 {
     show();
     raise();
     activateWindow();
 }
 
-void TWarning::Button1Click() { close(); }
+void WarningBox::Button1Click() { close(); }

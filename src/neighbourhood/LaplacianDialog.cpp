@@ -1,4 +1,4 @@
-#include "neighbourhood/TForm7.h"
+#include "neighbourhood/LaplacianDialog.h"
 
 #include "platform/DialogParts.h"
 #include "platform/FormSetup.h"
@@ -6,7 +6,7 @@
 
 #include <QPushButton>
 
-TForm7::TForm7(QWidget* parent) : ParameterDialog(parent)
+LaplacianDialog::LaplacianDialog(QWidget* parent) : ParameterDialog(parent)
 {
     SetUpForm(*this, "Form7", QString(), 13);
     setFixedSize(434, 197);
@@ -23,7 +23,7 @@ TForm7::TForm7(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(RadioGroup1, Button1);
 }
 
-void TForm7::Retranslate()
+void LaplacianDialog::Retranslate()
 {
     setWindowTitle(tr("设定参数"));
     // The items are formulas, the same in every language.
@@ -32,7 +32,7 @@ void TForm7::Retranslate()
     Button1->setText(tr("取消"));
 }
 
-LaplacianParams TForm7::params() const
+LaplacianParams LaplacianDialog::params() const
 {
     return {RadioGroup1->ItemIndex() == 0 ? LaplacianResult::Laplacian : LaplacianResult::Sharpened};
 }

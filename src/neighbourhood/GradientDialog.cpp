@@ -1,4 +1,4 @@
-#include "neighbourhood/TForm6.h"
+#include "neighbourhood/GradientDialog.h"
 
 #include "platform/DialogParts.h"
 #include "platform/FormSetup.h"
@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-TForm6::TForm6(QWidget* parent) : ParameterDialog(parent)
+GradientDialog::GradientDialog(QWidget* parent) : ParameterDialog(parent)
 {
     SetUpForm(*this, "Form6", QString(), 13);
     setFixedSize(606, 287);
@@ -40,7 +40,7 @@ TForm6::TForm6(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(Lb, Button1);
 }
 
-void TForm6::Retranslate()
+void GradientDialog::Retranslate()
 {
     setWindowTitle(tr("设定参数"));
     RadioGroup1->SetTexts(tr("增强图像方式"), {tr("方法一"), tr("方法二"), tr("方法三"), tr("方法四"), tr("方法五")});
@@ -54,7 +54,7 @@ void TForm6::Retranslate()
     Button1->setText(tr("取消"));
 }
 
-GradientParams TForm6::params() const
+GradientParams GradientDialog::params() const
 {
     return {RadioGroup2->ItemIndex() == 1 ? GradientOperator::Roberts : GradientOperator::HorizontalVertical,
             RadioGroup1->ItemIndex() + 1, T->Value(), Lg->Value(), Lb->Value()};

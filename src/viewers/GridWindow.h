@@ -15,10 +15,10 @@ class StringGrid;
 // the result's values or the kept spectrum on the lower one, one tab per
 // channel. Shown modally after a fill; the grids keep their texts and the
 // chosen tabs between showings.
-class TForm9 : public QDialog {
+class GridWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm9(QWidget* parent = nullptr);
+    explicit GridWindow(QWidget* parent = nullptr);
 
     // The result's channel values below, the opened picture's above.
     void FillSpatialGrids(const PictureStore& store);

@@ -1,4 +1,4 @@
-#include "frequency/TForm11.h"
+#include "frequency/FrequencyPseudoColourDialog.h"
 
 #include "frequency/TransferPanel.h"
 #include "frequency/TransferView.h"
@@ -15,7 +15,7 @@
 #include <cmath>
 #include <limits>
 
-TForm11::TForm11(QWidget* parent) : ParameterDialog(parent)
+FrequencyPseudoColourDialog::FrequencyPseudoColourDialog(QWidget* parent) : ParameterDialog(parent)
 {
     SetUpForm(*this, "Form11", QString());
     const QSize described(536, 344);
@@ -57,11 +57,11 @@ TForm11::TForm11(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(distance, transferButton);
 
     for (RadioGroup* group : {RadioGroup1, RadioGroup2, RadioGroup3, distance})
-        connect(group, &RadioGroup::Clicked, this, &TForm11::ScheduleTransfer);
-    connect(transferButton, &QPushButton::toggled, this, &TForm11::ScheduleTransfer);
+        connect(group, &RadioGroup::Clicked, this, &FrequencyPseudoColourDialog::ScheduleTransfer);
+    connect(transferButton, &QPushButton::toggled, this, &FrequencyPseudoColourDialog::ScheduleTransfer);
 }
 
-void TForm11::Retranslate()
+void FrequencyPseudoColourDialog::Retranslate()
 {
     setWindowTitle(tr("Form11"));
     const QStringList items{tr("低通"), tr("带通"), tr("高通")};
@@ -77,7 +77,7 @@ void TForm11::Retranslate()
     ScheduleTransfer();
 }
 
-FrequencyPseudoColourParams TForm11::params() const
+FrequencyPseudoColourParams FrequencyPseudoColourDialog::params() const
 {
     FrequencyPseudoColourParams params;
     const RadioGroup* groups[] = {RadioGroup1, RadioGroup2, RadioGroup3};
@@ -87,20 +87,20 @@ FrequencyPseudoColourParams TForm11::params() const
     return params;
 }
 
-void TForm11::SetBlock(const TransformBlock& block)
+void FrequencyPseudoColourDialog::SetBlock(const TransformBlock& block)
 {
     block_ = block;
     ScheduleTransfer();
 }
 
-std::optional<TransferShown<FrequencyPseudoColourParams>> TForm11::TransferWanted() const
+std::optional<TransferShown<FrequencyPseudoColourParams>> FrequencyPseudoColourDialog::TransferWanted() const
 {
     if (!transferButton->isChecked())
         return std::nullopt;
     return TransferShown<FrequencyPseudoColourParams>{params(), block_.w, block_.h};
 }
 
-void TForm11::ShowTransfer(const TransferShown<FrequencyPseudoColourParams>& now)
+void FrequencyPseudoColourDialog::ShowTransfer(const TransferShown<FrequencyPseudoColourParams>& now)
 {
     // The masks over the zones of the block, against D as they measure it.
     const FilterDistance measured = now.params.distance;

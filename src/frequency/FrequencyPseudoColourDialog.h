@@ -15,10 +15,10 @@ class RadioGroup;
 // and beside them where the masks measure D from (remembered in the
 // settings). A panel the toggle "显示传递函数" opens shows the three masks the
 // controls choose, for the block SetBlock gives.
-class TForm11 : public ParameterDialog {
+class FrequencyPseudoColourDialog : public ParameterDialog {
     Q_OBJECT
 public:
-    explicit TForm11(QWidget* parent = nullptr);
+    explicit FrequencyPseudoColourDialog(QWidget* parent = nullptr);
 
     FrequencyPseudoColourParams params() const;
     // The block the masks will apply to (256 x 256 until set).

@@ -8,10 +8,10 @@ class RadioGroup;
 
 // The dialog of "拉普拉斯预算": the Laplacian itself ("V2f") or the picture
 // sharpened by it ("f-v2f", the first choice shown). Confirms with Button2.
-class TForm7 : public ParameterDialog {
+class LaplacianDialog : public ParameterDialog {
     Q_OBJECT
 public:
-    explicit TForm7(QWidget* parent = nullptr);
+    explicit LaplacianDialog(QWidget* parent = nullptr);
 
     LaplacianParams params() const;
 

@@ -11,10 +11,10 @@ class SpinEdit;
 // The dialog of "锐化2": the rule (methods one to five), the gradient
 // operator and the levels T, Lg and Lb. The labels stand level with the
 // methods and tell which levels each one uses. Confirms with Button2.
-class TForm6 : public ParameterDialog {
+class GradientDialog : public ParameterDialog {
     Q_OBJECT
 public:
-    explicit TForm6(QWidget* parent = nullptr);
+    explicit GradientDialog(QWidget* parent = nullptr);
 
     GradientParams params() const;
 

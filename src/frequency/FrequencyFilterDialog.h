@@ -19,10 +19,10 @@ class SpinEdit;
 // always filtered, or from the centre) sits beside them and is remembered in
 // the settings. A panel the toggle "显示传递函数" opens shows the transfer
 // function of the filter the controls describe, for the block SetBlock gives.
-class TForm12 : public ParameterDialog {
+class FrequencyFilterDialog : public ParameterDialog {
     Q_OBJECT
 public:
-    explicit TForm12(QWidget* parent = nullptr);
+    explicit FrequencyFilterDialog(QWidget* parent = nullptr);
 
     FrequencyFilterParams params() const;
     // The block the filter will apply to (256 x 256 until set).

@@ -6,17 +6,16 @@
 class MappingIllustration;
 class QLabel;
 class QPushButton;
-class QRadioButton;
 class SpinEdit;
 
-// The dialog of "灰度非线性": the logarithmic or the exponential curve and
-// its parameters a, b, c, d.
-class TForm4 : public ParameterDialog {
+// The dialog of "灰度线性变换": the breakpoints (a, c) and (b, d). Raising a
+// above b drags b up; lowering b below a drags a down.
+class LinearMapDialog : public ParameterDialog {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget* parent = nullptr);
+    explicit LinearMapDialog(QWidget* parent = nullptr);
 
-    NonlinearGrayParams params() const;
+    LinearGrayParams params() const;
 
 protected:
     void Retranslate() override;
@@ -25,16 +24,16 @@ private:
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;
+    QLabel* Label4;
     QPushButton* Button1;
     QLabel* Label5;
     SpinEdit* a;
     SpinEdit* b;
     SpinEdit* c;
     SpinEdit* d;
-    QLabel* Label4;
-    QRadioButton* feibian1;
-    QRadioButton* feibian2;
     MappingIllustration* Image1;
-    MappingIllustration* Image2;
     QPushButton* Button2;
+
+    void aChange();
+    void bChange();
 };

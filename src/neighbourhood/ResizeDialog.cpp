@@ -1,4 +1,4 @@
-#include "neighbourhood/Tchicunbianhuan.h"
+#include "neighbourhood/ResizeDialog.h"
 
 #include "core/PictureStore.h"
 #include "neighbourhood/ResizeIllustration.h"
@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-Tchicunbianhuan::Tchicunbianhuan(QWidget* parent) : ParameterDialog(parent)
+ResizeDialog::ResizeDialog(QWidget* parent) : ParameterDialog(parent)
 {
     SetUpForm(*this, "chicunbianhuan", QString(), 16);
     setFixedSize(407, 178);
@@ -33,7 +33,7 @@ Tchicunbianhuan::Tchicunbianhuan(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(b, Button2);
 }
 
-void Tchicunbianhuan::Retranslate()
+void ResizeDialog::Retranslate()
 {
     setWindowTitle(tr("尺寸变换"));
     SetLabelText(Label1, tr("参数宽a:"));
@@ -42,4 +42,4 @@ void Tchicunbianhuan::Retranslate()
     Button2->setText(tr("取消"));
 }
 
-ResizeParams Tchicunbianhuan::params() const { return {a->Value(), b->Value()}; }
+ResizeParams ResizeDialog::params() const { return {a->Value(), b->Value()}; }

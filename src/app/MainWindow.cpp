@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 
 #include "app/CommandMessages.h"
 #include "app/FileDialogs.h"
@@ -7,25 +7,25 @@
 #include "app/HistoryWindow.h"
 #include "app/Language.h"
 #include "io/PictureLoader.h"
-#include "app/TForm2.h"
-#include "app/TWarning.h"
+#include "app/AboutDialog.h"
+#include "app/WarningBox.h"
 #include "commands/Commands.h"
 #include "commands/Script.h"
-#include "frequency/TForm11.h"
-#include "frequency/TForm12.h"
-#include "histogram/TForm8.h"
-#include "neighbourhood/TForm6.h"
-#include "neighbourhood/TForm7.h"
-#include "neighbourhood/Tchicunbianhuan.h"
+#include "frequency/FrequencyPseudoColourDialog.h"
+#include "frequency/FrequencyFilterDialog.h"
+#include "histogram/HistogramWindow.h"
+#include "neighbourhood/GradientDialog.h"
+#include "neighbourhood/LaplacianDialog.h"
+#include "neighbourhood/ResizeDialog.h"
 #include "platform/FittedButton.h"
 #include "platform/PictureBox.h"
 #include "platform/SpinEdit.h"
 #include "platform/WindowPlacement.h"
-#include "point/TForm3.h"
-#include "point/TForm4.h"
+#include "point/LinearMapDialog.h"
+#include "point/NonlinearMapDialog.h"
 #include "viewers/MagnifierWindow.h"
 #include "viewers/FrequencyViewWindow.h"
-#include "viewers/TForm9.h"
+#include "viewers/GridWindow.h"
 #include "core/BigArray.h"
 #include "core/TransformBlock.h"
 
@@ -73,18 +73,18 @@ constexpr int ClientHeight = 404;
 // One command button: where it sits, its place in the tab order, its caption
 // and its click handler.
 struct ButtonPlace {
-    QPushButton* TForm1::*button;
+    QPushButton* MainWindow::*button;
     const char* name;
     int left;
     int top;
     int tabIndex;
     const char* caption;
-    void (TForm1::*click)();
+    void (MainWindow::*click)();
 };
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<PictureStore>())
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<PictureStore>())
 {
     setObjectName("Form1");
     setWindowTitle(tr("Form1"));
@@ -170,17 +170,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
         ReleaseIdleHeapMemory();
     });
 
-    Warning = new TWarning(this);
-    Form2 = new TForm2(this);
-    Form3 = new TForm3(this);
-    Form4 = new TForm4(this);
-    Form6 = new TForm6(this);
-    Form7 = new TForm7(this);
-    Form8 = new TForm8(this);
-    Form9 = new TForm9(this);
-    chicunbianhuan = new Tchicunbianhuan(this);
-    Form11 = new TForm11(this);
-    Form12 = new TForm12(this);
+    Warning = new WarningBox(this);
+    Form2 = new AboutDialog(this);
+    Form3 = new LinearMapDialog(this);
+    Form4 = new NonlinearMapDialog(this);
+    Form6 = new GradientDialog(this);
+    Form7 = new LaplacianDialog(this);
+    Form8 = new HistogramWindow(this);
+    Form9 = new GridWindow(this);
+    chicunbianhuan = new ResizeDialog(this);
+    Form11 = new FrequencyPseudoColourDialog(this);
+    Form12 = new FrequencyFilterDialog(this);
 
     setAcceptDrops(true);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -190,50 +190,62 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<P
     StartWarmUp(*store_);
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     // The boxes show the store's bitmaps without a copy: stop listening first.
     store_->OnSourceChanged = nullptr;
     store_->OnResultPublished = nullptr;
 }
 
-void TForm1::BuildButtons()
+void MainWindow::BuildButtons()
 {
     static const std::array<ButtonPlace, 26> places{{
-        {&TForm1::Bopenbmp, "Bopenbmp", 216, 0, 0, QT_TRANSLATE_NOOP("TForm1", "打开bmp图像"), &TForm1::BopenbmpClick},
-        {&TForm1::Bsavebmp, "Bsavebmp", 216, 24, 2, QT_TRANSLATE_NOOP("TForm1", "保存"), &TForm1::BsavebmpClick},
-        {&TForm1::Bfft, "Bfft", 216, 56, 6, QT_TRANSLATE_NOOP("TForm1", "FFT"), &TForm1::BfftClick},
-        {&TForm1::Bifft, "Bifft", 216, 88, 7, QT_TRANSLATE_NOOP("TForm1", "IFFT"), &TForm1::BifftClick},
-        {&TForm1::Bdct, "Bdct", 216, 120, 8, QT_TRANSLATE_NOOP("TForm1", "DCT"), &TForm1::BdctClick},
-        {&TForm1::Bidct, "Bidct", 216, 152, 9, QT_TRANSLATE_NOOP("TForm1", "IDCT"), &TForm1::BidctClick},
-        {&TForm1::Bwalh, "Bwalh", 216, 184, 10, QT_TRANSLATE_NOOP("TForm1", "WALh"), &TForm1::BwalhClick},
-        {&TForm1::Biwalh, "Biwalh", 216, 216, 11, QT_TRANSLATE_NOOP("TForm1", "IWALh"), &TForm1::BiwalhClick},
-        {&TForm1::Bquse, "Bquse", 216, 248, 18, QT_TRANSLATE_NOOP("TForm1", "去色"), &TForm1::BquseClick},
-        {&TForm1::Bweisecai, "Bweisecai", 216, 280, 19, QT_TRANSLATE_NOOP("TForm1", "灰度级彩色变换"),
-         &TForm1::BweisecaiClick},
-        {&TForm1::Bpinyuweise, "Bpinyuweise", 216, 312, 22, QT_TRANSLATE_NOOP("TForm1", "频域伪色彩"),
-         &TForm1::BpinyuweiseClick},
-        {&TForm1::Bkuosan, "Bkuosan", 216, 344, 4, QT_TRANSLATE_NOOP("TForm1", "扩散"), &TForm1::BkuosanClick},
-        {&TForm1::Bchicun, "Bchicun", 216, 376, 15, QT_TRANSLATE_NOOP("TForm1", "尺寸变换"), &TForm1::BchicunClick},
-        {&TForm1::Button2, "Button2", 304, 0, 25, QT_TRANSLATE_NOOP("TForm1", "频域数据"), &TForm1::Button2Click},
-        {&TForm1::Button1, "Button1", 304, 24, 24, QT_TRANSLATE_NOOP("TForm1", "空间域数据"), &TForm1::Button1Click},
-        {&TForm1::Bhuiduxianxin, "Bhuiduxianxin", 304, 56, 13, QT_TRANSLATE_NOOP("TForm1", "灰度线性变换"),
-         &TForm1::BhuiduxianxinClick},
-        {&TForm1::Bhuidufeixian, "Bhuidufeixian", 304, 88, 14, QT_TRANSLATE_NOOP("TForm1", "灰度非线性"),
-         &TForm1::BhuidufeixianClick},
-        {&TForm1::Bzftjunyun, "Bzftjunyun", 304, 120, 12, QT_TRANSLATE_NOOP("TForm1", "直方图均匀化"),
-         &TForm1::BzftjunyunClick},
-        {&TForm1::Byuanshizft, "Byuanshizft", 304, 152, 20, QT_TRANSLATE_NOOP("TForm1", "原始直方图"),
-         &TForm1::ByuanshizftClick},
-        {&TForm1::Bchulizft, "Bchulizft", 304, 184, 21, QT_TRANSLATE_NOOP("TForm1", "处理后直方图"),
-         &TForm1::BchulizftClick},
-        {&TForm1::Brouhua, "Brouhua", 304, 216, 5, QT_TRANSLATE_NOOP("TForm1", "平滑"), &TForm1::BrouhuaClick},
-        {&TForm1::Bruihua, "Bruihua", 304, 248, 1, QT_TRANSLATE_NOOP("TForm1", "锐化处理"), &TForm1::BruihuaClick},
-        {&TForm1::Bruihua2, "Bruihua2", 304, 280, 16, QT_TRANSLATE_NOOP("TForm1", "锐化2"), &TForm1::Bruihua2Click},
-        {&TForm1::Blapu, "Blapu", 304, 312, 17, QT_TRANSLATE_NOOP("TForm1", "拉普拉斯预算"), &TForm1::BlapuClick},
-        {&TForm1::Bfudiao, "Bfudiao", 304, 344, 3, QT_TRANSLATE_NOOP("TForm1", "浮雕"), &TForm1::BfudiaoClick},
-        {&TForm1::Bpinlvrouhua, "Bpinlvrouhua", 304, 376, 23, QT_TRANSLATE_NOOP("TForm1", "频率法平滑锐化"),
-         &TForm1::BpinlvrouhuaClick},
+        {&MainWindow::Bopenbmp, "Bopenbmp", 216, 0, 0, QT_TRANSLATE_NOOP("MainWindow", "打开bmp图像"),
+         &MainWindow::BopenbmpClick},
+        {&MainWindow::Bsavebmp, "Bsavebmp", 216, 24, 2, QT_TRANSLATE_NOOP("MainWindow", "保存"),
+         &MainWindow::BsavebmpClick},
+        {&MainWindow::Bfft, "Bfft", 216, 56, 6, QT_TRANSLATE_NOOP("MainWindow", "FFT"), &MainWindow::BfftClick},
+        {&MainWindow::Bifft, "Bifft", 216, 88, 7, QT_TRANSLATE_NOOP("MainWindow", "IFFT"), &MainWindow::BifftClick},
+        {&MainWindow::Bdct, "Bdct", 216, 120, 8, QT_TRANSLATE_NOOP("MainWindow", "DCT"), &MainWindow::BdctClick},
+        {&MainWindow::Bidct, "Bidct", 216, 152, 9, QT_TRANSLATE_NOOP("MainWindow", "IDCT"), &MainWindow::BidctClick},
+        {&MainWindow::Bwalh, "Bwalh", 216, 184, 10, QT_TRANSLATE_NOOP("MainWindow", "WALh"), &MainWindow::BwalhClick},
+        {&MainWindow::Biwalh, "Biwalh", 216, 216, 11, QT_TRANSLATE_NOOP("MainWindow", "IWALh"),
+         &MainWindow::BiwalhClick},
+        {&MainWindow::Bquse, "Bquse", 216, 248, 18, QT_TRANSLATE_NOOP("MainWindow", "去色"), &MainWindow::BquseClick},
+        {&MainWindow::Bweisecai, "Bweisecai", 216, 280, 19, QT_TRANSLATE_NOOP("MainWindow", "灰度级彩色变换"),
+         &MainWindow::BweisecaiClick},
+        {&MainWindow::Bpinyuweise, "Bpinyuweise", 216, 312, 22, QT_TRANSLATE_NOOP("MainWindow", "频域伪色彩"),
+         &MainWindow::BpinyuweiseClick},
+        {&MainWindow::Bkuosan, "Bkuosan", 216, 344, 4, QT_TRANSLATE_NOOP("MainWindow", "扩散"),
+         &MainWindow::BkuosanClick},
+        {&MainWindow::Bchicun, "Bchicun", 216, 376, 15, QT_TRANSLATE_NOOP("MainWindow", "尺寸变换"),
+         &MainWindow::BchicunClick},
+        {&MainWindow::Button2, "Button2", 304, 0, 25, QT_TRANSLATE_NOOP("MainWindow", "频域数据"),
+         &MainWindow::Button2Click},
+        {&MainWindow::Button1, "Button1", 304, 24, 24, QT_TRANSLATE_NOOP("MainWindow", "空间域数据"),
+         &MainWindow::Button1Click},
+        {&MainWindow::Bhuiduxianxin, "Bhuiduxianxin", 304, 56, 13, QT_TRANSLATE_NOOP("MainWindow", "灰度线性变换"),
+         &MainWindow::BhuiduxianxinClick},
+        {&MainWindow::Bhuidufeixian, "Bhuidufeixian", 304, 88, 14, QT_TRANSLATE_NOOP("MainWindow", "灰度非线性"),
+         &MainWindow::BhuidufeixianClick},
+        {&MainWindow::Bzftjunyun, "Bzftjunyun", 304, 120, 12, QT_TRANSLATE_NOOP("MainWindow", "直方图均匀化"),
+         &MainWindow::BzftjunyunClick},
+        {&MainWindow::Byuanshizft, "Byuanshizft", 304, 152, 20, QT_TRANSLATE_NOOP("MainWindow", "原始直方图"),
+         &MainWindow::ByuanshizftClick},
+        {&MainWindow::Bchulizft, "Bchulizft", 304, 184, 21, QT_TRANSLATE_NOOP("MainWindow", "处理后直方图"),
+         &MainWindow::BchulizftClick},
+        {&MainWindow::Brouhua, "Brouhua", 304, 216, 5, QT_TRANSLATE_NOOP("MainWindow", "平滑"),
+         &MainWindow::BrouhuaClick},
+        {&MainWindow::Bruihua, "Bruihua", 304, 248, 1, QT_TRANSLATE_NOOP("MainWindow", "锐化处理"),
+         &MainWindow::BruihuaClick},
+        {&MainWindow::Bruihua2, "Bruihua2", 304, 280, 16, QT_TRANSLATE_NOOP("MainWindow", "锐化2"),
+         &MainWindow::Bruihua2Click},
+        {&MainWindow::Blapu, "Blapu", 304, 312, 17, QT_TRANSLATE_NOOP("MainWindow", "拉普拉斯预算"),
+         &MainWindow::BlapuClick},
+        {&MainWindow::Bfudiao, "Bfudiao", 304, 344, 3, QT_TRANSLATE_NOOP("MainWindow", "浮雕"),
+         &MainWindow::BfudiaoClick},
+        {&MainWindow::Bpinlvrouhua, "Bpinlvrouhua", 304, 376, 23, QT_TRANSLATE_NOOP("MainWindow", "频率法平滑锐化"),
+         &MainWindow::BpinlvrouhuaClick},
     }};
     std::array<QPushButton*, places.size()> byTabIndex{};
     for (const ButtonPlace& place : places) {
@@ -253,12 +265,12 @@ void TForm1::BuildButtons()
     Bchulizft->setEnabled(false);
 }
 
-void TForm1::BuildMenu()
+void MainWindow::BuildMenu()
 {
     // The usual order: File, Edit, View, Language, Help.
     FILE = menuBar()->addMenu(QString());
     FILE->setObjectName("FILE");
-    OPENBMP = FILE->addAction(QString(), this, &TForm1::OPENBMPClick);
+    OPENBMP = FILE->addAction(QString(), this, &MainWindow::OPENBMPClick);
     OPENBMP->setObjectName("OPENBMP");
     OPENBMP->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     RECENT = FILE->addMenu(QString());
@@ -267,7 +279,7 @@ void TForm1::BuildMenu()
     CLEARRECENT = new QAction(this);
     CLEARRECENT->setObjectName("CLEARRECENT");
     connect(CLEARRECENT, &QAction::triggered, this, [this] { SetRecentFiles({}); });
-    SAVEBMP = FILE->addAction(QString(), this, &TForm1::SAVEBMPClick);
+    SAVEBMP = FILE->addAction(QString(), this, &MainWindow::SAVEBMPClick);
     SAVEBMP->setObjectName("SAVEBMP");
     SAVEBMP->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     RUNSCRIPT = FILE->addAction(QString(), this, [this] {
@@ -278,7 +290,7 @@ void TForm1::BuildMenu()
     RUNSCRIPT->setObjectName("RUNSCRIPT");
     N5 = FILE->addSeparator();
     N5->setObjectName("N5");
-    EXIT = FILE->addAction(QString(), this, &TForm1::EXITClick);
+    EXIT = FILE->addAction(QString(), this, &MainWindow::EXITClick);
     EXIT->setObjectName("EXIT");
 
     EDIT = menuBar()->addMenu(QString());
@@ -292,22 +304,22 @@ void TForm1::BuildMenu()
     REDO->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     REDO->setEnabled(false);
     EDIT->addSeparator();
-    COPYRESULT = EDIT->addAction(QString(), this, &TForm1::CopyResult);
+    COPYRESULT = EDIT->addAction(QString(), this, &MainWindow::CopyResult);
     COPYRESULT->setObjectName("COPYRESULT");
     COPYRESULT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     USERESULT = EDIT->addAction(QString(), this, [this] { Perform(commands::UseResult()({})); });
     USERESULT->setObjectName("USERESULT");
     USERESULT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    HISTORY = EDIT->addAction(QString(), this, &TForm1::ShowHistory);
+    HISTORY = EDIT->addAction(QString(), this, &MainWindow::ShowHistory);
     HISTORY->setObjectName("HISTORY");
 
     VIEW = menuBar()->addMenu(QString());
     VIEW->setObjectName("VIEW");
-    SPECTRUMVIEW = VIEW->addAction(QString(), this, &TForm1::ShowSpectrumView);
+    SPECTRUMVIEW = VIEW->addAction(QString(), this, &MainWindow::ShowSpectrumView);
     SPECTRUMVIEW->setObjectName("SPECTRUMVIEW");
-    MAGNIFIER = VIEW->addAction(QString(), this, &TForm1::ShowMagnifier);
+    MAGNIFIER = VIEW->addAction(QString(), this, &MainWindow::ShowMagnifier);
     MAGNIFIER->setObjectName("MAGNIFIER");
-    VIEWHISTORY = VIEW->addAction(QString(), this, &TForm1::ShowHistory);
+    VIEWHISTORY = VIEW->addAction(QString(), this, &MainWindow::ShowHistory);
     VIEWHISTORY->setObjectName("VIEWHISTORY");
 
     // Each language is named in itself, so either interface finds the other.
@@ -326,12 +338,12 @@ void TForm1::BuildMenu()
 
     HELP = menuBar()->addMenu(QString());
     HELP->setObjectName("HELP");
-    ABOUT = HELP->addAction(QString(), this, &TForm1::ABOUTClick);
+    ABOUT = HELP->addAction(QString(), this, &MainWindow::ABOUTClick);
     ABOUT->setObjectName("ABOUT");
     RebuildRecentMenu();
 }
 
-void TForm1::ChooseLanguage(Language language)
+void MainWindow::ChooseLanguage(Language language)
 {
     if (ApplyLanguage(language)) {
         SaveLanguage(language);
@@ -342,7 +354,7 @@ void TForm1::ChooseLanguage(Language language)
     ShowMessage(tr("无法读取英文翻译文件“%1”。").arg(TranslationsFolder() + QStringLiteral("/dipwb_en.qm")));
 }
 
-void TForm1::Retranslate()
+void MainWindow::Retranslate()
 {
     UpdateTitle();
     for (const auto& [button, caption] : buttonCaptions_) {
@@ -376,7 +388,7 @@ void TForm1::Retranslate()
     (CurrentLanguage() == Language::English ? ENGLISH : CHINESE)->setChecked(true);
 }
 
-void TForm1::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         Retranslate();
@@ -385,7 +397,7 @@ void TForm1::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
 }
 
-QStringList TForm1::OpenFilters()
+QStringList MainWindow::OpenFilters()
 {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
@@ -395,27 +407,27 @@ QStringList TForm1::OpenFilters()
     return {tr("所有图像 (%1)").arg(patterns.join(' ')), tr("Bitmaps (*.bmp)"), tr("所有文件 (*)")};
 }
 
-QStringList TForm1::SaveFilters()
+QStringList MainWindow::SaveFilters()
 {
     return {tr("BMP 图像 (*.bmp)"), tr("PNG 图像 (*.png)"), tr("JPEG 图像 (*.jpg *.jpeg)")};
 }
 
-QStringList TForm1::SaveSuffixes() { return {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg")}; }
+QStringList MainWindow::SaveSuffixes() { return {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg")}; }
 
-QStringList TForm1::RecentFiles()
+QStringList MainWindow::RecentFiles()
 {
     QStringList paths = QSettings().value(QStringLiteral("recentFiles")).toStringList();
     paths.removeAll(QString());
     return paths.mid(0, MaxRecentFiles);
 }
 
-void TForm1::SetRecentFiles(const QStringList& paths)
+void MainWindow::SetRecentFiles(const QStringList& paths)
 {
     QSettings().setValue(QStringLiteral("recentFiles"), paths.mid(0, MaxRecentFiles));
     RebuildRecentMenu();
 }
 
-void TForm1::AddRecentFile(const QString& path)
+void MainWindow::AddRecentFile(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QStringList paths = RecentFiles();
@@ -424,7 +436,7 @@ void TForm1::AddRecentFile(const QString& path)
     SetRecentFiles(paths);
 }
 
-void TForm1::RebuildRecentMenu()
+void MainWindow::RebuildRecentMenu()
 {
     RECENT->clear();
     const QStringList paths = RecentFiles();
@@ -448,7 +460,7 @@ void TForm1::RebuildRecentMenu()
     RECENT->setEnabled(!paths.isEmpty());
 }
 
-void TForm1::OpenRecentFile(const QString& path)
+void MainWindow::OpenRecentFile(const QString& path)
 {
     if (!QFileInfo(path).isFile()) {
         QStringList paths = RecentFiles();
@@ -460,7 +472,7 @@ void TForm1::OpenRecentFile(const QString& path)
     OpenPictureFile(path);
 }
 
-void TForm1::CopyResult()
+void MainWindow::CopyResult()
 {
     const QImage picture = Image2->Picture();
     if (picture.isNull())
@@ -468,7 +480,7 @@ void TForm1::CopyResult()
     QApplication::clipboard()->setImage(picture);
 }
 
-QString TForm1::SourceName()
+QString MainWindow::SourceName()
 {
     if (!undo_)
         return nameBeforeSteps_;
@@ -483,8 +495,8 @@ QString TForm1::SourceName()
     return level > 0 ? namesAfterStep_[static_cast<std::size_t>(level - 1)] : nameBeforeSteps_;
 }
 
-void TForm1::FollowSourceName(const Invocation& invocation, const CommandOutcome& outcome, int levelsBefore,
-                              const QString& nameBefore)
+void MainWindow::FollowSourceName(const Invocation& invocation, const CommandOutcome& outcome, int levelsBefore,
+                                  const QString& nameBefore)
 {
     const Command& command = invocation.command();
     const std::size_t kept = static_cast<std::size_t>(undo_->UndoLevels() + undo_->RedoLevels());
@@ -504,13 +516,13 @@ void TForm1::FollowSourceName(const Invocation& invocation, const CommandOutcome
     }
 }
 
-void TForm1::UpdateTitle()
+void MainWindow::UpdateTitle()
 {
     const QString name = SourceName();
     setWindowTitle(name.isEmpty() ? tr("Form1") : tr("%1 - %2").arg(tr("Form1"), name));
 }
 
-void TForm1::OpenPictureFile(const QString& path)
+void MainWindow::OpenPictureFile(const QString& path)
 {
     const std::string file = path.toStdString();
     const CommandOutcome outcome = RunRecorded(commands::Open()({file}));
@@ -537,7 +549,7 @@ void TForm1::OpenPictureFile(const QString& path)
     Report(outcome);
 }
 
-void TForm1::OpenReduced(const std::string& path)
+void MainWindow::OpenReduced(const std::string& path)
 {
     std::optional<Result<Bitmap>> loaded;
     QEventLoop loop;
@@ -562,23 +574,23 @@ void TForm1::OpenReduced(const std::string& path)
     context_.loadPicture = plain;
 }
 
-void TForm1::SavePictureFile(const QString& path) { Perform(commands::Save()({path.toStdString()})); }
+void MainWindow::SavePictureFile(const QString& path) { Perform(commands::Save()({path.toStdString()})); }
 
-void TForm1::OpenPicture()
+void MainWindow::OpenPicture()
 {
     const QString path = ChooseOpenPath();
     if (!path.isEmpty())
         OpenPictureFile(path);
 }
 
-void TForm1::SavePicture()
+void MainWindow::SavePicture()
 {
     const QString path = ChooseSavePath();
     if (!path.isEmpty())
         SavePictureFile(path);
 }
 
-void TForm1::Report(const CommandOutcome& outcome)
+void MainWindow::Report(const CommandOutcome& outcome)
 {
     switch (outcome.kind) {
     case CommandOutcome::Kind::Ok: break;
@@ -589,7 +601,7 @@ void TForm1::Report(const CommandOutcome& outcome)
     }
 }
 
-bool TForm1::PassGate(const Command& command)
+bool MainWindow::PassGate(const Command& command)
 {
     if (GateOpen(*store_, command))
         return true;
@@ -597,9 +609,9 @@ bool TForm1::PassGate(const Command& command)
     return false;
 }
 
-void TForm1::Perform(const Invocation& invocation) { Report(RunRecorded(invocation)); }
+void MainWindow::Perform(const Invocation& invocation) { Report(RunRecorded(invocation)); }
 
-CommandOutcome TForm1::RunRecorded(const Invocation& invocation)
+CommandOutcome MainWindow::RunRecorded(const Invocation& invocation)
 {
     fftRunning_ = &invocation.command() == &commands::Fft();
     const QString nameBefore = SourceName();
@@ -652,7 +664,7 @@ CommandOutcome TForm1::RunRecorded(const Invocation& invocation)
     return outcome;
 }
 
-void TForm1::RunScriptFile(const QString& path)
+void MainWindow::RunScriptFile(const QString& path)
 {
     const QString shownPath = QDir::toNativeSeparators(path);
     auto lineMessage = [&](int line, const QString& reason) {
@@ -724,55 +736,55 @@ void TForm1::RunScriptFile(const QString& path)
         ShowMessage(notes.join('\n'));
 }
 
-void TForm1::TellUndoShortage()
+void MainWindow::TellUndoShortage()
 {
     if (undo_->TakeShortageNotice())
         ShowMessage(UndoShortageMessage());
 }
 
-FrequencyViewWindow* TForm1::SpectrumView()
+FrequencyViewWindow* MainWindow::SpectrumView()
 {
     if (!spectrumView_)
         spectrumView_ = new FrequencyViewWindow(*store_, this);
     return spectrumView_;
 }
 
-MagnifierWindow* TForm1::Magnifier()
+MagnifierWindow* MainWindow::Magnifier()
 {
     if (!magnifier_)
         magnifier_ = new MagnifierWindow(*store_, this);
     return magnifier_;
 }
 
-HistoryWindow* TForm1::History()
+HistoryWindow* MainWindow::History()
 {
     if (!history_)
         history_ = new HistoryWindow(record_, this);
     return history_;
 }
 
-void TForm1::ShowHistory()
+void MainWindow::ShowHistory()
 {
     HistoryWindow* window = History();
     window->Refresh();
     BringForward(*window);
 }
 
-void TForm1::ShowSpectrumView()
+void MainWindow::ShowSpectrumView()
 {
     FrequencyViewWindow* window = SpectrumView();
     window->Refresh();
     BringForward(*window);
 }
 
-void TForm1::ShowMagnifier()
+void MainWindow::ShowMagnifier()
 {
     MagnifierWindow* window = Magnifier();
     window->Refresh();
     BringForward(*window);
 }
 
-void TForm1::FollowStore()
+void MainWindow::FollowStore()
 {
     // The processed histogram has something to show once equalised.
     Bchulizft->setEnabled(store_->Equalised);
@@ -786,7 +798,7 @@ void TForm1::FollowStore()
         magnifier_->Refresh();
 }
 
-QString TForm1::UpperToolTip(QPoint pixel) const
+QString MainWindow::UpperToolTip(QPoint pixel) const
 {
     const Bitmap& picture = store_->SourcePicture();
     if (!picture.Contains(pixel.x(), pixel.y()))
@@ -800,7 +812,7 @@ QString TForm1::UpperToolTip(QPoint pixel) const
         .arg(store.SrcPixels(pixel.y(), pixel.x(), 2));
 }
 
-QString TForm1::LowerToolTip(QPoint pixel) const
+QString MainWindow::LowerToolTip(QPoint pixel) const
 {
     const Bitmap& picture = store_->ResultPicture();
     if (!picture.Contains(pixel.x(), pixel.y()) || pixel.x() >= MaxSide || pixel.y() >= MaxSide)
@@ -829,14 +841,14 @@ QString TForm1::LowerToolTip(QPoint pixel) const
         .arg(store.DstPixels(pixel.y(), pixel.x(), 2));
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event)
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.size() == 1 && urls.first().isLocalFile())
         event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event)
+void MainWindow::dropEvent(QDropEvent* event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.size() != 1 || !urls.first().isLocalFile())
@@ -845,47 +857,47 @@ void TForm1::dropEvent(QDropEvent* event)
     OpenPictureFile(urls.first().toLocalFile());
 }
 
-void TForm1::BopenbmpClick() { OpenPicture(); }
-void TForm1::OPENBMPClick() { OpenPicture(); }
-void TForm1::BsavebmpClick() { SavePicture(); }
-void TForm1::SAVEBMPClick() { SavePicture(); }
-void TForm1::EXITClick() { close(); }
-void TForm1::ABOUTClick() { Form2->exec(); }
+void MainWindow::BopenbmpClick() { OpenPicture(); }
+void MainWindow::OPENBMPClick() { OpenPicture(); }
+void MainWindow::BsavebmpClick() { SavePicture(); }
+void MainWindow::SAVEBMPClick() { SavePicture(); }
+void MainWindow::EXITClick() { close(); }
+void MainWindow::ABOUTClick() { Form2->exec(); }
 
-void TForm1::BfftClick() { Perform(commands::Fft()({})); }
-void TForm1::BifftClick() { Perform(commands::Ifft()({})); }
-void TForm1::BdctClick() { Perform(commands::Dct()({})); }
-void TForm1::BidctClick() { Perform(commands::Idct()({})); }
-void TForm1::BwalhClick() { Perform(commands::Walsh()({})); }
-void TForm1::BiwalhClick() { Perform(commands::Iwalsh()({})); }
-void TForm1::BquseClick() { Perform(commands::Desaturate()({})); }
-void TForm1::BweisecaiClick() { Perform(commands::GrayPseudoColour()({})); }
-void TForm1::BkuosanClick() { Perform(commands::Diffuse()({})); }
-void TForm1::BrouhuaClick() { Perform(commands::Smooth()({})); }
-void TForm1::BruihuaClick() { Perform(commands::Sharpen()({})); }
-void TForm1::BfudiaoClick() { Perform(commands::Emboss()({})); }
-void TForm1::BzftjunyunClick() { Perform(commands::Equalize()({})); }
+void MainWindow::BfftClick() { Perform(commands::Fft()({})); }
+void MainWindow::BifftClick() { Perform(commands::Ifft()({})); }
+void MainWindow::BdctClick() { Perform(commands::Dct()({})); }
+void MainWindow::BidctClick() { Perform(commands::Idct()({})); }
+void MainWindow::BwalhClick() { Perform(commands::Walsh()({})); }
+void MainWindow::BiwalhClick() { Perform(commands::Iwalsh()({})); }
+void MainWindow::BquseClick() { Perform(commands::Desaturate()({})); }
+void MainWindow::BweisecaiClick() { Perform(commands::GrayPseudoColour()({})); }
+void MainWindow::BkuosanClick() { Perform(commands::Diffuse()({})); }
+void MainWindow::BrouhuaClick() { Perform(commands::Smooth()({})); }
+void MainWindow::BruihuaClick() { Perform(commands::Sharpen()({})); }
+void MainWindow::BfudiaoClick() { Perform(commands::Emboss()({})); }
+void MainWindow::BzftjunyunClick() { Perform(commands::Equalize()({})); }
 
-void TForm1::ByuanshizftClick()
+void MainWindow::ByuanshizftClick()
 {
     Form8->FillOriginalHistogram(*store_);
     Form8->ShowWindow();
 }
 
-void TForm1::BchulizftClick()
+void MainWindow::BchulizftClick()
 {
     Form8->FillOriginalHistogram(*store_);
     Form8->FillProcessedHistogram(*store_);
     Form8->ShowWindow();
 }
 
-void TForm1::BhuiduxianxinClick()
+void MainWindow::BhuiduxianxinClick()
 {
     if (Form3->Run())
         Perform(commands::Linear()(Form3->params()));
 }
 
-void TForm1::BhuidufeixianClick()
+void MainWindow::BhuidufeixianClick()
 {
     if (Form4->Run())
         Perform(commands::Nonlinear()(Form4->params()));
@@ -893,46 +905,46 @@ void TForm1::BhuidufeixianClick()
 
 // The buttons below open a parameter dialog and run their operation when it
 // is confirmed.
-void TForm1::BpinyuweiseClick()
+void MainWindow::BpinyuweiseClick()
 {
     Form11->SetBlock(TransformBlockOf(store_->Width(), store_->Height()));
     if (PassGate(commands::FrequencyPseudoColour()) && Form11->Run())
         Perform(commands::FrequencyPseudoColour()(Form11->params()));
 }
 
-void TForm1::BpinlvrouhuaClick()
+void MainWindow::BpinlvrouhuaClick()
 {
     Form12->SetBlock(TransformBlockOf(store_->Width(), store_->Height()));
     if (PassGate(commands::FrequencyFilter()) && Form12->Run())
         Perform(commands::FrequencyFilter()(Form12->params()));
 }
 
-void TForm1::BchicunClick()
+void MainWindow::BchicunClick()
 {
     if (chicunbianhuan->Run())
         Perform(commands::Resize()(chicunbianhuan->params()));
 }
 
-void TForm1::Bruihua2Click()
+void MainWindow::Bruihua2Click()
 {
     if (Form6->Run())
         Perform(commands::Gradient()(Form6->params()));
 }
 
-void TForm1::BlapuClick()
+void MainWindow::BlapuClick()
 {
     if (Form7->Run())
         Perform(commands::Laplacian()(Form7->params()));
 }
 
 // The grid window lists the numbers and blocks the main window until closed.
-void TForm1::Button2Click()
+void MainWindow::Button2Click()
 {
     Form9->FillFrequencyGrids(*store_);
     Form9->exec();
 }
 
-void TForm1::Button1Click()
+void MainWindow::Button1Click()
 {
     Form9->FillSpatialGrids(*store_);
     Form9->exec();

@@ -9,10 +9,10 @@ class ResizeIllustration;
 class SpinEdit;
 
 // The dialog of "尺寸变换": the new width a and height b, 0..1024 each.
-class Tchicunbianhuan : public ParameterDialog {
+class ResizeDialog : public ParameterDialog {
     Q_OBJECT
 public:
-    explicit Tchicunbianhuan(QWidget* parent = nullptr);
+    explicit ResizeDialog(QWidget* parent = nullptr);
 
     ResizeParams params() const;
 
