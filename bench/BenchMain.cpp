@@ -1,6 +1,6 @@
 // The benchmarks' entry: a widgets application on the offscreen platform
 // (unless another is asked for), so the window benchmarks can run headless.
-#include "core/BigArray.h"
+#include "engine/core/BigArray.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 // What the benchmarks share: a timer that keeps the best of several runs, the
 // 1024 x 1024 test picture, and the memory-bound floor passes the pixel
 // passes are measured against.
-#include "core/PictureStore.h"
-#include "transforms/StripPasses.h"
+#include "engine/core/PictureStore.h"
+#include "engine/transforms/StripPasses.h"
 
 #include <benchmark/benchmark.h>
 

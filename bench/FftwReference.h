@@ -4,7 +4,7 @@
 // three 2-D transforms, planned with FFTW_MEASURE before timing, with the
 // same number of threads as our transforms.
 #include "BenchSupport.h"
-#include "transforms/StripPasses.h"
+#include "engine/transforms/StripPasses.h"
 
 #include <fftw3.h>
 

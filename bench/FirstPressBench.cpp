@@ -5,7 +5,7 @@
 // warm-up is over, as a user's does after the window has appeared, and the
 // warm-up's own time is "warm_up_ms".
 #include "BenchSupport.h"
-#include "commands/Commands.h"
+#include "engine/commands/Commands.h"
 
 #include <benchmark/benchmark.h>
 

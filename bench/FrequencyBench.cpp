@@ -5,10 +5,10 @@
 // same spectrum again: a spectrum filtered over and over decays towards
 // subnormal numbers and would time something no user press does.
 #include "FftwReference.h"
-#include "core/PictureStore.h"
-#include "frequency/FrequencyFilter.h"
-#include "frequency/FrequencyPseudoColour.h"
-#include "transforms/Transforms2D.h"
+#include "engine/core/PictureStore.h"
+#include "engine/frequency/FrequencyFilter.h"
+#include "engine/frequency/FrequencyPseudoColour.h"
+#include "engine/transforms/Transforms2D.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 // the snapshots, and is 0 once the allocator reuses an earlier listing's
 // memory).
 #include "BenchSupport.h"
-#include "transforms/Transforms2D.h"
-#include "viewers/GridListing.h"
-#include "viewers/GridWindow.h"
+#include "engine/transforms/Transforms2D.h"
+#include "engine/views/GridListing.h"
+#include "desktop/windows/GridWindow.h"
 
 #include <benchmark/benchmark.h>
 

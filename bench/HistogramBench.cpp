@@ -3,8 +3,8 @@
 // "threads" the count of both; counting splits the rows between the workers), and opening the
 // chart window with 512 points per series.
 #include "BenchSupport.h"
-#include "histogram/Histogram.h"
-#include "histogram/HistogramWindow.h"
+#include "engine/histogram/Histogram.h"
+#include "desktop/windows/HistogramWindow.h"
 
 #include <QCheckBox>
 #include <QLineSeries>

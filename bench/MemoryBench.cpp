@@ -20,9 +20,9 @@
 // allocator's other areas). "levels" and "snapshots": what the history keeps.
 // Goals: under 300 MB after start and under 700 MB at any point.
 #include "BenchSupport.h"
-#include "app/MainWindow.h"
-#include "core/MemoryUse.h"
-#include "io/BmpCodec.h"
+#include "desktop/app/MainWindow.h"
+#include "engine/core/MemoryUse.h"
+#include "engine/io/BmpCodec.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

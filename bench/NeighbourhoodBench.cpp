@@ -3,7 +3,7 @@
 // same run on the same number of threads ("vs_floor" is ours / floor,
 // "threads" the count of both).
 #include "BenchSupport.h"
-#include "neighbourhood/Neighbourhood.h"
+#include "engine/neighbourhood/Neighbourhood.h"
 
 #include <benchmark/benchmark.h>
 

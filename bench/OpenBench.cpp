@@ -1,8 +1,8 @@
 // Opening a 1024 x 1024 24-bit bitmap into the store and the upper box,
 // beside a plain read of the same file as the reference.
-#include "io/BmpCodec.h"
-#include "commands/Commands.h"
-#include "io/PictureLoader.h"
+#include "engine/io/BmpCodec.h"
+#include "engine/commands/Commands.h"
+#include "qtio/PictureLoader.h"
 
 #include <QGuiApplication>
 #include <QImage>

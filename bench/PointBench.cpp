@@ -3,7 +3,7 @@
 // bitmap. The counter "vs_floor" is ours / floor, both measured in this run on
 // the same number of threads ("threads").
 #include "BenchSupport.h"
-#include "point/PointOperations.h"
+#include "engine/point/PointOperations.h"
 
 #include <benchmark/benchmark.h>
 

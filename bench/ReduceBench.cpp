@@ -2,9 +2,9 @@
 // decoding it: the reduction alone, then opening a JPEG and a 24-bit bitmap
 // to fit as the open command does, each beside its reference measured in the
 // same run (decoding the JPEG whole with Qt; reading the bitmap's bytes).
-#include "core/AreaReduction.h"
-#include "io/BmpCodec.h"
-#include "io/PictureLoader.h"
+#include "engine/core/AreaReduction.h"
+#include "engine/io/BmpCodec.h"
+#include "qtio/PictureLoader.h"
 
 #include <QBuffer>
 #include <QImage>

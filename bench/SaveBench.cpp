@@ -4,8 +4,8 @@
 // plainly, and written and synced once, as a save did before it synced the
 // folder. The differences are what the syncs cost.
 #include "BenchSupport.h"
-#include "io/BmpCodec.h"
-#include "io/PictureFiles.h"
+#include "engine/io/BmpCodec.h"
+#include "engine/io/PictureFiles.h"
 
 #include <QTemporaryDir>
 

@@ -3,10 +3,10 @@
 // "ns_per_pixel" should grow as log N for the transforms and stay flat for
 // the pixel passes. Wall time, as the operations run on the workers.
 #include "BenchSupport.h"
-#include "histogram/Histogram.h"
-#include "neighbourhood/Neighbourhood.h"
-#include "point/PointOperations.h"
-#include "transforms/Transforms2D.h"
+#include "engine/histogram/Histogram.h"
+#include "engine/neighbourhood/Neighbourhood.h"
+#include "engine/point/PointOperations.h"
+#include "engine/transforms/Transforms2D.h"
 
 #include <benchmark/benchmark.h>
 

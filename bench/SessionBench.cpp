@@ -1,8 +1,8 @@
 // Recording a command into the session file: its canonical line formatted
 // with the path made absolute, appended and written out. Against the
 // quickest command at 1024 x 1024 (under a millisecond), the share it adds.
-#include "commands/Commands.h"
-#include "commands/SessionRecord.h"
+#include "engine/commands/Commands.h"
+#include "engine/commands/SessionRecord.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 // first time, in wall time ("first_paint_ms"). The warm-up the window starts
 // runs beside the paint; waiting for the rest of it when the window is
 // destroyed is left out of the time.
-#include "app/MainWindow.h"
+#include "desktop/app/MainWindow.h"
 
 #include <benchmark/benchmark.h>
 

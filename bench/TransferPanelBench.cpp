@@ -2,10 +2,10 @@
 // block: the time from a change of D0 to the panel drawn anew (its factors,
 // curve and picture made, and the panel painted), in wall time
 // ("redraw_ms"), for each filter kind and both distances.
-#include "frequency/FrequencyFilterDialog.h"
-#include "frequency/TransferPanel.h"
-#include "platform/RadioGroup.h"
-#include "platform/SpinEdit.h"
+#include "desktop/dialogs/FrequencyFilterDialog.h"
+#include "desktop/dialogs/TransferPanel.h"
+#include "desktop/platform/RadioGroup.h"
+#include "desktop/platform/SpinEdit.h"
 
 #include <QApplication>
 #include <QPushButton>

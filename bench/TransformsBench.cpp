@@ -2,9 +2,9 @@
 // doing the same three 2-D transforms with the same number of threads
 // (complex-to-complex for the FFTs, REDFT10 / REDFT01 for the DCTs, plans
 // made with FFTW_MEASURE before timing). The counter "vs_fftw" is ours / FFTW.
-#include "core/PictureStore.h"
-#include "transforms/StripPasses.h"
-#include "transforms/Transforms2D.h"
+#include "engine/core/PictureStore.h"
+#include "engine/transforms/StripPasses.h"
+#include "engine/transforms/Transforms2D.h"
 
 #include "FftwReference.h"
 

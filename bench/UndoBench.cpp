@@ -9,8 +9,8 @@
 // snapshots use ("memory_MiB") and all the history has mapped, free blocks
 // and its reserve included ("mapped_MiB"), and the snapshots kept.
 #include "BenchSupport.h"
-#include "commands/Commands.h"
-#include "commands/UndoHistory.h"
+#include "engine/commands/Commands.h"
+#include "engine/commands/UndoHistory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,11 @@
 // view (every quantity, all three channels, centred) and the spectrum view
 // window's refresh after a command; the magnifier's repaint as the cursor
 // moves, at each zoom.
-#include "core/PictureStore.h"
-#include "transforms/Transforms2D.h"
-#include "viewers/MagnifierWindow.h"
-#include "viewers/FrequencyView.h"
-#include "viewers/FrequencyViewWindow.h"
+#include "engine/core/PictureStore.h"
+#include "engine/transforms/Transforms2D.h"
+#include "desktop/windows/MagnifierWindow.h"
+#include "engine/views/FrequencyView.h"
+#include "desktop/windows/FrequencyViewWindow.h"
 
 #include "BenchSupport.h"
 

@@ -4,8 +4,8 @@
 // written (the picture starts filled with a value the decoder never writes);
 // every refusal gives a reason. Decoded to fit, a picture that fits comes out
 // the same, and a larger one at its fitted size.
-#include "io/BmpCodec.h"
-#include "core/PictureStore.h"
+#include "engine/io/BmpCodec.h"
+#include "engine/core/PictureStore.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,9 +4,9 @@
 // a picture of 1..1024 x 1..1024 pixels, or the command fails with a message
 // naming the file and the store is exactly as it was; a picture that fits
 // opens the same both ways, and only one refused as too large opens to fit.
-#include "commands/Commands.h"
-#include "io/PictureLoader.h"
-#include "core/PictureStore.h"
+#include "engine/commands/Commands.h"
+#include "qtio/PictureLoader.h"
+#include "engine/core/PictureStore.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,9 +3,9 @@
 // holds a picture of 1..1024 x 1..1024 pixels whose channel values are the
 // picture's, or the command fails with a message naming the file and the
 // store is exactly as it was.
-#include "commands/Commands.h"
-#include "io/PictureFiles.h"
-#include "core/PictureStore.h"
+#include "engine/commands/Commands.h"
+#include "engine/io/PictureFiles.h"
+#include "engine/core/PictureStore.h"
 
 #include <cstdint>
 #include <cstdio>

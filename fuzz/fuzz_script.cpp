@@ -3,8 +3,8 @@
 // the command's own check, or is refused with a line number and a message
 // of a line's length.
 // Every command parsed prints as a canonical line that parses back to it.
-#include "commands/Commands.h"
-#include "commands/Script.h"
+#include "engine/commands/Commands.h"
+#include "engine/commands/Script.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // readers decode differently (gray, palette, alpha, 16-bit, progressive,
 // LZW, lossless and lossy), and one wider than the store, for the path that
 // reduces it to fit. Made in the build, so the seeds follow the encoders.
-#include "io/BmpCodec.h"
+#include "engine/io/BmpCodec.h"
 
 #include <QBuffer>
 #include <QDir>

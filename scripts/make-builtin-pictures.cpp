@@ -2,8 +2,8 @@
 // into src/app/resources. Build and run by hand (target make-builtin-pictures)
 // when their artwork changes; the files are committed, so the workbench never
 // depends on the fonts of the machine it runs on.
-#include "io/BmpCodec.h"
-#include "io/PictureFiles.h"
+#include "engine/io/BmpCodec.h"
+#include "engine/io/PictureFiles.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,25 +1,25 @@
 // Renders the main window and every dialog and window of the workbench into
 // PNG files, for the documentation: dipwb-screenshots <folder>. Run it on the
 // offscreen platform (scripts/screenshots.sh does).
-#include "app/Language.h"
-#include "app/MainWindow.h"
-#include "app/AboutDialog.h"
-#include "app/WarningBox.h"
-#include "frequency/FrequencyPseudoColourDialog.h"
-#include "frequency/FrequencyFilterDialog.h"
-#include "histogram/HistogramWindow.h"
-#include "neighbourhood/GradientDialog.h"
-#include "neighbourhood/LaplacianDialog.h"
-#include "neighbourhood/ResizeDialog.h"
-#include "point/LinearMapDialog.h"
-#include "platform/RadioGroup.h"
-#include "point/NonlinearMapDialog.h"
-#include "transforms/Transforms2D.h"
-#include "viewers/GridWindow.h"
+#include "desktop/app/Language.h"
+#include "desktop/app/MainWindow.h"
+#include "desktop/dialogs/AboutDialog.h"
+#include "desktop/dialogs/WarningBox.h"
+#include "desktop/dialogs/FrequencyPseudoColourDialog.h"
+#include "desktop/dialogs/FrequencyFilterDialog.h"
+#include "desktop/windows/HistogramWindow.h"
+#include "desktop/dialogs/GradientDialog.h"
+#include "desktop/dialogs/LaplacianDialog.h"
+#include "desktop/dialogs/ResizeDialog.h"
+#include "desktop/dialogs/LinearMapDialog.h"
+#include "desktop/platform/RadioGroup.h"
+#include "desktop/dialogs/NonlinearMapDialog.h"
+#include "engine/transforms/Transforms2D.h"
+#include "desktop/windows/GridWindow.h"
 
-#include "core/TransformBlock.h"
-#include "viewers/MagnifierWindow.h"
-#include "viewers/FrequencyViewWindow.h"
+#include "engine/core/TransformBlock.h"
+#include "desktop/windows/MagnifierWindow.h"
+#include "desktop/windows/FrequencyViewWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // Everything a store holds that a later command can see, as hashes of each
 // part and the small fields as they are: two stores, or one store at two
 // moments, compare field by field.
-#include "core/PictureStore.h"
-#include "neighbourhood/Neighbourhood.h"
+#include "engine/core/PictureStore.h"
+#include "engine/neighbourhood/Neighbourhood.h"
 
 #include <cstdint>
 #include <random>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Bitmap.h"
+#include "engine/core/Bitmap.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "app/Language.h"
+#include "desktop/app/Language.h"
 
 #include <QApplication>
 #include <QSettings>

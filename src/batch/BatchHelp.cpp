@@ -1,7 +1,7 @@
 #include "batch/BatchHelp.h"
 
 #include "batch/EachPicture.h"
-#include "commands/Commands.h"
+#include "engine/commands/Commands.h"
 
 #include <limits>
 

@@ -2,9 +2,9 @@
 
 #include "batch/BatchHelp.h"
 #include "batch/EachPicture.h"
-#include "commands/Commands.h"
-#include "commands/UndoHistory.h"
-#include "io/PictureFiles.h"
+#include "engine/commands/Commands.h"
+#include "engine/commands/UndoHistory.h"
+#include "engine/io/PictureFiles.h"
 
 #include <algorithm>
 #include <cerrno>

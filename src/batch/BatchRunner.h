@@ -1,8 +1,8 @@
 #pragma once
 
 #include "batch/EachPicture.h"
-#include "commands/Script.h"
-#include "io/PictureFiles.h"
+#include "engine/commands/Script.h"
+#include "engine/io/PictureFiles.h"
 
 #include <iosfwd>
 #include <string>

@@ -1,10 +1,10 @@
 #include "batch/EachPicture.h"
 
 #include "batch/BatchRunner.h"
-#include "commands/Commands.h"
-#include "core/Parallel.h"
-#include "io/PictureFiles.h"
-#include "neighbourhood/Neighbourhood.h"
+#include "engine/commands/Commands.h"
+#include "engine/core/Parallel.h"
+#include "engine/io/PictureFiles.h"
+#include "engine/neighbourhood/Neighbourhood.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/Script.h"
+#include "engine/commands/Script.h"
 
 #include <functional>
 #include <iosfwd>

@@ -1,6 +1,6 @@
-#include "io/PictureLoader.h"
+#include "qtio/PictureLoader.h"
 #include "batch/BatchRunner.h"
-#include "core/BigArray.h"
+#include "engine/core/BigArray.h"
 
 #include <csignal>
 #include <new>

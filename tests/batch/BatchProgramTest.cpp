@@ -2,11 +2,11 @@
 #include "TestSupport.h"
 #include "batch/ProgramRun.h"
 
-#include "core/PictureStore.h"
-#include "frequency/TransferView.h"
-#include "io/PictureLoader.h"
-#include "transforms/Transforms2D.h"
-#include "viewers/FrequencyView.h"
+#include "engine/core/PictureStore.h"
+#include "engine/frequency/TransferView.h"
+#include "qtio/PictureLoader.h"
+#include "engine/transforms/Transforms2D.h"
+#include "engine/views/FrequencyView.h"
 
 #include <QImage>
 

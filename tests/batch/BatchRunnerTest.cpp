@@ -1,9 +1,9 @@
 #include "TestSupport.h"
-#include "io/BmpCodec.h"
+#include "engine/io/BmpCodec.h"
 #include "batch/BatchRunner.h"
 #include "batch/EachPicture.h"
-#include "commands/Commands.h"
-#include "core/AreaReduction.h"
+#include "engine/commands/Commands.h"
+#include "engine/core/AreaReduction.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

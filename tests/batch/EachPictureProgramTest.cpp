@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "batch/ProgramRun.h"
 
-#include "io/BmpCodec.h"
+#include "engine/io/BmpCodec.h"
 
 #include <QImage>
 

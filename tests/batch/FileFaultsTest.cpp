@@ -2,7 +2,7 @@
 // gives a message naming the file and the reason, leaves existing files as
 // they were, and never hangs.
 #include "TestSupport.h"
-#include "io/BmpCodec.h"
+#include "engine/io/BmpCodec.h"
 #include "batch/ProgramRun.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // The fixture holds the size and an FNV-1a hash of each file. After a change
 // that is meant to move outputs, DIPWB_WRITE_GOLDEN=1 rewrites it.
 #include "TestSupport.h"
-#include "io/BmpCodec.h"
+#include "engine/io/BmpCodec.h"
 #include "batch/ProgramRun.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 // so their builds leave the tests out.
 #include "TestSupport.h"
 #include "batch/ProgramRun.h"
-#include "io/BmpCodec.h"
+#include "engine/io/BmpCodec.h"
 
 #include <gtest/gtest.h>
 

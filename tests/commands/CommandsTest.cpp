@@ -1,8 +1,8 @@
 #include "TestSupport.h"
-#include "io/BmpCodec.h"
-#include "core/BuiltinPictures.h"
-#include "commands/Commands.h"
-#include "core/AreaReduction.h"
+#include "engine/io/BmpCodec.h"
+#include "engine/core/BuiltinPictures.h"
+#include "engine/commands/Commands.h"
+#include "engine/core/AreaReduction.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 // tests are left out of their builds.
 #include "StoreImage.h"
 #include "TestSupport.h"
-#include "commands/Commands.h"
-#include "core/MemoryUse.h"
-#include "core/Parallel.h"
+#include "engine/commands/Commands.h"
+#include "engine/core/MemoryUse.h"
+#include "engine/core/Parallel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // command what must always hold. Seeded: DIPWB_SEED=<n> replays a run, and
 // DIPWB_SEQUENCES=<n> runs more or fewer sequences.
 #include "TestSupport.h"
-#include "commands/Commands.h"
-#include "core/TransformBlock.h"
-#include "neighbourhood/Neighbourhood.h"
+#include "engine/commands/Commands.h"
+#include "engine/core/TransformBlock.h"
+#include "engine/neighbourhood/Neighbourhood.h"
 
 #include <gtest/gtest.h>
 

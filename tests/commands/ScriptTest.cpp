@@ -1,6 +1,6 @@
 // The script language: text to typed commands and back.
-#include "commands/Commands.h"
-#include "commands/Script.h"
+#include "engine/commands/Commands.h"
+#include "engine/commands/Script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The session file: its name, its head, a line per recorded command with
 // the path made absolute, and a disk that fills up while it is written.
 #include "TestSupport.h"
-#include "commands/Commands.h"
-#include "commands/Script.h"
-#include "commands/SessionRecord.h"
+#include "engine/commands/Commands.h"
+#include "engine/commands/Script.h"
+#include "engine/commands/SessionRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "commands/Commands.h"
-#include "commands/StoreSnapshot.h"
+#include "engine/commands/Commands.h"
+#include "engine/commands/StoreSnapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "StoreImage.h"
 #include "TestSupport.h"
 #include "batch/BatchRunner.h"
-#include "commands/Commands.h"
-#include "commands/Script.h"
-#include "commands/SessionRecord.h"
-#include "commands/UndoHistory.h"
-#include "neighbourhood/Neighbourhood.h"
+#include "engine/commands/Commands.h"
+#include "engine/commands/Script.h"
+#include "engine/commands/SessionRecord.h"
+#include "engine/commands/UndoHistory.h"
+#include "engine/neighbourhood/Neighbourhood.h"
 
 #include <gtest/gtest.h>
 

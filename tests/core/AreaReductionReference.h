@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Bitmap.h"
+#include "engine/core/Bitmap.h"
 
 // Area averaging computed cell by cell, straight from its definition: target
 // pixel (x, y) averages the source over [x W / W', (x + 1) W / W') x

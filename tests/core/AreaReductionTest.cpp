@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "core/AreaReduction.h"
+#include "engine/core/AreaReduction.h"
 #include "core/AreaReductionReference.h"
-#include "core/PictureStore.h"
+#include "engine/core/PictureStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
-#include "core/BuiltinPictures.h"
-#include "core/PictureStore.h"
-#include "neighbourhood/Neighbourhood.h"
-#include "transforms/Transforms2D.h"
+#include "engine/core/BuiltinPictures.h"
+#include "engine/core/PictureStore.h"
+#include "engine/neighbourhood/Neighbourhood.h"
+#include "engine/transforms/Transforms2D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/BigArray.h"
-#include "core/SnapshotMemory.h"
+#include "engine/core/BigArray.h"
+#include "engine/core/SnapshotMemory.h"
 
 #include <gtest/gtest.h>
 

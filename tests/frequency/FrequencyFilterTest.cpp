@@ -1,9 +1,9 @@
 #include "TestSupport.h"
-#include "commands/Commands.h"
-#include "core/Saturate.h"
-#include "frequency/FrequencyFilter.h"
-#include "frequency/FrequencyPseudoColour.h"
-#include "transforms/Transforms2D.h"
+#include "engine/commands/Commands.h"
+#include "engine/core/Saturate.h"
+#include "engine/frequency/FrequencyFilter.h"
+#include "engine/frequency/FrequencyPseudoColour.h"
+#include "engine/transforms/Transforms2D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "GuiSupport.h"
 #include "TestSupport.h"
-#include "app/MainWindow.h"
-#include "app/WarningBox.h"
-#include "frequency/FrequencyPseudoColourDialog.h"
-#include "frequency/FrequencyFilterDialog.h"
-#include "platform/PictureBox.h"
-#include "platform/RadioGroup.h"
-#include "platform/SpinEdit.h"
+#include "desktop/app/MainWindow.h"
+#include "desktop/dialogs/WarningBox.h"
+#include "desktop/dialogs/FrequencyPseudoColourDialog.h"
+#include "desktop/dialogs/FrequencyFilterDialog.h"
+#include "desktop/platform/PictureBox.h"
+#include "desktop/platform/RadioGroup.h"
+#include "desktop/platform/SpinEdit.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
-#include "app/MainWindow.h"
-#include "platform/StringGrid.h"
-#include "transforms/Transforms2D.h"
-#include "viewers/GridModel.h"
-#include "viewers/GridWindow.h"
+#include "desktop/app/MainWindow.h"
+#include "desktop/platform/StringGrid.h"
+#include "engine/transforms/Transforms2D.h"
+#include "desktop/windows/GridModel.h"
+#include "desktop/windows/GridWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

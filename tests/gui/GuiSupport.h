@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SpinEdit.h"
+#include "desktop/platform/SpinEdit.h"
 
 #include <QApplication>
 #include <QLineEdit>

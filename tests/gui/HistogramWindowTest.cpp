@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "app/MainWindow.h"
-#include "histogram/HistogramWindow.h"
-#include "platform/DepthChartView.h"
+#include "desktop/app/MainWindow.h"
+#include "desktop/windows/HistogramWindow.h"
+#include "desktop/platform/DepthChartView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,17 +1,17 @@
 // The English interface: the translation file against the sources, and the
 // Language menu switching every window at run time and back.
 #include "TestSupport.h"
-#include "app/CommandMessages.h"
-#include "app/HistoryWindow.h"
-#include "app/Language.h"
-#include "app/MainWindow.h"
-#include "app/WarningBox.h"
-#include "commands/Script.h"
-#include "frequency/FrequencyFilterDialog.h"
-#include "platform/FittedButton.h"
-#include "point/LinearMapDialog.h"
-#include "viewers/FrequencyViewWindow.h"
-#include "viewers/MagnifierWindow.h"
+#include "desktop/messages/CommandMessages.h"
+#include "desktop/windows/HistoryWindow.h"
+#include "desktop/app/Language.h"
+#include "desktop/app/MainWindow.h"
+#include "desktop/dialogs/WarningBox.h"
+#include "engine/commands/Script.h"
+#include "desktop/dialogs/FrequencyFilterDialog.h"
+#include "desktop/platform/FittedButton.h"
+#include "desktop/dialogs/LinearMapDialog.h"
+#include "desktop/windows/FrequencyViewWindow.h"
+#include "desktop/windows/MagnifierWindow.h"
 
 #include <QAbstractButton>
 #include <QActionGroup>

@@ -1,14 +1,14 @@
 #include "GuiSupport.h"
 #include "TestSupport.h"
-#include "io/BmpCodec.h"
-#include "core/BuiltinPictures.h"
-#include "core/MemoryUse.h"
-#include "app/MainWindow.h"
-#include "app/AboutDialog.h"
-#include "app/WarningBox.h"
-#include "platform/FittedButton.h"
-#include "platform/PictureBox.h"
-#include "point/NonlinearMapDialog.h"
+#include "engine/io/BmpCodec.h"
+#include "engine/core/BuiltinPictures.h"
+#include "engine/core/MemoryUse.h"
+#include "desktop/app/MainWindow.h"
+#include "desktop/dialogs/AboutDialog.h"
+#include "desktop/dialogs/WarningBox.h"
+#include "desktop/platform/FittedButton.h"
+#include "desktop/platform/PictureBox.h"
+#include "desktop/dialogs/NonlinearMapDialog.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,12 +1,12 @@
 #include "GuiSupport.h"
 #include "TestSupport.h"
-#include "app/MainWindow.h"
-#include "neighbourhood/ResizeIllustration.h"
-#include "neighbourhood/GradientDialog.h"
-#include "neighbourhood/LaplacianDialog.h"
-#include "neighbourhood/ResizeDialog.h"
-#include "platform/RadioGroup.h"
-#include "platform/SpinEdit.h"
+#include "desktop/app/MainWindow.h"
+#include "desktop/dialogs/ResizeIllustration.h"
+#include "desktop/dialogs/GradientDialog.h"
+#include "desktop/dialogs/LaplacianDialog.h"
+#include "desktop/dialogs/ResizeDialog.h"
+#include "desktop/platform/RadioGroup.h"
+#include "desktop/platform/SpinEdit.h"
 
 #include <QLabel>
 #include <QLineEdit>

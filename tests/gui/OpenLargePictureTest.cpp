@@ -1,8 +1,8 @@
 #include "TestSupport.h"
-#include "app/MainWindow.h"
-#include "core/AreaReduction.h"
-#include "core/BuiltinPictures.h"
-#include "io/BmpCodec.h"
+#include "desktop/app/MainWindow.h"
+#include "engine/core/AreaReduction.h"
+#include "engine/core/BuiltinPictures.h"
+#include "engine/io/BmpCodec.h"
 
 #include <QAction>
 #include <QApplication>

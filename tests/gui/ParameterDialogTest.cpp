@@ -1,4 +1,4 @@
-#include "app/ParameterDialog.h"
+#include "desktop/dialogs/ParameterDialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>

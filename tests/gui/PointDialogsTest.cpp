@@ -1,12 +1,12 @@
 #include "GuiSupport.h"
 #include "TestSupport.h"
-#include "core/BuiltinPictures.h"
-#include "app/MainWindow.h"
-#include "platform/PictureBox.h"
-#include "platform/SpinEdit.h"
-#include "point/MappingIllustration.h"
-#include "point/LinearMapDialog.h"
-#include "point/NonlinearMapDialog.h"
+#include "engine/core/BuiltinPictures.h"
+#include "desktop/app/MainWindow.h"
+#include "desktop/platform/PictureBox.h"
+#include "desktop/platform/SpinEdit.h"
+#include "desktop/dialogs/MappingIllustration.h"
+#include "desktop/dialogs/LinearMapDialog.h"
+#include "desktop/dialogs/NonlinearMapDialog.h"
 
 #include <QApplication>
 #include <QLabel>

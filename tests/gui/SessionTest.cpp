@@ -3,15 +3,15 @@
 // history window; a session folder that cannot be written.
 #include "GuiSupport.h"
 #include "TestSupport.h"
-#include "app/HistoryWindow.h"
-#include "app/MainWindow.h"
-#include "app/WarningBox.h"
+#include "desktop/windows/HistoryWindow.h"
+#include "desktop/app/MainWindow.h"
+#include "desktop/dialogs/WarningBox.h"
 #include "batch/BatchRunner.h"
-#include "commands/SessionRecord.h"
-#include "io/BmpCodec.h"
-#include "io/PictureLoader.h"
-#include "neighbourhood/Neighbourhood.h"
-#include "platform/SpinEdit.h"
+#include "engine/commands/SessionRecord.h"
+#include "engine/io/BmpCodec.h"
+#include "qtio/PictureLoader.h"
+#include "engine/neighbourhood/Neighbourhood.h"
+#include "desktop/platform/SpinEdit.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,12 +3,12 @@
 // small opened ones: no crash, no window left over, one Warning window.
 // DIPWB_SEED=<n> replays a run.
 #include "TestSupport.h"
-#include "io/BmpCodec.h"
-#include "app/ParameterDialog.h"
-#include "app/MainWindow.h"
-#include "app/WarningBox.h"
-#include "platform/RadioGroup.h"
-#include "platform/SpinEdit.h"
+#include "engine/io/BmpCodec.h"
+#include "desktop/dialogs/ParameterDialog.h"
+#include "desktop/app/MainWindow.h"
+#include "desktop/dialogs/WarningBox.h"
+#include "desktop/platform/RadioGroup.h"
+#include "desktop/platform/SpinEdit.h"
 
 #include <QApplication>
 #include <QLineEdit>

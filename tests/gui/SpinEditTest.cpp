@@ -1,5 +1,5 @@
-#include "platform/RadioGroup.h"
-#include "platform/SpinEdit.h"
+#include "desktop/platform/RadioGroup.h"
+#include "desktop/platform/SpinEdit.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

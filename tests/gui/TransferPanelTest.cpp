@@ -1,15 +1,15 @@
 // The transfer-function panel beside the frequency-filter and pseudo-colour
 // dialogs, read back from its chart and its picture.
 #include "GuiSupport.h"
-#include "app/MainWindow.h"
-#include "core/PictureStore.h"
-#include "frequency/FrequencyPseudoColour.h"
-#include "frequency/FrequencyPseudoColourDialog.h"
-#include "frequency/FrequencyFilterDialog.h"
-#include "frequency/TransferPanel.h"
-#include "frequency/TransferView.h"
-#include "platform/RadioGroup.h"
-#include "platform/SpinEdit.h"
+#include "desktop/app/MainWindow.h"
+#include "engine/core/PictureStore.h"
+#include "engine/frequency/FrequencyPseudoColour.h"
+#include "desktop/dialogs/FrequencyPseudoColourDialog.h"
+#include "desktop/dialogs/FrequencyFilterDialog.h"
+#include "desktop/dialogs/TransferPanel.h"
+#include "engine/frequency/TransferView.h"
+#include "desktop/platform/RadioGroup.h"
+#include "desktop/platform/SpinEdit.h"
 
 #include <QChartView>
 #include <QGuiApplication>

@@ -2,12 +2,12 @@
 // following the store, its readout and saving, the tooltips' pixel through
 // the boxes' stretching, and the magnifier.
 #include "TestSupport.h"
-#include "app/MainWindow.h"
-#include "frequency/FrequencyFilter.h"
-#include "io/BmpCodec.h"
-#include "platform/PictureBox.h"
-#include "viewers/MagnifierWindow.h"
-#include "viewers/FrequencyViewWindow.h"
+#include "desktop/app/MainWindow.h"
+#include "engine/frequency/FrequencyFilter.h"
+#include "engine/io/BmpCodec.h"
+#include "desktop/platform/PictureBox.h"
+#include "desktop/windows/MagnifierWindow.h"
+#include "desktop/windows/FrequencyViewWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

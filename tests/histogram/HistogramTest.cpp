@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "commands/Commands.h"
-#include "histogram/Histogram.h"
+#include "engine/commands/Commands.h"
+#include "engine/histogram/Histogram.h"
 
 #include <gtest/gtest.h>
 

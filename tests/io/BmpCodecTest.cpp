@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "core/AreaReductionReference.h"
-#include "io/BmpCodec.h"
+#include "engine/io/BmpCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // field that describes the file, decodes exactly), and every questionable file
 // either decodes exactly as its reference or is refused with a reason.
 #include "TestSupport.h"
-#include "io/BmpCodec.h"
+#include "engine/io/BmpCodec.h"
 
 #include <QImage>
 

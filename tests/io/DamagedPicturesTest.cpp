@@ -3,8 +3,8 @@
 // decodes them, and nothing the decoders say reaches standard error first.
 #include "TestSupport.h"
 #include "batch/ProgramRun.h"
-#include "io/DecoderMessages.h"
-#include "io/PictureLoader.h"
+#include "qtio/DecoderMessages.h"
+#include "qtio/PictureLoader.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "io/BmpCodec.h"
-#include "commands/Commands.h"
-#include "io/PictureFiles.h"
+#include "engine/io/BmpCodec.h"
+#include "engine/commands/Commands.h"
+#include "engine/io/PictureFiles.h"
 
 #include <gtest/gtest.h>
 

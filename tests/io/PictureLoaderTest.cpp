@@ -1,8 +1,8 @@
 #include "TestSupport.h"
-#include "commands/Commands.h"
+#include "engine/commands/Commands.h"
 #include "core/AreaReductionReference.h"
-#include "io/BmpCodec.h"
-#include "io/PictureLoader.h"
+#include "engine/io/BmpCodec.h"
+#include "qtio/PictureLoader.h"
 
 #include <QBuffer>
 #include <QImage>

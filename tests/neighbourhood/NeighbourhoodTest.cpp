@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "commands/Commands.h"
-#include "neighbourhood/Neighbourhood.h"
+#include "engine/commands/Commands.h"
+#include "engine/neighbourhood/Neighbourhood.h"
 
 #include <gtest/gtest.h>
 

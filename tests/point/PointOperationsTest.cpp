@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "commands/Commands.h"
-#include "point/PointOperations.h"
+#include "engine/commands/Commands.h"
+#include "engine/point/PointOperations.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // races that happen not to change a result. Workers report their failures to
 // the caller instead of ending the program.
 #include "TestSupport.h"
-#include "commands/Commands.h"
-#include "core/Workspace.h"
-#include "transforms/StripPasses.h"
+#include "engine/commands/Commands.h"
+#include "engine/core/Workspace.h"
+#include "engine/transforms/StripPasses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "transforms/LineReference.h"
-#include "transforms/LineKernels.h"
+#include "engine/transforms/LineKernels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "transforms/LineReference.h"
 
-#include "transforms/DctWeights.h"
+#include "engine/transforms/DctWeights.h"
 
 #include <cmath>
 #include <vector>

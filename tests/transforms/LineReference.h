@@ -3,7 +3,7 @@
 // The one-line kernels: the plain definition of each 1-D transform, line by
 // line and stage by stage. The workbench runs the strip kernels, which must
 // give the same bits; these are what they are held to.
-#include "transforms/FftPlan.h"
+#include "engine/transforms/FftPlan.h"
 
 // Radix-2 decimation in frequency over N = 2^r points, natural order in and
 // out, no scaling: X[k] = sum x[n] e^(-j 2 pi k n / N). `output` may be `input`.

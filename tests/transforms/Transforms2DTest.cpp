@@ -1,9 +1,9 @@
 #include "TestSupport.h"
-#include "commands/Commands.h"
+#include "engine/commands/Commands.h"
 #include "transforms/LineReference.h"
-#include "core/TransformBlock.h"
-#include "transforms/StripPasses.h"
-#include "transforms/Transforms2D.h"
+#include "engine/core/TransformBlock.h"
+#include "engine/transforms/StripPasses.h"
+#include "engine/transforms/Transforms2D.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // known entries, the transfer picture against the filter's own factors, and
 // the two export commands.
 #include "TestSupport.h"
-#include "commands/Commands.h"
-#include "frequency/TransferView.h"
-#include "transforms/Transforms2D.h"
-#include "viewers/FrequencyView.h"
+#include "engine/commands/Commands.h"
+#include "engine/frequency/TransferView.h"
+#include "engine/transforms/Transforms2D.h"
+#include "engine/views/FrequencyView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "core/PictureStore.h"
-#include "viewers/GridListing.h"
+#include "engine/core/PictureStore.h"
+#include "engine/views/GridListing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,951 @@
+#include "desktop/app/MainWindow.h"
+
+#include "desktop/messages/CommandMessages.h"
+#include "desktop/platform/FileDialogs.h"
+#include "desktop/messages/FileMessages.h"
+#include "desktop/messages/MemoryMessages.h"
+#include "desktop/windows/HistoryWindow.h"
+#include "desktop/app/Language.h"
+#include "qtio/PictureLoader.h"
+#include "desktop/dialogs/AboutDialog.h"
+#include "desktop/dialogs/WarningBox.h"
+#include "engine/commands/Commands.h"
+#include "engine/commands/Script.h"
+#include "desktop/dialogs/FrequencyPseudoColourDialog.h"
+#include "desktop/dialogs/FrequencyFilterDialog.h"
+#include "desktop/windows/HistogramWindow.h"
+#include "desktop/dialogs/GradientDialog.h"
+#include "desktop/dialogs/LaplacianDialog.h"
+#include "desktop/dialogs/ResizeDialog.h"
+#include "desktop/platform/FittedButton.h"
+#include "desktop/platform/PictureBox.h"
+#include "desktop/platform/SpinEdit.h"
+#include "desktop/platform/WindowPlacement.h"
+#include "desktop/dialogs/LinearMapDialog.h"
+#include "desktop/dialogs/NonlinearMapDialog.h"
+#include "desktop/windows/MagnifierWindow.h"
+#include "desktop/windows/FrequencyViewWindow.h"
+#include "desktop/windows/GridWindow.h"
+#include "engine/core/BigArray.h"
+#include "engine/core/TransformBlock.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QSettings>
+#include <QTimer>
+#include <QPushButton>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <optional>
+#include <thread>
+
+namespace {
+
+// A modeless window of the menus: shown, or raised when it is already.
+void BringForward(QWidget& window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+// After this long without a command, the memory kept ahead of need goes back.
+constexpr int IdleReleaseMs = 10000;
+
+// A failed command's message in the interface's language.
+constexpr int ClientWidth = 382;
+constexpr int ClientHeight = 404;
+
+// One command button: where it sits, its place in the tab order, its caption
+// and its click handler.
+struct ButtonPlace {
+    QPushButton* MainWindow::*button;
+    const char* name;
+    int left;
+    int top;
+    int tabIndex;
+    const char* caption;
+    void (MainWindow::*click)();
+};
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), store_(std::make_unique<PictureStore>())
+{
+    setObjectName("Form1");
+    setWindowTitle(tr("Form1"));
+    context_.loadPicture = LoadPictureFile;
+    context_.writePng = SavePngFile;
+    context_.writeJpeg = SaveJpegFile;
+    ShowMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+    AskToReduce = [this](const QString& question) {
+        QMessageBox box(QMessageBox::Question, tr("图像太大"), question, QMessageBox::Cancel, this);
+        box.setObjectName("ReduceQuestion");
+        QPushButton* reduce = box.addButton(tr("缩小后打开"), QMessageBox::AcceptRole);
+        reduce->setObjectName("ReduceButton");
+        box.setDefaultButton(reduce);
+        box.exec();
+        return box.clickedButton() == reduce;
+    };
+    ChooseOpenPath = [this] {
+        return RunFileDialog(this,
+                             {.title = tr("打开bmp图像"), .folder = FileFolder::Pictures, .filters = OpenFilters()});
+    };
+    ChooseScriptPath = [this] {
+        return RunFileDialog(this, {.title = tr("运行脚本"),
+                                    .folder = FileFolder::Scripts,
+                                    .filters = {tr("脚本 (*.dipwb *.txt)"), tr("所有文件 (*)")}});
+    };
+    ChooseSavePath = [this] {
+        return RunFileDialog(this, {.title = tr("保存处理后图像"),
+                                    .folder = FileFolder::Pictures,
+                                    .filters = SaveFilters(),
+                                    .save = true,
+                                    .suffixes = SaveSuffixes(),
+                                    .rememberedSuffixKey = QStringLiteral("dialogs/pictureSaveSuffix")});
+    };
+
+    QFont windowFont = font();
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+
+    auto* client = new QWidget(this);
+    client->setObjectName("ClientArea");
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+
+    Image1 = new PictureBox(client);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(0, 0, 201, 201);
+    Image2 = new PictureBox(client);
+    Image2->setObjectName("Image2");
+    Image2->setGeometry(0, 200, 201, 201);
+    Image1->SetPicture(store_->SourcePicture());
+    Image2->SetPicture(store_->ResultPicture());
+    store_->OnSourceChanged = [this] { Image1->SetPicture(store_->SourcePicture()); };
+    store_->OnResultPublished = [this] {
+        Image2->SetPicture(store_->ResultPicture());
+        resultIsSpectrum_ = fftRunning_;
+    };
+    Image1->ToolTipText = [this](QPoint pixel) { return UpperToolTip(pixel); };
+    Image2->ToolTipText = [this](QPoint pixel) { return LowerToolTip(pixel); };
+    connect(Image1, &PictureBox::PixelHovered, this, [this](QPoint pixel) {
+        if (magnifier_ && magnifier_->isVisible())
+            magnifier_->ShowAround(MagnifierPane::Box::Upper, pixel);
+    });
+    connect(Image2, &PictureBox::PixelHovered, this, [this](QPoint pixel) {
+        if (magnifier_ && magnifier_->isVisible())
+            magnifier_->ShowAround(MagnifierPane::Box::Lower, pixel);
+    });
+
+    BuildButtons();
+    BuildMenu();
+    Retranslate();
+    // Every command of the run goes to the session file from here on.
+    record_.Start(DefaultSessionFolder(), std::time(nullptr), DIPWB_VERSION);
+    undo_ = std::make_unique<UndoHistory>(*store_);
+    // Snapshots are taken once the result is on the screen.
+    undo_->DeferCapture = true;
+    // The state before the first command, once the warm-up has backed the arrays.
+    QTimer::singleShot(1500, this, [this] { undo_->CaptureDue(); });
+    idleRelease_ = new QTimer(this);
+    idleRelease_->setSingleShot(true);
+    idleRelease_->setInterval(IdleReleaseMs);
+    connect(idleRelease_, &QTimer::timeout, this, [this] {
+        undo_->ReleaseIdleMemory();
+        ReleaseIdleHeapMemory();
+    });
+
+    Warning = new WarningBox(this);
+    Form2 = new AboutDialog(this);
+    Form3 = new LinearMapDialog(this);
+    Form4 = new NonlinearMapDialog(this);
+    Form6 = new GradientDialog(this);
+    Form7 = new LaplacianDialog(this);
+    Form8 = new HistogramWindow(this);
+    Form9 = new GridWindow(this);
+    chicunbianhuan = new ResizeDialog(this);
+    Form11 = new FrequencyPseudoColourDialog(this);
+    Form12 = new FrequencyFilterDialog(this);
+
+    setAcceptDrops(true);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    KeepOnScreenWhenShown(*this);
+    // The big arrays are backed while the window appears, not on the first press.
+    StartWarmUp(*store_);
+}
+
+MainWindow::~MainWindow()
+{
+    // The boxes show the store's bitmaps without a copy: stop listening first.
+    store_->OnSourceChanged = nullptr;
+    store_->OnResultPublished = nullptr;
+}
+
+void MainWindow::BuildButtons()
+{
+    static const std::array<ButtonPlace, 26> places{{
+        {&MainWindow::Bopenbmp, "Bopenbmp", 216, 0, 0, QT_TRANSLATE_NOOP("MainWindow", "打开bmp图像"),
+         &MainWindow::BopenbmpClick},
+        {&MainWindow::Bsavebmp, "Bsavebmp", 216, 24, 2, QT_TRANSLATE_NOOP("MainWindow", "保存"),
+         &MainWindow::BsavebmpClick},
+        {&MainWindow::Bfft, "Bfft", 216, 56, 6, QT_TRANSLATE_NOOP("MainWindow", "FFT"), &MainWindow::BfftClick},
+        {&MainWindow::Bifft, "Bifft", 216, 88, 7, QT_TRANSLATE_NOOP("MainWindow", "IFFT"), &MainWindow::BifftClick},
+        {&MainWindow::Bdct, "Bdct", 216, 120, 8, QT_TRANSLATE_NOOP("MainWindow", "DCT"), &MainWindow::BdctClick},
+        {&MainWindow::Bidct, "Bidct", 216, 152, 9, QT_TRANSLATE_NOOP("MainWindow", "IDCT"), &MainWindow::BidctClick},
+        {&MainWindow::Bwalh, "Bwalh", 216, 184, 10, QT_TRANSLATE_NOOP("MainWindow", "WALh"), &MainWindow::BwalhClick},
+        {&MainWindow::Biwalh, "Biwalh", 216, 216, 11, QT_TRANSLATE_NOOP("MainWindow", "IWALh"),
+         &MainWindow::BiwalhClick},
+        {&MainWindow::Bquse, "Bquse", 216, 248, 18, QT_TRANSLATE_NOOP("MainWindow", "去色"), &MainWindow::BquseClick},
+        {&MainWindow::Bweisecai, "Bweisecai", 216, 280, 19, QT_TRANSLATE_NOOP("MainWindow", "灰度级彩色变换"),
+         &MainWindow::BweisecaiClick},
+        {&MainWindow::Bpinyuweise, "Bpinyuweise", 216, 312, 22, QT_TRANSLATE_NOOP("MainWindow", "频域伪色彩"),
+         &MainWindow::BpinyuweiseClick},
+        {&MainWindow::Bkuosan, "Bkuosan", 216, 344, 4, QT_TRANSLATE_NOOP("MainWindow", "扩散"),
+         &MainWindow::BkuosanClick},
+        {&MainWindow::Bchicun, "Bchicun", 216, 376, 15, QT_TRANSLATE_NOOP("MainWindow", "尺寸变换"),
+         &MainWindow::BchicunClick},
+        {&MainWindow::Button2, "Button2", 304, 0, 25, QT_TRANSLATE_NOOP("MainWindow", "频域数据"),
+         &MainWindow::Button2Click},
+        {&MainWindow::Button1, "Button1", 304, 24, 24, QT_TRANSLATE_NOOP("MainWindow", "空间域数据"),
+         &MainWindow::Button1Click},
+        {&MainWindow::Bhuiduxianxin, "Bhuiduxianxin", 304, 56, 13, QT_TRANSLATE_NOOP("MainWindow", "灰度线性变换"),
+         &MainWindow::BhuiduxianxinClick},
+        {&MainWindow::Bhuidufeixian, "Bhuidufeixian", 304, 88, 14, QT_TRANSLATE_NOOP("MainWindow", "灰度非线性"),
+         &MainWindow::BhuidufeixianClick},
+        {&MainWindow::Bzftjunyun, "Bzftjunyun", 304, 120, 12, QT_TRANSLATE_NOOP("MainWindow", "直方图均匀化"),
+         &MainWindow::BzftjunyunClick},
+        {&MainWindow::Byuanshizft, "Byuanshizft", 304, 152, 20, QT_TRANSLATE_NOOP("MainWindow", "原始直方图"),
+         &MainWindow::ByuanshizftClick},
+        {&MainWindow::Bchulizft, "Bchulizft", 304, 184, 21, QT_TRANSLATE_NOOP("MainWindow", "处理后直方图"),
+         &MainWindow::BchulizftClick},
+        {&MainWindow::Brouhua, "Brouhua", 304, 216, 5, QT_TRANSLATE_NOOP("MainWindow", "平滑"),
+         &MainWindow::BrouhuaClick},
+        {&MainWindow::Bruihua, "Bruihua", 304, 248, 1, QT_TRANSLATE_NOOP("MainWindow", "锐化处理"),
+         &MainWindow::BruihuaClick},
+        {&MainWindow::Bruihua2, "Bruihua2", 304, 280, 16, QT_TRANSLATE_NOOP("MainWindow", "锐化2"),
+         &MainWindow::Bruihua2Click},
+        {&MainWindow::Blapu, "Blapu", 304, 312, 17, QT_TRANSLATE_NOOP("MainWindow", "拉普拉斯预算"),
+         &MainWindow::BlapuClick},
+        {&MainWindow::Bfudiao, "Bfudiao", 304, 344, 3, QT_TRANSLATE_NOOP("MainWindow", "浮雕"),
+         &MainWindow::BfudiaoClick},
+        {&MainWindow::Bpinlvrouhua, "Bpinlvrouhua", 304, 376, 23, QT_TRANSLATE_NOOP("MainWindow", "频率法平滑锐化"),
+         &MainWindow::BpinlvrouhuaClick},
+    }};
+    std::array<QPushButton*, places.size()> byTabIndex{};
+    for (const ButtonPlace& place : places) {
+        auto* button = new QPushButton(centralWidget());
+        button->setObjectName(place.name);
+        // The top buttons of the two columns stand 24 pixels above the next:
+        // one row less keeps them from overlapping it.
+        const bool nextIs24Below = place.top == 0;
+        button->setGeometry(place.left, place.top, 75, nextIs24Below ? 24 : 25);
+        connect(button, &QPushButton::clicked, this, place.click);
+        this->*(place.button) = button;
+        buttonCaptions_.append({button, place.caption});
+        byTabIndex[static_cast<std::size_t>(place.tabIndex)] = button;
+    }
+    for (std::size_t i = 1; i < byTabIndex.size(); ++i)
+        setTabOrder(byTabIndex[i - 1], byTabIndex[i]);
+    Bchulizft->setEnabled(false);
+}
+
+void MainWindow::BuildMenu()
+{
+    // The usual order: File, Edit, View, Language, Help.
+    FILE = menuBar()->addMenu(QString());
+    FILE->setObjectName("FILE");
+    OPENBMP = FILE->addAction(QString(), this, &MainWindow::OPENBMPClick);
+    OPENBMP->setObjectName("OPENBMP");
+    OPENBMP->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    RECENT = FILE->addMenu(QString());
+    RECENT->setObjectName("RECENT");
+    RECENT->setToolTipsVisible(true);
+    CLEARRECENT = new QAction(this);
+    CLEARRECENT->setObjectName("CLEARRECENT");
+    connect(CLEARRECENT, &QAction::triggered, this, [this] { SetRecentFiles({}); });
+    SAVEBMP = FILE->addAction(QString(), this, &MainWindow::SAVEBMPClick);
+    SAVEBMP->setObjectName("SAVEBMP");
+    SAVEBMP->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    RUNSCRIPT = FILE->addAction(QString(), this, [this] {
+        const QString path = ChooseScriptPath();
+        if (!path.isEmpty())
+            RunScriptFile(path);
+    });
+    RUNSCRIPT->setObjectName("RUNSCRIPT");
+    N5 = FILE->addSeparator();
+    N5->setObjectName("N5");
+    EXIT = FILE->addAction(QString(), this, &MainWindow::EXITClick);
+    EXIT->setObjectName("EXIT");
+
+    EDIT = menuBar()->addMenu(QString());
+    EDIT->setObjectName("EDIT");
+    UNDO = EDIT->addAction(QString(), this, [this] { Perform(commands::Undo()({})); });
+    UNDO->setObjectName("UNDO");
+    UNDO->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    UNDO->setEnabled(false);
+    REDO = EDIT->addAction(QString(), this, [this] { Perform(commands::Redo()({})); });
+    REDO->setObjectName("REDO");
+    REDO->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    REDO->setEnabled(false);
+    EDIT->addSeparator();
+    COPYRESULT = EDIT->addAction(QString(), this, &MainWindow::CopyResult);
+    COPYRESULT->setObjectName("COPYRESULT");
+    COPYRESULT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    USERESULT = EDIT->addAction(QString(), this, [this] { Perform(commands::UseResult()({})); });
+    USERESULT->setObjectName("USERESULT");
+    USERESULT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    HISTORY = EDIT->addAction(QString(), this, &MainWindow::ShowHistory);
+    HISTORY->setObjectName("HISTORY");
+
+    VIEW = menuBar()->addMenu(QString());
+    VIEW->setObjectName("VIEW");
+    SPECTRUMVIEW = VIEW->addAction(QString(), this, &MainWindow::ShowSpectrumView);
+    SPECTRUMVIEW->setObjectName("SPECTRUMVIEW");
+    MAGNIFIER = VIEW->addAction(QString(), this, &MainWindow::ShowMagnifier);
+    MAGNIFIER->setObjectName("MAGNIFIER");
+    VIEWHISTORY = VIEW->addAction(QString(), this, &MainWindow::ShowHistory);
+    VIEWHISTORY->setObjectName("VIEWHISTORY");
+
+    // Each language is named in itself, so either interface finds the other.
+    LANGUAGE = menuBar()->addMenu(QString());
+    LANGUAGE->setObjectName("LANGUAGE");
+    auto* languages = new QActionGroup(this);
+    languages->setExclusive(true);
+    CHINESE = LANGUAGE->addAction(QStringLiteral("中文"), this, [this] { ChooseLanguage(Language::Chinese); });
+    CHINESE->setObjectName("CHINESE");
+    ENGLISH = LANGUAGE->addAction(QStringLiteral("English"), this, [this] { ChooseLanguage(Language::English); });
+    ENGLISH->setObjectName("ENGLISH");
+    for (QAction* action : {CHINESE, ENGLISH}) {
+        action->setCheckable(true);
+        languages->addAction(action);
+    }
+
+    HELP = menuBar()->addMenu(QString());
+    HELP->setObjectName("HELP");
+    ABOUT = HELP->addAction(QString(), this, &MainWindow::ABOUTClick);
+    ABOUT->setObjectName("ABOUT");
+    RebuildRecentMenu();
+}
+
+void MainWindow::ChooseLanguage(Language language)
+{
+    if (ApplyLanguage(language)) {
+        SaveLanguage(language);
+        return;
+    }
+    // The interface stays as it was; the menu shows it.
+    (CurrentLanguage() == Language::English ? ENGLISH : CHINESE)->setChecked(true);
+    ShowMessage(tr("无法读取英文翻译文件“%1”。").arg(TranslationsFolder() + QStringLiteral("/dipwb_en.qm")));
+}
+
+void MainWindow::Retranslate()
+{
+    UpdateTitle();
+    for (const auto& [button, caption] : buttonCaptions_) {
+        button->setText(tr(caption));
+        // Fitted afresh from the window's font: a long caption's smaller font
+        // does not stay behind after a shorter one.
+        button->setFont(QFont());
+        FitCaptionFont(button);
+    }
+    FILE->setTitle(tr("文件"));
+    OPENBMP->setText(tr("打开bmp图像"));
+    RECENT->setTitle(tr("最近打开的文件"));
+    CLEARRECENT->setText(tr("清除列表"));
+    RebuildRecentMenu();
+    SAVEBMP->setText(tr("保存处理后图像"));
+    RUNSCRIPT->setText(tr("运行脚本…"));
+    EXIT->setText(tr("退出"));
+    HELP->setTitle(tr("帮助"));
+    ABOUT->setText(tr("关于本软件"));
+    VIEW->setTitle(tr("视图"));
+    SPECTRUMVIEW->setText(tr("频谱视图"));
+    MAGNIFIER->setText(tr("放大镜"));
+    VIEWHISTORY->setText(tr("历史"));
+    EDIT->setTitle(tr("编辑"));
+    UNDO->setText(tr("撤销"));
+    REDO->setText(tr("重做"));
+    COPYRESULT->setText(tr("复制结果图像"));
+    USERESULT->setText(tr("结果作为原图"));
+    HISTORY->setText(tr("历史"));
+    LANGUAGE->setTitle(tr("语言 / Language"));
+    (CurrentLanguage() == Language::English ? ENGLISH : CHINESE)->setChecked(true);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        Retranslate();
+        setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    }
+    QMainWindow::changeEvent(event);
+}
+
+QStringList MainWindow::OpenFilters()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    patterns.removeDuplicates();
+    // The kind is read from the content, so every picture kind comes first.
+    return {tr("所有图像 (%1)").arg(patterns.join(' ')), tr("Bitmaps (*.bmp)"), tr("所有文件 (*)")};
+}
+
+QStringList MainWindow::SaveFilters()
+{
+    return {tr("BMP 图像 (*.bmp)"), tr("PNG 图像 (*.png)"), tr("JPEG 图像 (*.jpg *.jpeg)")};
+}
+
+QStringList MainWindow::SaveSuffixes() { return {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg")}; }
+
+QStringList MainWindow::RecentFiles()
+{
+    QStringList paths = QSettings().value(QStringLiteral("recentFiles")).toStringList();
+    paths.removeAll(QString());
+    return paths.mid(0, MaxRecentFiles);
+}
+
+void MainWindow::SetRecentFiles(const QStringList& paths)
+{
+    QSettings().setValue(QStringLiteral("recentFiles"), paths.mid(0, MaxRecentFiles));
+    RebuildRecentMenu();
+}
+
+void MainWindow::AddRecentFile(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList paths = RecentFiles();
+    paths.removeAll(absolute);
+    paths.prepend(absolute);
+    SetRecentFiles(paths);
+}
+
+void MainWindow::RebuildRecentMenu()
+{
+    RECENT->clear();
+    const QStringList paths = RecentFiles();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QFileInfo file(paths[i]);
+        // "&1 name.bmp  (folder)"; an & in a name is shown, not taken as a mnemonic.
+        QString name = file.fileName();
+        QString folder = fontMetrics().elidedText(QDir::toNativeSeparators(file.absolutePath()), Qt::ElideMiddle,
+                                                  fontMetrics().averageCharWidth() * 40);
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        folder.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QString::number(i + 1);
+        QAction* action = RECENT->addAction(QStringLiteral("%1 %2  (%3)").arg(number, name, folder));
+        action->setToolTip(QDir::toNativeSeparators(paths[i]));
+        const QString path = paths[i];
+        connect(action, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
+    }
+    RECENT->addSeparator();
+    RECENT->addAction(CLEARRECENT);
+    CLEARRECENT->setEnabled(!paths.isEmpty());
+    RECENT->setEnabled(!paths.isEmpty());
+}
+
+void MainWindow::OpenRecentFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        QStringList paths = RecentFiles();
+        paths.removeAll(path);
+        SetRecentFiles(paths);
+        ShowMessage(tr("“%1”已不存在，已从最近打开的文件中移除。").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    OpenPictureFile(path);
+}
+
+void MainWindow::CopyResult()
+{
+    const QImage picture = Image2->Picture();
+    if (picture.isNull())
+        return;
+    QApplication::clipboard()->setImage(picture);
+}
+
+QString MainWindow::SourceName()
+{
+    if (!undo_)
+        return nameBeforeSteps_;
+    // Steps the history let go of are the oldest: their names go with them.
+    const std::size_t kept = static_cast<std::size_t>(undo_->UndoLevels() + undo_->RedoLevels());
+    if (namesAfterStep_.size() > kept) {
+        const std::size_t gone = namesAfterStep_.size() - kept;
+        nameBeforeSteps_ = namesAfterStep_[gone - 1];
+        namesAfterStep_.erase(namesAfterStep_.begin(), namesAfterStep_.begin() + static_cast<std::ptrdiff_t>(gone));
+    }
+    const int level = undo_->UndoLevels();
+    return level > 0 ? namesAfterStep_[static_cast<std::size_t>(level - 1)] : nameBeforeSteps_;
+}
+
+void MainWindow::FollowSourceName(const Invocation& invocation, const CommandOutcome& outcome, int levelsBefore,
+                                  const QString& nameBefore)
+{
+    const Command& command = invocation.command();
+    const std::size_t kept = static_cast<std::size_t>(undo_->UndoLevels() + undo_->RedoLevels());
+    if (outcome.kind == CommandOutcome::Kind::Ok && MakesUndoStep(command)) {
+        QString name = nameBefore;
+        if (&command == &commands::Open())
+            name = QFileInfo(QString::fromStdString(invocation.Path())).fileName();
+        else if (&command == &commands::UseResult())
+            name.clear();
+        // The steps that could have been redone went; the history may have let
+        // go of the oldest ones, which SourceName then drops.
+        namesAfterStep_.resize(static_cast<std::size_t>(levelsBefore));
+        namesAfterStep_.push_back(name);
+    } else if (namesAfterStep_.size() > kept) {
+        // An undo that could not run a step again dropped the steps after it.
+        namesAfterStep_.resize(kept);
+    }
+}
+
+void MainWindow::UpdateTitle()
+{
+    const QString name = SourceName();
+    setWindowTitle(name.isEmpty() ? tr("Form1") : tr("%1 - %2").arg(tr("Form1"), name));
+}
+
+void MainWindow::OpenPictureFile(const QString& path)
+{
+    const std::string file = path.toStdString();
+    const CommandOutcome outcome = RunRecorded(commands::Open()({file}));
+    if (outcome.fileError && outcome.fileError->reason.kind == FileReason::Kind::TooLarge) {
+        const FileReason& reason = outcome.fileError->reason;
+        const long long width = reason.Number(0);
+        const long long height = reason.Number(1);
+        if (CanReduceToFit(width, height)) {
+            const PictureSize fitted = FittedSize(static_cast<int>(width), static_cast<int>(height));
+            const QString question = tr("“%1”有 %2 x %3 像素，超过 1024 x 1024。\n"
+                                        "是否保持宽高比，按面积平均缩小为 %4 x %5 像素后打开？")
+                                         .arg(QFileInfo(path).fileName())
+                                         .arg(width)
+                                         .arg(height)
+                                         .arg(fitted.width)
+                                         .arg(fitted.height);
+            if (AskToReduce(question)) {
+                OpenReduced(file);
+                return;
+            }
+        }
+    }
+    // Cancelled, or beyond what can be reduced: refused as it always was.
+    Report(outcome);
+}
+
+void MainWindow::OpenReduced(const std::string& path)
+{
+    std::optional<Result<Bitmap>> loaded;
+    QEventLoop loop;
+    std::thread worker([&] {
+        loaded = context_.loadPicture(path, OpenFit::Shrink);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    {
+        // Painted while it waits; what the user presses meanwhile comes after.
+        QProgressDialog progress(tr("正在缩小图像…"), QString(), 0, 0, this);
+        progress.setWindowTitle(tr("打开图像"));
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setMinimumDuration(500);
+        progress.setValue(0); // starts the clock of its minimum duration
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    worker.join();
+    // The command then runs on the picture already read, as a replay does.
+    const PictureLoader plain = context_.loadPicture;
+    context_.loadPicture = [&loaded](const std::string&, OpenFit) { return std::move(*loaded); };
+    Perform(commands::Open()({path, OpenFit::Shrink}));
+    context_.loadPicture = plain;
+}
+
+void MainWindow::SavePictureFile(const QString& path) { Perform(commands::Save()({path.toStdString()})); }
+
+void MainWindow::OpenPicture()
+{
+    const QString path = ChooseOpenPath();
+    if (!path.isEmpty())
+        OpenPictureFile(path);
+}
+
+void MainWindow::SavePicture()
+{
+    const QString path = ChooseSavePath();
+    if (!path.isEmpty())
+        SavePictureFile(path);
+}
+
+void MainWindow::Report(const CommandOutcome& outcome)
+{
+    switch (outcome.kind) {
+    case CommandOutcome::Kind::Ok: break;
+    case CommandOutcome::Kind::GateClosed: Warning->ShowWarning(); break;
+    // A press that changed nothing says why, as the batch runner does.
+    case CommandOutcome::Kind::Unchanged:
+    case CommandOutcome::Kind::Failed: ShowMessage(OutcomeText(outcome)); break;
+    }
+}
+
+bool MainWindow::PassGate(const Command& command)
+{
+    if (GateOpen(*store_, command))
+        return true;
+    Warning->ShowWarning();
+    return false;
+}
+
+void MainWindow::Perform(const Invocation& invocation) { Report(RunRecorded(invocation)); }
+
+CommandOutcome MainWindow::RunRecorded(const Invocation& invocation)
+{
+    fftRunning_ = &invocation.command() == &commands::Fft();
+    const QString nameBefore = SourceName();
+    const int levelsBefore = undo_->UndoLevels();
+    const auto start = std::chrono::steady_clock::now();
+    const CommandOutcome outcome = undo_->Run(invocation, context_);
+    const double milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    fftRunning_ = false;
+    const Command& command = invocation.command();
+    if (outcome.IsOk() && command.Move() != HistoryMove::None) {
+        // The lower box shows a spectrum when the last step that drew was fft.
+        resultIsSpectrum_ = false;
+        for (int k = 0; const Invocation* step = undo_->StepBack(k); ++k) {
+            if (&step->command() == &commands::Open() || &step->command() == &commands::UseResult())
+                continue;
+            resultIsSpectrum_ = &step->command() == &commands::Fft();
+            break;
+        }
+    }
+    FollowSourceName(invocation, outcome, levelsBefore, nameBefore);
+    // What ran is recorded; a closed gate, a failure or a press that left the
+    // store unchanged did nothing to replay.
+    if (outcome.kind == CommandOutcome::Kind::Ok) {
+        const bool fileWritten = record_.Problem().empty();
+        record_.Record(invocation, milliseconds);
+        if (history_)
+            history_->Refresh();
+        // Said once, when the session file stops; the history window keeps saying it.
+        if (fileWritten && !record_.Problem().empty())
+            ShowMessage(tr("会话文件不再写入：%1。此前的命令都已完整写入；此后的命令只记在“历史”窗口中，"
+                           "可用其中的“保存为脚本…”保存。")
+                            .arg(CommandMessageText(record_.ProblemReason())));
+        QTimer::singleShot(0, this, [this] {
+            undo_->CaptureDue();
+            TellUndoShortage();
+            // A snapshot may have let the oldest steps go.
+            UpdateTitle();
+        });
+        // A picture opened by hand, however it came (dialog, drop, the list,
+        // the command line), is recent, and its folder the dialogs' next.
+        if (&command == &commands::Open() && !runningScript_) {
+            AddRecentFile(QString::fromStdString(invocation.Path()));
+            RememberFolder(FileFolder::Pictures, QString::fromStdString(invocation.Path()));
+        }
+    }
+    TellUndoShortage();
+    idleRelease_->start();
+    FollowStore();
+    return outcome;
+}
+
+void MainWindow::RunScriptFile(const QString& path)
+{
+    const QString shownPath = QDir::toNativeSeparators(path);
+    auto lineMessage = [&](int line, const QString& reason) {
+        return tr("脚本“%1”第 %2 行：%3").arg(shownPath, QString::number(line), reason);
+    };
+    const Result<std::vector<std::uint8_t>> file = ReadWholeFile(path.toStdString(), MaxScriptBytes);
+    if (!file.ok()) {
+        const FileReason& reason = file.failure().reason;
+        // The picture files' limit does not apply: a script has its own.
+        ShowMessage(reason.kind == FileReason::Kind::FileTooLarge
+                        ? tr("无法打开“%1”：脚本太大（%2 字节；至多 %3 MiB）")
+                              .arg(shownPath, QString::number(reason.Number(0)), QString::number(MaxScriptBytes >> 20))
+                        : FileErrorMessage({PictureFileError::Action::Open, path.toStdString(), reason}));
+        return;
+    }
+    const std::vector<std::uint8_t>& bytes = file.value();
+    // Validated as a whole first, as the batch runner does: a script error runs nothing.
+    const ScriptParseResult script =
+        ParseScript(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!script.ok) {
+        ShowMessage(lineMessage(script.errorLine, CommandMessageText(script.reason)));
+        return;
+    }
+    const int count = static_cast<int>(script.commands.size());
+    QProgressDialog progress(tr("正在运行脚本…"), tr("取消"), 0, count, this);
+    progress.setWindowTitle(tr("运行脚本"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(ScriptProgressDelayMs);
+    runningScript_ = true;
+    // What the commands that changed nothing said, shown once the run ends.
+    QStringList notes;
+    QString stop;
+    for (int i = 0; i < count; ++i) {
+        const ScriptCommand& command = script.commands[static_cast<std::size_t>(i)];
+        const QString name = QString::fromUtf8(command.invocation.Name().data(),
+                                               static_cast<qsizetype>(command.invocation.Name().size()));
+        progress.setLabelText(tr("命令 %1 / %2：%3").arg(QString::number(i + 1), QString::number(count), name));
+        // Where the dialog takes a press of its button: cancelled between
+        // commands, never inside one.
+        progress.setValue(i);
+        if (progress.wasCanceled()) {
+            if (i == 0) {
+                stop = tr("脚本“%1”在第一条命令之前停止，没有运行任何命令。").arg(shownPath);
+            } else {
+                const ScriptCommand& last = script.commands[static_cast<std::size_t>(i - 1)];
+                stop = tr("脚本“%1”已停止：最后运行的是第 %2 行的 %3（%4 / %5 条命令）。")
+                           .arg(shownPath, QString::number(last.line),
+                                QString::fromUtf8(last.invocation.Name().data(),
+                                                  static_cast<qsizetype>(last.invocation.Name().size())),
+                                QString::number(i), QString::number(count));
+            }
+            break;
+        }
+        const CommandOutcome outcome = RunRecorded(command.invocation);
+        if (outcome.kind == CommandOutcome::Kind::Unchanged)
+            notes << lineMessage(command.line, OutcomeText(outcome));
+        if (!outcome.IsOk()) {
+            progress.cancel();
+            stop = lineMessage(command.line, OutcomeText(outcome));
+            break;
+        }
+    }
+    runningScript_ = false;
+    if (stop.isEmpty())
+        progress.setValue(count);
+    if (!stop.isEmpty())
+        notes.prepend(stop);
+    if (!notes.isEmpty())
+        ShowMessage(notes.join('\n'));
+}
+
+void MainWindow::TellUndoShortage()
+{
+    if (undo_->TakeShortageNotice())
+        ShowMessage(UndoShortageMessage());
+}
+
+FrequencyViewWindow* MainWindow::SpectrumView()
+{
+    if (!spectrumView_)
+        spectrumView_ = new FrequencyViewWindow(*store_, this);
+    return spectrumView_;
+}
+
+MagnifierWindow* MainWindow::Magnifier()
+{
+    if (!magnifier_)
+        magnifier_ = new MagnifierWindow(*store_, this);
+    return magnifier_;
+}
+
+HistoryWindow* MainWindow::History()
+{
+    if (!history_)
+        history_ = new HistoryWindow(record_, this);
+    return history_;
+}
+
+void MainWindow::ShowHistory()
+{
+    HistoryWindow* window = History();
+    window->Refresh();
+    BringForward(*window);
+}
+
+void MainWindow::ShowSpectrumView()
+{
+    FrequencyViewWindow* window = SpectrumView();
+    window->Refresh();
+    BringForward(*window);
+}
+
+void MainWindow::ShowMagnifier()
+{
+    MagnifierWindow* window = Magnifier();
+    window->Refresh();
+    BringForward(*window);
+}
+
+void MainWindow::FollowStore()
+{
+    // The processed histogram has something to show once equalised.
+    Bchulizft->setEnabled(store_->Equalised);
+    UNDO->setEnabled(undo_->CanUndo());
+    REDO->setEnabled(undo_->CanRedo());
+    COPYRESULT->setEnabled(!store_->ResultPicture().IsEmpty());
+    UpdateTitle();
+    if (spectrumView_ && spectrumView_->isVisible())
+        spectrumView_->Refresh();
+    if (magnifier_ && magnifier_->isVisible())
+        magnifier_->Refresh();
+}
+
+QString MainWindow::UpperToolTip(QPoint pixel) const
+{
+    const Bitmap& picture = store_->SourcePicture();
+    if (!picture.Contains(pixel.x(), pixel.y()))
+        return {};
+    const PictureStore& store = *store_;
+    return tr("(%1, %2)\n红 %3  绿 %4  蓝 %5")
+        .arg(pixel.x())
+        .arg(pixel.y())
+        .arg(store.SrcPixels(pixel.y(), pixel.x(), 0))
+        .arg(store.SrcPixels(pixel.y(), pixel.x(), 1))
+        .arg(store.SrcPixels(pixel.y(), pixel.x(), 2));
+}
+
+QString MainWindow::LowerToolTip(QPoint pixel) const
+{
+    const Bitmap& picture = store_->ResultPicture();
+    if (!picture.Contains(pixel.x(), pixel.y()) || pixel.x() >= MaxSide || pixel.y() >= MaxSide)
+        return {};
+    const PictureStore& store = *store_;
+    const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
+    if (resultIsSpectrum_ && pixel.x() < block.w && pixel.y() < block.h) {
+        // The lower box shows trunc(0.02 |F|) of entry (u, v) = (x, y).
+        QStringList lines{tr("(%1, %2)  u = %1, v = %2").arg(pixel.x()).arg(pixel.y())};
+        const QStringList names{tr("红"), tr("绿"), tr("蓝")};
+        for (int k = 0; k < ChannelCount; ++k) {
+            const Complex entry = store.SpectrumBuf[static_cast<std::size_t>(k)]
+                                                   [static_cast<std::size_t>(pixel.x()) * block.h + pixel.y()];
+            lines << tr("%1 %2 %3 %4i")
+                         .arg(names[k], QString::number(entry.re, 'g', 8),
+                              entry.im < 0 ? QStringLiteral("-") : QStringLiteral("+"),
+                              QString::number(std::abs(entry.im), 'g', 8));
+        }
+        return lines.join('\n');
+    }
+    return tr("(%1, %2)\n红 %3  绿 %4  蓝 %5")
+        .arg(pixel.x())
+        .arg(pixel.y())
+        .arg(store.DstPixels(pixel.y(), pixel.x(), 0))
+        .arg(store.DstPixels(pixel.y(), pixel.x(), 1))
+        .arg(store.DstPixels(pixel.y(), pixel.x(), 2));
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    OpenPictureFile(urls.first().toLocalFile());
+}
+
+void MainWindow::BopenbmpClick() { OpenPicture(); }
+void MainWindow::OPENBMPClick() { OpenPicture(); }
+void MainWindow::BsavebmpClick() { SavePicture(); }
+void MainWindow::SAVEBMPClick() { SavePicture(); }
+void MainWindow::EXITClick() { close(); }
+void MainWindow::ABOUTClick() { Form2->exec(); }
+
+void MainWindow::BfftClick() { Perform(commands::Fft()({})); }
+void MainWindow::BifftClick() { Perform(commands::Ifft()({})); }
+void MainWindow::BdctClick() { Perform(commands::Dct()({})); }
+void MainWindow::BidctClick() { Perform(commands::Idct()({})); }
+void MainWindow::BwalhClick() { Perform(commands::Walsh()({})); }
+void MainWindow::BiwalhClick() { Perform(commands::Iwalsh()({})); }
+void MainWindow::BquseClick() { Perform(commands::Desaturate()({})); }
+void MainWindow::BweisecaiClick() { Perform(commands::GrayPseudoColour()({})); }
+void MainWindow::BkuosanClick() { Perform(commands::Diffuse()({})); }
+void MainWindow::BrouhuaClick() { Perform(commands::Smooth()({})); }
+void MainWindow::BruihuaClick() { Perform(commands::Sharpen()({})); }
+void MainWindow::BfudiaoClick() { Perform(commands::Emboss()({})); }
+void MainWindow::BzftjunyunClick() { Perform(commands::Equalize()({})); }
+
+void MainWindow::ByuanshizftClick()
+{
+    Form8->FillOriginalHistogram(*store_);
+    Form8->ShowWindow();
+}
+
+void MainWindow::BchulizftClick()
+{
+    Form8->FillOriginalHistogram(*store_);
+    Form8->FillProcessedHistogram(*store_);
+    Form8->ShowWindow();
+}
+
+void MainWindow::BhuiduxianxinClick()
+{
+    if (Form3->Run())
+        Perform(commands::Linear()(Form3->params()));
+}
+
+void MainWindow::BhuidufeixianClick()
+{
+    if (Form4->Run())
+        Perform(commands::Nonlinear()(Form4->params()));
+}
+
+// The buttons below open a parameter dialog and run their operation when it
+// is confirmed.
+void MainWindow::BpinyuweiseClick()
+{
+    Form11->SetBlock(TransformBlockOf(store_->Width(), store_->Height()));
+    if (PassGate(commands::FrequencyPseudoColour()) && Form11->Run())
+        Perform(commands::FrequencyPseudoColour()(Form11->params()));
+}
+
+void MainWindow::BpinlvrouhuaClick()
+{
+    Form12->SetBlock(TransformBlockOf(store_->Width(), store_->Height()));
+    if (PassGate(commands::FrequencyFilter()) && Form12->Run())
+        Perform(commands::FrequencyFilter()(Form12->params()));
+}
+
+void MainWindow::BchicunClick()
+{
+    if (chicunbianhuan->Run())
+        Perform(commands::Resize()(chicunbianhuan->params()));
+}
+
+void MainWindow::Bruihua2Click()
+{
+    if (Form6->Run())
+        Perform(commands::Gradient()(Form6->params()));
+}
+
+void MainWindow::BlapuClick()
+{
+    if (Form7->Run())
+        Perform(commands::Laplacian()(Form7->params()));
+}
+
+// The grid window lists the numbers and blocks the main window until closed.
+void MainWindow::Button2Click()
+{
+    Form9->FillFrequencyGrids(*store_);
+    Form9->exec();
+}
+
+void MainWindow::Button1Click()
+{
+    Form9->FillSpatialGrids(*store_);
+    Form9->exec();
+}

@@ -1,0 +1,61 @@
+#include "desktop/dialogs/GradientDialog.h"
+
+#include "desktop/platform/DialogParts.h"
+#include "desktop/platform/FormSetup.h"
+#include "desktop/platform/RadioGroup.h"
+#include "desktop/platform/SpinEdit.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+GradientDialog::GradientDialog(QWidget* parent) : ParameterDialog(parent)
+{
+    SetUpForm(*this, "Form6", QString(), 13);
+    setFixedSize(606, 287);
+
+    RadioGroup1 = MakeRadioGroup(this, "RadioGroup1", QString(), QStringList(5), QRect(20, 8, 93, 193), 0);
+    RadioGroup2 = MakeRadioGroup(this, "RadioGroup2", QString(), QStringList(2), QRect(360, 16, 217, 121), 0);
+    Button2 = MakeButton(this, "Button2", QString(), 384, 232);
+    T = MakeSpinEdit(this, "T", 120, 216, 41, 26, 0, 255, 0);
+    Label1 = MakeDialogLabel(this, "Label1", QString(), 120, 64);
+    Label2 = MakeDialogLabel(this, "Label2", QString(), 120, 136);
+    Label4 = MakeDialogLabel(this, "Label4", QString(), 120, 104);
+    Label5 = MakeDialogLabel(this, "Label5", QString(), 120, 168);
+    Label3 = MakeDialogLabel(this, "Label3", QString(), 176, 104);
+    Label6 = MakeDialogLabel(this, "Label6", QString(), 176, 136);
+    Label7 = MakeDialogLabel(this, "Label7", QString(), 176, 168);
+    Label8 = MakeDialogLabel(this, "Label8", QString(), 240, 168);
+    Lg = MakeSpinEdit(this, "Lg", 176, 216, 41, 26, 0, 255, 0);
+    Lb = MakeSpinEdit(this, "Lb", 240, 216, 41, 26, 0, 255, 0);
+    Button1 = MakeButton(this, "Button1", QString(), 488, 232);
+
+    Retranslate();
+
+    SetButtons(Button2, Button1);
+    setTabOrder(RadioGroup1, RadioGroup2);
+    setTabOrder(RadioGroup2, Button2);
+    setTabOrder(Button2, T);
+    setTabOrder(T, Lg);
+    setTabOrder(Lg, Lb);
+    setTabOrder(Lb, Button1);
+}
+
+void GradientDialog::Retranslate()
+{
+    setWindowTitle(tr("设定参数"));
+    RadioGroup1->SetTexts(tr("增强图像方式"), {tr("方法一"), tr("方法二"), tr("方法三"), tr("方法四"), tr("方法五")});
+    RadioGroup2->SetTexts(tr("选择梯度法"), {tr("水平垂直法"), tr("罗伯特")});
+    for (QLabel* label : {Label1, Label2, Label4, Label5})
+        SetLabelText(label, tr("参数T"));
+    for (QLabel* label : {Label3, Label6, Label7})
+        SetLabelText(label, tr("参数Lg"));
+    SetLabelText(Label8, tr("参数Lb"));
+    Button2->setText(tr("确定"));
+    Button1->setText(tr("取消"));
+}
+
+GradientParams GradientDialog::params() const
+{
+    return {RadioGroup2->ItemIndex() == 1 ? GradientOperator::Roberts : GradientOperator::HorizontalVertical,
+            RadioGroup1->ItemIndex() + 1, T->Value(), Lg->Value(), Lb->Value()};
+}

@@ -1,0 +1,67 @@
+#include "desktop/dialogs/LinearMapDialog.h"
+
+#include "desktop/platform/DialogParts.h"
+#include "desktop/platform/FormSetup.h"
+#include "desktop/platform/SpinEdit.h"
+#include "desktop/dialogs/MappingIllustration.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+LinearMapDialog::LinearMapDialog(QWidget* parent) : ParameterDialog(parent)
+{
+    SetUpForm(*this, "Form3", QString());
+    setFixedSize(466, 214);
+
+    Label1 = MakeDialogLabel(this, "Label1", QString(), 224, 48, 16);
+    Label2 = MakeDialogLabel(this, "Label2", QString(), 224, 80, 16);
+    Label3 = MakeDialogLabel(this, "Label3", QString(), 224, 112, 16);
+    Label4 = MakeDialogLabel(this, "Label4", QString(), 224, 152, 16);
+    Button1 = MakeButton(this, "Button1", QString(), 72, 176);
+    Label5 = MakeHeading(this, "Label5", QString(), 240, 16);
+    a = MakeSpinEdit(this, "a", 280, 48, 49, 22, 0, 255, 0);
+    b = MakeSpinEdit(this, "b", 280, 80, 49, 22, 0, 255, 0);
+    c = MakeSpinEdit(this, "c", 280, 112, 49, 22, 0, 255, 0);
+    d = MakeSpinEdit(this, "d", 280, 144, 49, 22, 0, 255, 0);
+    Image1 = new MappingIllustration(MappingIllustration::Curve::Linear, this);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(16, 16, 177, 129);
+    Button2 = MakeButton(this, "Button2", QString(), 168, 176);
+
+    Retranslate();
+
+    SetButtons(Button1, Button2);
+    setTabOrder(Button1, a);
+    setTabOrder(a, b);
+    setTabOrder(b, c);
+    setTabOrder(c, d);
+    setTabOrder(d, Button2);
+    connect(a, &SpinEdit::Committed, this, &LinearMapDialog::aChange);
+    connect(b, &SpinEdit::Committed, this, &LinearMapDialog::bChange);
+}
+
+void LinearMapDialog::Retranslate()
+{
+    setWindowTitle(tr("线性变换"));
+    SetLabelText(Label1, tr("参数a:"));
+    SetLabelText(Label2, tr("参数b:"));
+    SetLabelText(Label3, tr("参数c"));
+    SetLabelText(Label4, tr("参数d"));
+    SetLabelText(Label5, tr("设定参数"));
+    Button1->setText(tr("变换"));
+    Button2->setText(tr("取消"));
+}
+
+LinearGrayParams LinearMapDialog::params() const { return {a->Value(), b->Value(), c->Value(), d->Value()}; }
+
+void LinearMapDialog::aChange()
+{
+    if (b->Value() < a->Value())
+        b->SetValue(a->Value());
+}
+
+void LinearMapDialog::bChange()
+{
+    if (b->Value() < a->Value())
+        a->SetValue(b->Value());
+}

@@ -1,0 +1,380 @@
+#include "desktop/windows/FrequencyViewWindow.h"
+
+#include "desktop/messages/FileMessages.h"
+#include "engine/core/PictureStore.h"
+#include "qtio/PictureLoader.h"
+#include "desktop/platform/WindowPlacement.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QImage ToQImage(const ByteImage& picture)
+{
+    const QImage::Format format = picture.channels == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8;
+    // A deep copy: the view keeps its own pixels.
+    return QImage(picture.bytes.data(), picture.width, picture.height, picture.width * picture.channels, format).copy();
+}
+
+QString Number(double value) { return QString::number(value, 'g', 6); }
+
+// The vertical bar from the low end (bottom, black) to the high end (top).
+class ColourBar : public QWidget {
+public:
+    explicit ColourBar(QWidget* parent) : QWidget(parent) { setFixedWidth(18); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QLinearGradient gradient(0, height(), 0, 0);
+        gradient.setColorAt(0, Qt::black);
+        gradient.setColorAt(1, Qt::white);
+        painter.fillRect(rect().adjusted(2, 0, -2, 0), gradient);
+        painter.setPen(Qt::gray);
+        painter.drawRect(rect().adjusted(2, 0, -3, -1));
+    }
+};
+
+} // namespace
+
+FrequencyCanvas::FrequencyCanvas(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+
+void FrequencyCanvas::SetImage(QImage image)
+{
+    image_ = std::move(image);
+    update();
+}
+
+void FrequencyCanvas::SetZoom(int zoom, QSize fitInto)
+{
+    if (image_.isNull()) {
+        resize(fitInto);
+        return;
+    }
+    if (zoom > 0)
+        scale_ = zoom;
+    else
+        scale_ = std::max(std::min(static_cast<double>(fitInto.width()) / image_.width(),
+                                   static_cast<double>(fitInto.height()) / image_.height()),
+                          1.0 / 64);
+    resize(std::max(1, static_cast<int>(std::ceil(image_.width() * scale_))),
+           std::max(1, static_cast<int>(std::ceil(image_.height() * scale_))));
+    update();
+}
+
+std::optional<QPoint> FrequencyCanvas::PixelAt(QPointF position) const
+{
+    if (image_.isNull() || position.x() < 0 || position.y() < 0)
+        return std::nullopt;
+    const int x = static_cast<int>(position.x() / scale_);
+    const int y = static_cast<int>(position.y() / scale_);
+    if (x >= image_.width() || y >= image_.height())
+        return std::nullopt;
+    return QPoint(x, y);
+}
+
+void FrequencyCanvas::paintEvent(QPaintEvent*)
+{
+    if (image_.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRectF(0, 0, image_.width() * scale_, image_.height() * scale_), image_);
+}
+
+void FrequencyCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (const std::optional<QPoint> pixel = PixelAt(event->position()))
+        emit PixelHovered(*pixel);
+}
+
+void FrequencyCanvas::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y() > 0 ? 1 : event->angleDelta().y() < 0 ? -1 : 0;
+    if (steps != 0)
+        emit WheelTurned(event->position(), steps);
+    event->accept();
+}
+
+FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* parent)
+    : QWidget(parent, Qt::Window), store_(store)
+{
+    setObjectName("SpectrumView");
+    PlaceWhenShown(*this);
+    ChooseSavePath = [this] {
+        return QFileDialog::getSaveFileName(this, tr("保存视图"), QString(), tr("PNG 图像 (*.png)"));
+    };
+    ShowMessage = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+
+    SourceBox = new QComboBox(this);
+    SourceBox->setObjectName("SourceBox");
+    SourceBox->addItems(QStringList(2));
+    QuantityBox = new QComboBox(this);
+    QuantityBox->setObjectName("QuantityBox");
+    QuantityBox->addItems(QStringList(5));
+    CentredBox = new QCheckBox(this);
+    CentredBox->setObjectName("CentredBox");
+    CentredBox->setChecked(true);
+    ChannelBox = new QComboBox(this);
+    ChannelBox->setObjectName("ChannelBox");
+    ChannelBox->addItems(QStringList(4));
+    ChannelBox->setCurrentIndex(3);
+    ZoomBox = new QComboBox(this);
+    ZoomBox->setObjectName("ZoomBox");
+    ZoomBox->addItem(QString());
+    for (int zoom = 1; zoom <= MaxZoom; ++zoom)
+        ZoomBox->addItem(QStringLiteral("%1:1").arg(zoom));
+    // Each box is as wide as its longest item in the current language.
+    for (QComboBox* box : {SourceBox, QuantityBox, ChannelBox, ZoomBox})
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    SaveButton = new QPushButton(this);
+    SaveButton->setObjectName("SaveButton");
+
+    StateLabel = new QLabel(this);
+    StateLabel->setObjectName("StateLabel");
+    RangeLabel = new QLabel(this);
+    RangeLabel->setObjectName("RangeLabel");
+    ReadoutLabel = new QLabel(this);
+    ReadoutLabel->setObjectName("ReadoutLabel");
+    ReadoutLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ReadoutLabel->setMinimumHeight(fontMetrics().height() * 3);
+    ReadoutLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Canvas = new FrequencyCanvas;
+    Canvas->setObjectName("Canvas");
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidget(Canvas);
+    scroll_->setWidgetResizable(false);
+    scroll_->setAlignment(Qt::AlignCenter);
+    colourBar_ = new ColourBar(this);
+    // "Fit" follows the room the picture has.
+    scroll_->viewport()->installEventFilter(this);
+
+    auto* controls = new QHBoxLayout;
+    for (QWidget* widget :
+         {static_cast<QWidget*>(SourceBox), static_cast<QWidget*>(QuantityBox), static_cast<QWidget*>(CentredBox),
+          static_cast<QWidget*>(ChannelBox), static_cast<QWidget*>(ZoomBox), static_cast<QWidget*>(SaveButton)})
+        controls->addWidget(widget);
+    controls->addStretch();
+    auto* picture = new QHBoxLayout;
+    picture->addWidget(scroll_, 1);
+    auto* bar = new QVBoxLayout;
+    bar->addWidget(colourBar_, 1);
+    picture->addLayout(bar);
+    picture->addWidget(RangeLabel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addWidget(StateLabel);
+    layout->addLayout(picture, 1);
+    layout->addWidget(ReadoutLabel);
+    resize(640, 560);
+
+    for (QComboBox* box : {SourceBox, QuantityBox, ChannelBox})
+        connect(box, &QComboBox::currentIndexChanged, this, &FrequencyViewWindow::Refresh);
+    connect(CentredBox, &QCheckBox::toggled, this, &FrequencyViewWindow::Refresh);
+    connect(ZoomBox, &QComboBox::currentIndexChanged, this, &FrequencyViewWindow::ApplyZoom);
+    connect(SaveButton, &QPushButton::clicked, this, &FrequencyViewWindow::SaveView);
+    CopyAction = new QAction(this);
+    CopyAction->setObjectName("CopyAction");
+    CopyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    CopyAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(CopyAction);
+    Canvas->addAction(CopyAction);
+    Canvas->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(CopyAction, &QAction::triggered, this, [this] {
+        if (picture_)
+            QApplication::clipboard()->setImage(ToQImage(picture_->image));
+    });
+    connect(Canvas, &FrequencyCanvas::PixelHovered, this, &FrequencyViewWindow::ShowReadout);
+    connect(Canvas, &FrequencyCanvas::WheelTurned, this, &FrequencyViewWindow::ZoomAbout);
+    Retranslate();
+    Refresh();
+}
+
+void FrequencyViewWindow::Retranslate()
+{
+    setWindowTitle(tr("频谱视图"));
+    const auto setItems = [](QComboBox* box, const QStringList& texts) {
+        for (int i = 0; i < texts.size(); ++i)
+            box->setItemText(i, texts[i]);
+    };
+    setItems(SourceBox, {tr("FFT 频谱"), tr("DCT / Walsh 系数")});
+    setItems(QuantityBox, {tr("对数幅度 ln(1+|F|)"), tr("幅度 |F|"), tr("相位"), tr("实部"), tr("虚部")});
+    setItems(ChannelBox, {tr("红"), tr("绿"), tr("蓝"), tr("三通道")});
+    ZoomBox->setItemText(0, tr("适应窗口"));
+    CentredBox->setText(tr("居中"));
+    SaveButton->setText(tr("保存视图…"));
+    CopyAction->setText(tr("复制图像"));
+}
+
+void FrequencyViewWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        Retranslate();
+        Refresh();
+    }
+    QWidget::changeEvent(event);
+}
+
+ViewOptions FrequencyViewWindow::Options() const
+{
+    return {static_cast<ViewQuantity>(QuantityBox->currentIndex()), CentredBox->isChecked(),
+            static_cast<ViewChannel>(ChannelBox->currentIndex()), static_cast<ViewSource>(SourceBox->currentIndex())};
+}
+
+bool FrequencyViewWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize && Zoom() == 0)
+        ApplyZoom();
+    return QWidget::eventFilter(watched, event);
+}
+
+int FrequencyViewWindow::Zoom() const { return ZoomBox->currentIndex(); }
+
+void FrequencyViewWindow::SetZoom(int zoom) { ZoomBox->setCurrentIndex(std::clamp(zoom, 0, MaxZoom)); }
+
+bool FrequencyViewWindow::SourceShown() const
+{
+    const ViewSource source = Options().source;
+    return ViewSourceReady(store_, source) && !(source == ViewSource::Spectrum && SpectrumIsStale(store_));
+}
+
+void FrequencyViewWindow::Refresh()
+{
+    const ViewOptions options = Options();
+    const bool coefficients = options.source == ViewSource::Coefficients;
+    CentredBox->setEnabled(!coefficients);
+    SaveButton->setEnabled(SourceShown());
+    CopyAction->setEnabled(SourceShown());
+    if (!SourceShown()) {
+        picture_.reset();
+        Canvas->SetImage(QImage());
+        QString state;
+        if (coefficients) {
+            state = tr("没有系数：请先进行 DCT 或 Walsh 变换（之后未执行其他操作）。");
+        } else if (store_.FftDone == 0) {
+            state = tr("没有频谱：请先进行 FFT。");
+        } else {
+            const TransformBlock kept = store_.SpectrumBlock;
+            const TransformBlock now = ViewBlock(store_);
+            state = tr("保存的频谱属于先前的图像（%1 × %2 块），当前图像的块是 %3 × %4：请重新进行 FFT。")
+                        .arg(kept.w)
+                        .arg(kept.h)
+                        .arg(now.w)
+                        .arg(now.h);
+        }
+        StateLabel->setText(state);
+        setWindowTitle(tr("频谱视图"));
+        RangeLabel->clear();
+        readoutPixel_.reset();
+        ReadoutLabel->clear();
+        ApplyZoom();
+        return;
+    }
+    picture_ = BuildSpectrumView(store_, options);
+    Canvas->SetImage(ToQImage(picture_->image));
+    const TransformBlock block = ViewBlock(store_);
+    QString state = coefficients ? (store_.CoefficientsHeld == TransformFlag::Dct ? tr("DCT 系数") : tr("Walsh 系数"))
+                                 : tr("FFT 频谱");
+    state += tr("，%1 × %2，").arg(block.w).arg(block.h);
+    state += ViewCentred(options) ? tr("居中：(0, 0) 在中间") : tr("按存储顺序：(0, 0) 在左上角");
+    StateLabel->setText(state);
+    setWindowTitle(tr("频谱视图") + QStringLiteral(" — ") + (ViewCentred(options) ? tr("居中") : tr("按存储顺序")));
+    const QStringList names{tr("红"), tr("绿"), tr("蓝")};
+    QStringList ranges;
+    const int count = picture_->image.channels;
+    for (int k = 0; k < count; ++k) {
+        const QString name = count == 3 ? names[k] : names[static_cast<int>(options.channel)];
+        ranges << tr("%1\n上端 %2\n下端 %3").arg(name, Number(picture_->high[k]), Number(picture_->low[k]));
+    }
+    RangeLabel->setText(ranges.join("\n\n"));
+    // The readout shows the new numbers of the same entry, or nothing once the view has no such pixel.
+    const QSize size = Canvas->Image().size();
+    if (readoutPixel_ && !(readoutPixel_->x() < size.width() && readoutPixel_->y() < size.height()))
+        readoutPixel_.reset();
+    ReadoutLabel->setText(readoutPixel_ ? ReadoutText(*readoutPixel_) : QString());
+    ApplyZoom();
+}
+
+void FrequencyViewWindow::ApplyZoom() { Canvas->SetZoom(Zoom(), scroll_->viewport()->size() - QSize(2, 2)); }
+
+void FrequencyViewWindow::ZoomAbout(QPointF position, int steps)
+{
+    // The entry under the cursor stays under it.
+    const double before = Canvas->Scale();
+    const QPointF entry = position / before;
+    const QPoint onScreen = Canvas->mapTo(scroll_->viewport(), position.toPoint());
+    int zoom = Zoom() == 0 ? std::max(1, static_cast<int>(std::floor(before))) : Zoom();
+    zoom = std::clamp(zoom + steps, 1, MaxZoom);
+    SetZoom(zoom);
+    const QPointF after = entry * Canvas->Scale();
+    scroll_->horizontalScrollBar()->setValue(static_cast<int>(after.x()) - onScreen.x());
+    scroll_->verticalScrollBar()->setValue(static_cast<int>(after.y()) - onScreen.y());
+}
+
+QString FrequencyViewWindow::ReadoutText(QPoint pixel) const
+{
+    if (!picture_)
+        return {};
+    const ViewOptions options = Options();
+    const QStringList names{tr("红"), tr("绿"), tr("蓝")};
+    QStringList lines;
+    const int first = options.channel == ViewChannel::Rgb ? 0 : static_cast<int>(options.channel);
+    const int last = options.channel == ViewChannel::Rgb ? 2 : first;
+    for (int channel = first; channel <= last; ++channel) {
+        const Readout r = ReadoutAt(store_, options, channel, pixel.x(), pixel.y());
+        // The spectrum's filters measure D either way; the coefficients have no negative frequencies.
+        if (lines.isEmpty() && options.source == ViewSource::Spectrum)
+            lines << tr("u = %1, v = %2, D 自角点 = %3, D 自中心 = %4")
+                         .arg(r.u)
+                         .arg(r.v)
+                         .arg(Number(r.cornerDistance), Number(r.centredDistance));
+        else if (lines.isEmpty())
+            lines << tr("u = %1, v = %2, D = %3").arg(r.u).arg(r.v).arg(Number(r.cornerDistance));
+        lines << tr("%1：实部 %2，虚部 %3，|F| %4，相位 %5°")
+                     .arg(names[channel], Number(r.entry.re), Number(r.entry.im), Number(r.magnitude),
+                          Number(r.phaseDegrees));
+    }
+    return lines.join('\n');
+}
+
+void FrequencyViewWindow::ShowReadout(QPoint pixel)
+{
+    readoutPixel_ = pixel;
+    ReadoutLabel->setText(ReadoutText(pixel));
+}
+
+void FrequencyViewWindow::SaveView()
+{
+    if (!picture_)
+        return;
+    QString path = ChooseSavePath();
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        path += QStringLiteral(".png");
+    const Result<void> saved = SavePngFile(path.toStdString(), picture_->image);
+    if (!saved.ok())
+        ShowMessage(FileErrorMessage({PictureFileError::Action::Save, path.toStdString(), saved.failure().reason}));
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "engine/views/FrequencyView.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class PictureStore;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+// The picture of the view at a zoom, with the entry under the cursor.
+class FrequencyCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrequencyCanvas(QWidget* parent = nullptr);
+    void SetImage(QImage image);
+    // 0: fit into `fitInto`; otherwise whole screen pixels per entry.
+    void SetZoom(int zoom, QSize fitInto);
+    double Scale() const { return scale_; }
+    const QImage& Image() const { return image_; }
+    // The view pixel under a point of the canvas, if any.
+    std::optional<QPoint> PixelAt(QPointF position) const;
+
+signals:
+    void PixelHovered(QPoint pixel);
+    // The wheel turned over `position`, up (+1) or down (-1).
+    void WheelTurned(QPointF position, int steps);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    QImage image_;
+    double scale_ = 1.0;
+};
+
+// The spectrum view window: the kept spectrum (or the last DCT or Walsh
+// coefficients) as a picture, one pixel per entry, with its quantity,
+// centring, channel and zoom chosen in the window, a colour bar with the two
+// end values and a readout of the entry under the cursor. Modeless; the main
+// window calls Refresh after every command so it follows the store.
+class FrequencyViewWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrequencyViewWindow(const PictureStore& store, QWidget* parent = nullptr);
+
+    // Builds the view again from the store.
+    void Refresh();
+    ViewOptions Options() const;
+    // The zoom steps: 0 fit, then 1:1 .. 16:1.
+    static constexpr int MaxZoom = 16;
+    int Zoom() const;
+    void SetZoom(int zoom);
+    // The readout of view pixel (x, y), as the lines under the picture show it.
+    QString ReadoutText(QPoint pixel) const;
+
+    // The file dialog of "保存视图…"; tests replace it.
+    std::function<QString()> ChooseSavePath;
+    // How a failed save reaches the user; tests replace it.
+    std::function<void(const QString&)> ShowMessage;
+
+    QComboBox* SourceBox;
+    QComboBox* QuantityBox;
+    QCheckBox* CentredBox;
+    QComboBox* ChannelBox;
+    QComboBox* ZoomBox;
+    QPushButton* SaveButton;
+    // Ctrl+C, and the picture's context menu: the view, as "保存视图…" writes it, to the clipboard.
+    QAction* CopyAction;
+    QLabel* StateLabel;
+    QLabel* RangeLabel;
+    QLabel* ReadoutLabel;
+    FrequencyCanvas* Canvas;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Sets the texts of the controls in the current language; Refresh writes
+    // the title and the lines about the view.
+    void Retranslate();
+    void SaveView();
+    void ShowReadout(QPoint pixel);
+    void ZoomAbout(QPointF position, int steps);
+    void ApplyZoom();
+    // The store has what the chosen source needs, and a spectrum made from
+    // a picture of the current block.
+    bool SourceShown() const;
+
+    const PictureStore& store_;
+    // The view pixel the readout describes: it follows the store and the
+    // language until the cursor moves elsewhere.
+    std::optional<QPoint> readoutPixel_;
+    QScrollArea* scroll_;
+    QWidget* colourBar_;
+    std::optional<SpectrumPicture> picture_;
+};

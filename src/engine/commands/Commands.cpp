@@ -1,0 +1,753 @@
+#include "engine/commands/Commands.h"
+
+#include "engine/io/CsvExport.h"
+#include "engine/frequency/TransferView.h"
+#include "engine/histogram/Histogram.h"
+#include "engine/transforms/DctWeights.h"
+#include "engine/transforms/FftPlan.h"
+#include "engine/transforms/Transforms2D.h"
+#include "engine/core/BigArray.h"
+#include "engine/core/MemoryUse.h"
+
+#include <cstdio>
+#include <limits>
+#include <random>
+
+namespace {
+
+constexpr int Int32Min = std::numeric_limits<int>::min();
+constexpr int Int32Max = std::numeric_limits<int>::max();
+
+CommandOutcome OpenPicture(PictureStore& store, const OpenParams& params, const PictureLoader& loader)
+{
+    Result<Bitmap> loaded = loader(params.path, params.fit);
+    if (loaded.ok()) {
+        store.AcceptOpenedPicture(std::move(loaded).value());
+        return CommandOutcome::Ok();
+    }
+    FileReason reason = std::move(loaded).failure().reason;
+    const long long width = reason.Number(0);
+    const long long height = reason.Number(1);
+    const bool reducible = reason.kind == FileReason::Kind::TooLarge && CanReduceToFit(width, height);
+    CommandOutcome outcome =
+        CommandOutcome::FileFailed({PictureFileError::Action::Open, params.path, std::move(reason)});
+    if (reducible) {
+        const PictureSize fitted = FittedSize(static_cast<int>(width), static_cast<int>(height));
+        outcome.message += "; open it with fit=shrink, or run dipwb-batch with --fit, to reduce it to " +
+                           std::to_string(fitted.width) + " x " + std::to_string(fitted.height);
+    }
+    return outcome;
+}
+
+// The picture as the red, green and blue bytes the PNG and JPEG writers take.
+ByteImage RgbBytes(const Bitmap& picture)
+{
+    ByteImage bytes(picture.Width(), picture.Height(), 3);
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint32_t* in = picture.Row(y);
+        std::uint8_t* out = bytes.Pixel(0, y);
+        for (int x = 0; x < picture.Width(); ++x, out += 3) {
+            out[0] = static_cast<std::uint8_t>(Bitmap::Red(in[x]));
+            out[1] = static_cast<std::uint8_t>(Bitmap::Green(in[x]));
+            out[2] = static_cast<std::uint8_t>(Bitmap::Blue(in[x]));
+        }
+    }
+    return bytes;
+}
+
+CommandOutcome SavePicture(const PictureStore& store, const SaveParams& params, const CommandContext& context)
+{
+    const std::string target = WithDefaultExtension(params.path);
+    const Bitmap& picture = store.ResultPicture();
+    auto failed = [&](FileReason reason) {
+        return CommandOutcome::FileFailed({PictureFileError::Action::Save, target, std::move(reason)});
+    };
+    const SavedKind kind = SavedKindOf(target);
+    if (kind == SavedKind::Other)
+        return failed({FileReason::Kind::SaveKind, {}, {ExtensionOf(target)}});
+    if (picture.IsEmpty())
+        return failed({FileReason::Kind::NothingToSave, {picture.Width(), picture.Height()}, {}});
+    Result<void> saved;
+    switch (kind) {
+    case SavedKind::Bmp: saved = SavePictureFile(target, picture); break;
+    case SavedKind::Png:
+        if (!context.writePng)
+            return CommandOutcome::Failed({CommandMessage::Kind::WriterUnavailable, {}, {"save", target, "PNG"}});
+        saved = context.writePng(target, RgbBytes(picture));
+        break;
+    case SavedKind::Jpeg:
+        if (!context.writeJpeg)
+            return CommandOutcome::Failed({CommandMessage::Kind::WriterUnavailable, {}, {"save", target, "JPEG"}});
+        saved = context.writeJpeg(target, RgbBytes(picture), params.quality);
+        break;
+    case SavedKind::Other: break;
+    }
+    if (!saved.ok())
+        return failed(std::move(saved).failure().reason);
+    return CommandOutcome::Ok();
+}
+
+CommandOutcome Written(const std::string& path, const Result<void>& written)
+{
+    return written.ok() ? CommandOutcome::Ok()
+                        : CommandOutcome::FileFailed({PictureFileError::Action::Save, path, written.failure().reason});
+}
+
+CommandOutcome WriteHistogram(const std::string& path, const std::optional<HistogramFractions>& fractions,
+                              const PictureStore& store)
+{
+    if (!fractions)
+        return CommandOutcome::Failed({CommandMessage::Kind::ProcessedPictureEmpty,
+                                       {store.ResultPicture().Width(), store.ResultPicture().Height()},
+                                       {"histogram processed"}});
+    return Written(path, ExportHistogramCsv(path, *fractions));
+}
+
+// The parts most commands write: the values they compute and the result
+// drawn from them.
+constexpr StorePart Drawing = StorePart::Values | StorePart::Pictures;
+
+// A command that runs an operation on the store alone.
+template <void (*Routine)(PictureStore&)>
+CommandDeclaration<NoParams> Operation(CommandDeclaration<NoParams> declaration)
+{
+    declaration.run = [](PictureStore& store, const NoParams&, const CommandContext&) {
+        Routine(store);
+        return CommandOutcome::Ok();
+    };
+    return declaration;
+}
+
+CommandDeclaration<PathParams>
+FileCommand(CommandDeclaration<PathParams> declaration,
+            std::function<CommandOutcome(PictureStore&, const std::string&, const CommandContext&)> run)
+{
+    declaration.run = [run](PictureStore& store, const PathParams& params, const CommandContext& context) {
+        return run(store, params.path, context);
+    };
+    return declaration;
+}
+
+// The frequency filter's parameters, with its dialog's limits, for the
+// filter itself and for its transfer picture.
+template <class P> std::vector<Parameter<P>> FilterParameters()
+{
+    return {ChoiceParameter<P, FilterKind>("filter", &P::kind, {"ideal", "butterworth", "exponential", "trapezoid"}),
+            ChoiceParameter<P, FilterOperation>("operation", &P::operation, {"smooth", "sharpen"}),
+            NumberParameter<P, int>("d0", &P::d0, Int32Min, Int32Max),
+            NumberParameter<P, int>("d1", &P::d1, Int32Min, Int32Max),
+            NumberParameter<P, int>("n", &P::n, Int32Min, Int32Max),
+            ChoiceParameter<P, FilterDistance>("distance", &P::distance, {"corner", "centred"})};
+}
+
+CommandOutcome WritePng(std::string_view command, const CommandContext& context, const std::string& path,
+                        const ByteImage& picture)
+{
+    if (!context.writePng)
+        return CommandOutcome::Failed({CommandMessage::Kind::WriterUnavailable, {}, {std::string(command), path, "PNG"}});
+    return Written(path, context.writePng(path, picture));
+}
+
+} // namespace
+
+namespace commands {
+
+const TypedCommand<OpenParams>& Open()
+{
+    using P = OpenParams;
+    static const TypedCommand<P> command({
+        .name = "open",
+        .description = "opens a picture file into the upper box",
+        .writes = StorePart::Source | StorePart::Pictures,
+        .parameters = {ChoiceParameter("fit", &P::fit, {"no", "shrink"})},
+        .run = [](PictureStore& store, const P& params,
+                  const CommandContext& context) { return OpenPicture(store, params, context.loadPicture); },
+    });
+    return command;
+}
+
+const TypedCommand<SaveParams>& Save()
+{
+    using P = SaveParams;
+    static const TypedCommand<P> command({
+        .name = "save",
+        .description = "saves the lower box's picture as BMP, PNG or JPEG by the name's extension",
+        .writes = StorePart::Nothing,
+        .parameters = {NumberParameter("quality", &P::quality, 1, 100)},
+        .run = [](PictureStore& store, const P& params,
+                  const CommandContext& context) { return SavePicture(store, params, context); },
+    });
+    return command;
+}
+
+const TypedCommand<PathParams>& ExportSrc()
+{
+    static const TypedCommand<PathParams> command(FileCommand(
+        {.name = "export src", .description = "writes the upper box's pixels as CSV", .writes = StorePart::Nothing},
+        [](PictureStore& store, const std::string& path, const CommandContext&) {
+            return Written(path, ExportChannelCsv(path, store.SrcPixels, store.Width(), store.Height()));
+        }));
+    return command;
+}
+
+const TypedCommand<PathParams>& ExportDst()
+{
+    static const TypedCommand<PathParams> command(FileCommand(
+        {.name = "export dst",
+         .description = "writes the last result's channel values as CSV",
+         .writes = StorePart::Nothing},
+        [](PictureStore& store, const std::string& path, const CommandContext&) {
+            return Written(
+                path, ExportChannelCsv(path, store.DstPixels, store.WorkBitmap.Width(), store.WorkBitmap.Height()));
+        }));
+    return command;
+}
+
+const TypedCommand<PathParams>& ExportSpectrum()
+{
+    static const TypedCommand<PathParams> command(
+        FileCommand({.name = "export spectrum",
+                     .description = "writes the kept spectrum of the current block as CSV",
+                     .writes = StorePart::Nothing},
+                    [](PictureStore& store, const std::string& path, const CommandContext&) {
+                        return Written(path, ExportSpectrumCsv(path, store));
+                    }));
+    return command;
+}
+
+const TypedCommand<ExportViewParams>& ExportView()
+{
+    using P = ExportViewParams;
+    static const TypedCommand<P> command({
+        .name = "export view",
+        .description = "writes the spectrum view of the current block as a PNG",
+        .writes = StorePart::Nothing,
+        .parameters = {ChoiceParameter<P, ViewQuantity>("quantity", &P::quantity,
+                                                        {"logmag", "magnitude", "phase", "real", "imaginary"}),
+                       ChoiceParameter<P, int>("centre", &P::centre, {"yes", "no"}),
+                       ChoiceParameter<P, ViewChannel>("channel", &P::channel, {"red", "green", "blue", "rgb"}),
+                       ChoiceParameter<P, ViewSource>("of", &P::of, {"spectrum", "coefficients"})},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext& context) {
+                if (!ViewSourceReady(store, params.of))
+                    return CommandOutcome::GateClosed("export view");
+                const ViewOptions options{params.quantity, params.centre == 0, params.channel, params.of};
+                return WritePng("export view", context, params.path, BuildSpectrumView(store, options).image);
+            },
+    });
+    return command;
+}
+
+const TypedCommand<ExportTransferParams>& ExportTransfer()
+{
+    using P = ExportTransferParams;
+    static const TypedCommand<P> command({
+        .name = "export transfer",
+        .description = "writes a frequency filter's factors over the current block as a PNG",
+        .writes = StorePart::Nothing,
+        .parameters = FilterParameters<P>(),
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext& context) {
+                const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
+                return WritePng("export transfer", context, params.path, TransferPicture(params, block.w, block.h));
+            },
+    });
+    return command;
+}
+
+const TypedCommand<NoParams>& Fft()
+{
+    static const TypedCommand<NoParams> command(Operation<Fft2D>({
+        .name = "fft",
+        .description = "2-D FFT of the top-left power-of-two block; keeps the spectrum, shows its magnitude",
+        .sets = TransformFlag::Fft,
+        .writes = StorePart::Values | StorePart::Spectrum | StorePart::Pictures,
+    }));
+    return command;
+}
+
+const TypedCommand<NoParams>& Ifft()
+{
+    static const TypedCommand<NoParams> command(Operation<Ifft2D>({
+        .name = "ifft",
+        .description = "inverse FFT of the kept spectrum; shows the modulus",
+        .gate = TransformFlag::Fft,
+        .writes = Drawing,
+        .endsInInverse = true,
+    }));
+    return command;
+}
+
+const TypedCommand<NoParams>& Dct()
+{
+    static const TypedCommand<NoParams> command(Operation<Dct2D>({
+        .name = "dct",
+        .description = "orthonormal 2-D DCT of the top-left power-of-two block",
+        .sets = TransformFlag::Dct,
+        .writes = Drawing,
+    }));
+    return command;
+}
+
+const TypedCommand<NoParams>& Idct()
+{
+    static const TypedCommand<NoParams> command(Operation<Idct2D>({
+        .name = "idct",
+        .description = "inverse DCT of the block",
+        .gate = TransformFlag::Dct,
+        .writes = Drawing,
+    }));
+    return command;
+}
+
+const TypedCommand<NoParams>& Walsh()
+{
+    static const TypedCommand<NoParams> command(Operation<Walsh2D>({
+        .name = "walsh",
+        .description = "natural-order Walsh-Hadamard transform of the top-left power-of-two block",
+        .sets = TransformFlag::Walsh,
+        .writes = Drawing,
+    }));
+    return command;
+}
+
+const TypedCommand<NoParams>& Iwalsh()
+{
+    static const TypedCommand<NoParams> command(Operation<Iwalsh2D>({
+        .name = "iwalsh",
+        .description = "inverse Walsh-Hadamard transform of the block",
+        .gate = TransformFlag::Walsh,
+        .writes = Drawing,
+    }));
+    return command;
+}
+
+// The frequency-domain operations rewrite the kept spectrum, then show it
+// through the inverse FFT, as their buttons do.
+const TypedCommand<FrequencyFilterParams>& FrequencyFilter()
+{
+    using P = FrequencyFilterParams;
+    static const TypedCommand<P> command({
+        .name = "frequency-filter",
+        .description = "multiplies the kept spectrum by a low- or high-pass filter, then shows its inverse FFT",
+        .gate = TransformFlag::Fft,
+        .writes = StorePart::Values | StorePart::Spectrum | StorePart::Pictures,
+        .endsInInverse = true,
+        .parameters = FilterParameters<P>(),
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                FrequencyFilterAndInverse(store, params);
+                return CommandOutcome::Ok();
+            },
+        .spectrumChange = [](PictureStore& store, const P& params) { ::FrequencyFilter(store, params); },
+    });
+    return command;
+}
+
+const TypedCommand<FrequencyPseudoColourParams>& FrequencyPseudoColour()
+{
+    using P = FrequencyPseudoColourParams;
+    auto mask = [](std::string_view name, int channel) {
+        return Parameter<P>{
+            name,
+            0,
+            2,
+            {"low", "band", "high"},
+            [channel](const P& params) { return static_cast<int>(params.masks[channel]); },
+            [channel](P& params, int value) { params.masks[channel] = static_cast<PseudoColourMask>(value); }};
+    };
+    static const TypedCommand<P> command({
+        .name = "frequency-pseudo-colour",
+        .description = "gives each channel of the kept spectrum its own mask, then shows its inverse FFT",
+        .gate = TransformFlag::Fft,
+        .writes = StorePart::Values | StorePart::Spectrum | StorePart::Pictures,
+        .endsInInverse = true,
+        .parameters = {mask("red", 0), mask("green", 1), mask("blue", 2),
+                       ChoiceParameter<P, FilterDistance>("distance", &P::distance, {"corner", "centred"})},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                FrequencyPseudoColourAndInverse(store, params);
+                return CommandOutcome::Ok();
+            },
+        .spectrumChange = [](PictureStore& store, const P& params) { ::FrequencyPseudoColour(store, params); },
+    });
+    return command;
+}
+
+const TypedCommand<NoParams>& Desaturate()
+{
+    static const TypedCommand<NoParams> command(Operation<::Desaturate>({
+        .name = "desaturate",
+        .description = "every pixel becomes the gray of its luminance",
+        .writes = Drawing,
+    }));
+    return command;
+}
+
+const TypedCommand<NoParams>& GrayPseudoColour()
+{
+    static const TypedCommand<NoParams> command(Operation<::GrayPseudoColour>({
+        .name = "gray-pseudo-colour",
+        .description = "the red channel's gray level onto a blue-to-red colour ramp",
+        .writes = Drawing,
+    }));
+    return command;
+}
+
+const TypedCommand<LinearGrayParams>& Linear()
+{
+    using P = LinearGrayParams;
+    static const TypedCommand<P> command({
+        .name = "linear",
+        .description = "three-segment gray-level mapping through (a, c) and (b, d)",
+        .writes = Drawing,
+        .parameters = {NumberParameter("a", &P::a, 0, 255), NumberParameter("b", &P::b, 0, 255),
+                       NumberParameter("c", &P::c, 0, 255), NumberParameter("d", &P::d, 0, 255)},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                LinearGrayTransform(store, params);
+                return CommandOutcome::Ok();
+            },
+        // The dialog's change handlers never let a rise above b.
+        .validate = [](const P& params) -> std::optional<CommandMessage> {
+            if (params.a > params.b)
+                return CommandMessage{CommandMessage::Kind::LiesAbove, {params.a, params.b}, {"linear", "a", "b"}};
+            return std::nullopt;
+        },
+    });
+    return command;
+}
+
+const TypedCommand<NonlinearGrayParams>& Nonlinear()
+{
+    using P = NonlinearGrayParams;
+    static const TypedCommand<P> command({
+        .name = "nonlinear",
+        .description = "logarithmic or exponential gray-level mapping",
+        .writes = Drawing,
+        .parameters = {ChoiceParameter("curve", &P::curve, {"log", "exp"}), NumberParameter("a", &P::a, 0, 255),
+                       NumberParameter("b", &P::b, 1, 255), NumberParameter("c", &P::c, 1, 255),
+                       NumberParameter("d", &P::d, Int32Min, Int32Max)},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                if (!NonlinearGrayTransform(store, params))
+                    return CommandOutcome::Unchanged({CommandMessage::Kind::NonlinearUnchanged, {}, {"nonlinear"}});
+                return CommandOutcome::Ok();
+            },
+    });
+    return command;
+}
+
+const TypedCommand<NoParams>& Equalize()
+{
+    static const TypedCommand<NoParams> command({
+        .name = "equalize",
+        .description = "equalises the histogram of each channel of the opened picture",
+        .writes = Drawing,
+        .run =
+            [](PictureStore& store, const NoParams&, const CommandContext&) {
+                EqualizeHistogram(store);
+                store.Equalised = true;
+                return CommandOutcome::Ok();
+            },
+    });
+    return command;
+}
+
+const TypedCommand<PathParams>& HistogramOriginal()
+{
+    static const TypedCommand<PathParams> command(
+        FileCommand({.name = "histogram original",
+                     .description = "writes the opened picture's histogram as CSV",
+                     .writes = StorePart::Nothing},
+                    [](PictureStore& store, const std::string& path, const CommandContext&) {
+                        return WriteHistogram(path, FillOriginalHistogram(store), store);
+                    }));
+    return command;
+}
+
+const TypedCommand<PathParams>& HistogramProcessed()
+{
+    static const TypedCommand<PathParams> command(
+        FileCommand({.name = "histogram processed",
+                     .description = "writes the last result's histogram as CSV",
+                     .writes = StorePart::Nothing},
+                    [](PictureStore& store, const std::string& path, const CommandContext&) {
+                        return WriteHistogram(path, FillProcessedHistogram(store), store);
+                    }));
+    return command;
+}
+
+const TypedCommand<NoParams>& Smooth()
+{
+    static const TypedCommand<NoParams> command(Operation<::Smooth>({
+        .name = "smooth",
+        .description = "3 x 3 box average",
+        .writes = Drawing,
+    }));
+    return command;
+}
+
+const TypedCommand<NoParams>& Sharpen()
+{
+    static const TypedCommand<NoParams> command(Operation<::Sharpen>({
+        .name = "sharpen",
+        .description = "sharpens against the upper-left neighbour",
+        .writes = Drawing,
+    }));
+    return command;
+}
+
+const TypedCommand<GradientParams>& Gradient()
+{
+    using P = GradientParams;
+    static const TypedCommand<P> command({
+        .name = "gradient",
+        .description = "gradient sharpening with a threshold rule",
+        .writes = Drawing,
+        .parameters = {ChoiceParameter("operator", &P::gradientOperator, {"hv", "roberts"}),
+                       NumberParameter("method", &P::method, 1, 5), NumberParameter("t", &P::t, 0, 255),
+                       NumberParameter("lg", &P::lg, 0, 255), NumberParameter("lb", &P::lb, 0, 255)},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                GradientSharpen(store, params);
+                return CommandOutcome::Ok();
+            },
+    });
+    return command;
+}
+
+const TypedCommand<LaplacianParams>& Laplacian()
+{
+    using P = LaplacianParams;
+    static const TypedCommand<P> command({
+        .name = "laplacian",
+        .description = "Laplacian sharpening",
+        .writes = Drawing,
+        .parameters = {ChoiceParameter("result", &P::result, {"v2f", "f-v2f"})},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                LaplacianSharpen(store, params.result);
+                return CommandOutcome::Ok();
+            },
+    });
+    return command;
+}
+
+const TypedCommand<NoParams>& Emboss()
+{
+    static const TypedCommand<NoParams> command(Operation<::Emboss>({
+        .name = "emboss",
+        .description = "embosses towards the lower-right neighbour",
+        .writes = Drawing,
+    }));
+    return command;
+}
+
+const TypedCommand<NoParams>& Diffuse()
+{
+    static const TypedCommand<NoParams> command(Operation<::Diffuse>({
+        .name = "diffuse",
+        .description = "each pixel takes the colour of a randomly drawn neighbour below and to the right",
+        .writes = Drawing,
+    }));
+    return command;
+}
+
+const TypedCommand<ResizeParams>& Resize()
+{
+    using P = ResizeParams;
+    static const TypedCommand<P> command({
+        .name = "resize",
+        .description = "nearest-neighbour scaling of the opened picture",
+        .writes = Drawing,
+        .parameters = {NumberParameter("width", &P::width, 0, MaxSide),
+                       NumberParameter("height", &P::height, 0, MaxSide)},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                ResizePicture(store, params.width, params.height);
+                return CommandOutcome::Ok();
+            },
+    });
+    return command;
+}
+
+// The lower box's picture becomes the opened picture, as saving it as a
+// 24-bit bitmap and opening that file would make it: its size, its 0..255
+// values; the flags and the kept spectrum stay, as after an open.
+const TypedCommand<NoParams>& UseResult()
+{
+    static const TypedCommand<NoParams> command({
+        .name = "use-result",
+        .description = "the lower box's picture becomes the opened picture",
+        .writes = StorePart::Source | StorePart::Pictures,
+        .run =
+            [](PictureStore& store, const NoParams&, const CommandContext&) {
+                const Bitmap& result = store.ResultPicture();
+                if (result.IsEmpty())
+                    return CommandOutcome::Failed(
+                        {CommandMessage::Kind::ResultEmpty, {result.Width(), result.Height()}, {"use-result"}});
+                store.AcceptOpenedPicture(result);
+                return CommandOutcome::Ok();
+            },
+    });
+    return command;
+}
+
+// Undo and redo are done by the undo history of the program that runs
+// them; the commands themselves only name them in scripts.
+const TypedCommand<NoParams>& Undo()
+{
+    static const TypedCommand<NoParams> command({
+        .name = "undo",
+        .description = "takes back the last step",
+        // The history, not the command, brings the store back.
+        .writes = StorePart::Nothing,
+        .historyMove = HistoryMove::Back,
+        .run =
+            [](PictureStore&, const NoParams&, const CommandContext&) {
+                return CommandOutcome::Failed({CommandMessage::Kind::NothingToUndo, {}, {"undo"}});
+            },
+    });
+    return command;
+}
+
+const TypedCommand<NoParams>& Redo()
+{
+    static const TypedCommand<NoParams> command({
+        .name = "redo",
+        .description = "runs again the step undo took back",
+        .writes = StorePart::Nothing,
+        .historyMove = HistoryMove::Forward,
+        .run =
+            [](PictureStore&, const NoParams&, const CommandContext&) {
+                return CommandOutcome::Failed({CommandMessage::Kind::NothingToRedo, {}, {"redo"}});
+            },
+    });
+    return command;
+}
+
+} // namespace commands
+
+const std::vector<const Command*>& AllCommands()
+{
+    using namespace commands;
+    static const std::vector<const Command*> all{&Open(),
+                                                 &Save(),
+                                                 &ExportSrc(),
+                                                 &ExportDst(),
+                                                 &ExportSpectrum(),
+                                                 &ExportView(),
+                                                 &ExportTransfer(),
+                                                 &Fft(),
+                                                 &Ifft(),
+                                                 &Dct(),
+                                                 &Idct(),
+                                                 &Walsh(),
+                                                 &Iwalsh(),
+                                                 &FrequencyFilter(),
+                                                 &FrequencyPseudoColour(),
+                                                 &Desaturate(),
+                                                 &GrayPseudoColour(),
+                                                 &Linear(),
+                                                 &Nonlinear(),
+                                                 &Equalize(),
+                                                 &HistogramOriginal(),
+                                                 &HistogramProcessed(),
+                                                 &Smooth(),
+                                                 &Sharpen(),
+                                                 &Gradient(),
+                                                 &Laplacian(),
+                                                 &Emboss(),
+                                                 &Diffuse(),
+                                                 &Resize(),
+                                                 &UseResult(),
+                                                 &Undo(),
+                                                 &Redo()};
+    return all;
+}
+
+const Command* FindCommand(std::string_view name)
+{
+    for (const Command* command : AllCommands())
+        if (command->Name() == name)
+            return command;
+    return nullptr;
+}
+
+bool GateOpen(const PictureStore& store, const Command& command)
+{
+    switch (command.Gate()) {
+    case TransformFlag::Fft: return store.FftDone != 0;
+    case TransformFlag::Dct: return store.DctDone != 0;
+    case TransformFlag::Walsh: return store.WalshDone != 0;
+    case TransformFlag::None: break;
+    }
+    return true;
+}
+
+void StartWarmUp(PictureStore& store)
+{
+    store.StartWarmUp([] {
+        for (int power = 0; power <= MaxFftPower; ++power) {
+            PlanFor(power);
+            DctWeightsFor(power);
+        }
+    });
+}
+
+MemoryShortage MemoryShortage::Of(const std::bad_alloc& error)
+{
+    const auto* known = dynamic_cast<const OutOfMemory*>(&error);
+    return {known != nullptr ? known->Bytes() : 0, AddressSpaceLimit().value_or(0)};
+}
+
+std::string EnglishMessage(const MemoryShortage& shortage)
+{
+    char amount[32] = "";
+    const double mebibytes = static_cast<double>(shortage.requested) / (1 << 20);
+    std::snprintf(amount, sizeof amount, mebibytes < 10 ? "%.1f MiB" : "%.0f MiB", mebibytes);
+    const std::string limit =
+        "the address space is limited to " + std::to_string(shortage.addressLimit >> 10) + " KiB (ulimit -v)";
+    std::string reason;
+    if (shortage.requested > 0 && shortage.addressLimit > 0)
+        reason = std::string(amount) + " more could not be had; " + limit;
+    else if (shortage.requested > 0)
+        reason = "the system could not give " + std::string(amount) + " more";
+    else if (shortage.addressLimit > 0)
+        reason = limit;
+    else
+        reason = "the system has no more memory to give";
+    return "out of memory (" + reason + ")";
+}
+
+CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const CommandContext& context)
+{
+    if (!GateOpen(store, invocation.command()))
+        return CommandOutcome::GateClosed(invocation.Name());
+    // The small fields a command may set before it has written anything
+    // else, put back when it fails for lack of memory.
+    const std::int32_t flags[] = {store.FftDone, store.DctDone, store.WalshDone};
+    const TransformFlag coefficients = store.CoefficientsHeld;
+    const TransformBlock spectrumBlock = store.SpectrumBlock;
+    const bool equalised = store.Equalised;
+    const std::minstd_rand random = SharedRandom();
+    CommandOutcome outcome;
+    try {
+        outcome = invocation.RunRoutine(store, context);
+    } catch (const std::bad_alloc& error) {
+        store.FftDone = flags[0];
+        store.DctDone = flags[1];
+        store.WalshDone = flags[2];
+        store.CoefficientsHeld = coefficients;
+        store.SpectrumBlock = spectrumBlock;
+        store.Equalised = equalised;
+        SharedRandom() = random;
+        store.AbandonResult();
+        return CommandOutcome::OutOfMemory(MemoryShortage::Of(error));
+    }
+    if (outcome.kind == CommandOutcome::Kind::Ok)
+        if (std::int32_t* flag = store.FlagField(invocation.command().Sets()))
+            *flag = 1;
+    return outcome;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "engine/commands/Command.h"
+#include "engine/frequency/FrequencyFilter.h"
+#include "engine/frequency/FrequencyPseudoColour.h"
+#include "engine/neighbourhood/Neighbourhood.h"
+#include "engine/point/PointOperations.h"
+#include "engine/views/FrequencyView.h"
+
+#include <string_view>
+#include <vector>
+
+// open: a picture file; one larger than the store is refused, or with
+// fit=shrink reduced to fit it keeping its shape.
+struct OpenParams {
+    std::string path;
+    OpenFit fit = OpenFit::No;
+    bool operator==(const OpenParams&) const = default;
+};
+
+// save: the lower box's picture as BMP, PNG or JPEG by the name's extension.
+struct SaveParams {
+    std::string path;
+    int quality = 95; // JPEG only, 1..100
+    bool operator==(const SaveParams&) const = default;
+};
+
+// export view: the spectrum view of the current block as a PNG.
+struct ExportViewParams {
+    std::string path;
+    ViewQuantity quantity = ViewQuantity::LogMagnitude;
+    int centre = 0; // 0 yes, 1 no
+    ViewChannel channel = ViewChannel::Rgb;
+    ViewSource of = ViewSource::Spectrum;
+    bool operator==(const ExportViewParams&) const = default;
+};
+
+// export transfer: a filter's factors over the current block as a PNG.
+struct ExportTransferParams : FrequencyFilterParams {
+    std::string path;
+    bool operator==(const ExportTransferParams&) const = default;
+};
+
+// The typed handles of every command of the workbench; the buttons, the
+// script parser and the history all go through them.
+namespace commands {
+const TypedCommand<OpenParams>& Open();
+const TypedCommand<SaveParams>& Save();
+const TypedCommand<PathParams>& ExportSrc();
+const TypedCommand<PathParams>& ExportDst();
+const TypedCommand<PathParams>& ExportSpectrum();
+const TypedCommand<ExportViewParams>& ExportView();
+const TypedCommand<ExportTransferParams>& ExportTransfer();
+const TypedCommand<NoParams>& Fft();
+const TypedCommand<NoParams>& Ifft();
+const TypedCommand<NoParams>& Dct();
+const TypedCommand<NoParams>& Idct();
+const TypedCommand<NoParams>& Walsh();
+const TypedCommand<NoParams>& Iwalsh();
+const TypedCommand<FrequencyFilterParams>& FrequencyFilter();
+const TypedCommand<FrequencyPseudoColourParams>& FrequencyPseudoColour();
+const TypedCommand<NoParams>& Desaturate();
+const TypedCommand<NoParams>& GrayPseudoColour();
+const TypedCommand<LinearGrayParams>& Linear();
+const TypedCommand<NonlinearGrayParams>& Nonlinear();
+const TypedCommand<NoParams>& Equalize();
+const TypedCommand<PathParams>& HistogramOriginal();
+const TypedCommand<PathParams>& HistogramProcessed();
+const TypedCommand<NoParams>& Smooth();
+const TypedCommand<NoParams>& Sharpen();
+const TypedCommand<GradientParams>& Gradient();
+const TypedCommand<LaplacianParams>& Laplacian();
+const TypedCommand<NoParams>& Emboss();
+const TypedCommand<NoParams>& Diffuse();
+const TypedCommand<NoParams>& UseResult();
+// Moves between the steps of the undo history of the run.
+const TypedCommand<NoParams>& Undo();
+const TypedCommand<NoParams>& Redo();
+const TypedCommand<ResizeParams>& Resize();
+} // namespace commands
+
+// Every command, in the order the help lists them.
+const std::vector<const Command*>& AllCommands();
+// The command of that full name ("fft", "export src"), or nullptr.
+const Command* FindCommand(std::string_view name);

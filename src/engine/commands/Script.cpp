@@ -1,0 +1,251 @@
+#include "engine/commands/Script.h"
+
+#include "engine/commands/Commands.h"
+
+#include <charconv>
+#include <optional>
+
+namespace {
+
+struct Word {
+    std::string text;
+    bool quoted = false;
+};
+
+using LineError = CommandMessage;
+using Kind = CommandMessage::Kind;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Splits one line into words; returns the error of an unterminated quote.
+std::optional<LineError> SplitWords(std::string_view line, std::vector<Word>& words)
+{
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const char c = line[at];
+        if (IsBlank(c)) {
+            ++at;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            Word word{{}, true};
+            std::size_t k = at + 1;
+            for (;; ++k) {
+                if (k >= line.size())
+                    return LineError{Kind::UnterminatedQuote, {}, {}};
+                if (line[k] == '"')
+                    break;
+                // A backslash before any other character stays, so that
+                // older scripts with Windows-style paths keep their meaning.
+                if (line[k] == '\\' && k + 1 < line.size()) {
+                    const char next = line[k + 1];
+                    if (next == '"' || next == '\\' || next == 'n') {
+                        word.text += next == 'n' ? '\n' : next;
+                        ++k;
+                        continue;
+                    }
+                }
+                word.text += line[k];
+            }
+            words.push_back(std::move(word));
+            at = k + 1;
+        } else {
+            std::size_t end = at;
+            while (end < line.size() && !IsBlank(line[end]) && line[end] != '#' && line[end] != '"')
+                ++end;
+            words.push_back({std::string(line.substr(at, end - at)), false});
+            at = end;
+        }
+    }
+    return std::nullopt;
+}
+
+enum class NumberError { None, NotInteger, OutOfRange };
+
+NumberError ParseInteger(std::string_view text, int& value)
+{
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
+    if (digits.empty() || digits.front() == '+')
+        return NumberError::NotInteger;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (end != digits.data() + digits.size() || (error != std::errc() && error != std::errc::result_out_of_range))
+        return NumberError::NotInteger;
+    return error == std::errc::result_out_of_range ? NumberError::OutOfRange : NumberError::None;
+}
+
+// The command's name followed by `words`.
+std::vector<std::string> Named(const std::string& command, const std::vector<std::string_view>& words)
+{
+    std::vector<std::string> texts{command};
+    texts.insert(texts.end(), words.begin(), words.end());
+    return texts;
+}
+
+std::optional<LineError> ParseParameter(const std::string& command, const std::vector<ParameterInfo>& parameters,
+                                        const Word& word, Invocation& invocation, std::vector<bool>& given)
+{
+    const auto equals = word.text.find('=');
+    if (word.quoted || equals == std::string::npos)
+        return LineError{Kind::UnexpectedArgument, {}, {command, QuotedWord(word.text)}};
+    const std::string name = word.text.substr(0, equals);
+    const std::string value = word.text.substr(equals + 1);
+    for (std::size_t p = 0; p < parameters.size(); ++p) {
+        const ParameterInfo& parameter = parameters[p];
+        if (parameter.name != name)
+            continue;
+        if (given[p])
+            return LineError{Kind::ParameterGivenTwice, {}, {command, name}};
+        given[p] = true;
+        if (!parameter.choices.empty()) {
+            for (std::size_t k = 0; k < parameter.choices.size(); ++k) {
+                if (parameter.choices[k] == value) {
+                    invocation.SetValue(p, static_cast<int>(k));
+                    return std::nullopt;
+                }
+            }
+            std::vector<std::string> texts{command, QuotedWord(word.text), name};
+            texts.insert(texts.end(), parameter.choices.begin(), parameter.choices.end());
+            return LineError{Kind::NotAChoice, {}, std::move(texts)};
+        }
+        int number = 0;
+        switch (ParseInteger(value, number)) {
+        case NumberError::NotInteger:
+            return LineError{Kind::NotAnInteger, {}, {command, QuotedWord(word.text), QuotedWord(value)}};
+        case NumberError::OutOfRange: return LineError{Kind::BeyondInt32, {}, {command, QuotedWord(word.text)}};
+        case NumberError::None: break;
+        }
+        if (number < parameter.minimum || number > parameter.maximum)
+            return LineError{
+                Kind::OutsideLimits, {parameter.minimum, parameter.maximum}, {command, QuotedWord(word.text), name}};
+        invocation.SetValue(p, number);
+        return std::nullopt;
+    }
+    return LineError{Kind::UnknownParameter, {}, {command, QuotedWord(name)}};
+}
+
+// The commands named "HEAD TARGET", by their target words.
+std::vector<std::string_view> TargetsOf(std::string_view head)
+{
+    std::vector<std::string_view> targets;
+    for (const Command* command : AllCommands()) {
+        const std::string_view name = command->Name();
+        if (name.size() > head.size() && name.substr(0, head.size()) == head && name[head.size()] == ' ')
+            targets.push_back(name.substr(head.size() + 1));
+    }
+    return targets;
+}
+
+std::optional<LineError> ParseCommand(const std::vector<Word>& words, int line, std::vector<ScriptCommand>& out)
+{
+    const Word& head = words.front();
+    std::size_t next = 1;
+    const Command* command = head.quoted ? nullptr : FindCommand(head.text);
+    if (!command && !head.quoted && head.text.find(' ') == std::string::npos) {
+        const std::vector<std::string_view> targets = TargetsOf(head.text);
+        if (!targets.empty()) {
+            if (next >= words.size())
+                return LineError{Kind::MissingTarget, {}, Named(head.text, targets)};
+            const Word& target = words[next++];
+            if (!target.quoted)
+                command = FindCommand(head.text + " " + target.text);
+            if (!command) {
+                std::vector<std::string> texts = Named(head.text, targets);
+                texts.insert(texts.begin() + 1, QuotedWord(target.text));
+                return LineError{Kind::UnknownTarget, {}, std::move(texts)};
+            }
+        }
+    }
+    if (!command)
+        return LineError{Kind::UnknownCommand, {}, {QuotedWord(head.text)}};
+    // Messages name the command by its first word, as the line starts.
+    const std::string& name = head.text;
+    Invocation invocation = command->Defaults();
+    if (command->TakesPath()) {
+        if (next >= words.size() || words[next].text.empty())
+            return LineError{Kind::MissingPath, {}, {name}};
+        invocation.SetPath(words[next++].text);
+    }
+    const std::vector<ParameterInfo> parameters = command->Parameters();
+    std::vector<bool> given(parameters.size(), false);
+    for (; next < words.size(); ++next)
+        if (auto error = ParseParameter(name, parameters, words[next], invocation, given))
+            return error;
+    if (auto reason = invocation.Validate())
+        return reason;
+    out.push_back({line, std::move(invocation)});
+    return std::nullopt;
+}
+
+} // namespace
+
+ScriptParseResult ParseScript(std::string_view text)
+{
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+        text.remove_prefix(ByteOrderMark.size());
+    ScriptParseResult result;
+    int lineNumber = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        ++lineNumber;
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+
+        std::vector<Word> words;
+        std::optional<LineError> error;
+        if (line.find('\0') != std::string_view::npos)
+            error = LineError{Kind::NulCharacter, {}, {}};
+        else
+            error = SplitWords(line, words);
+        if (!error && !words.empty())
+            error = ParseCommand(words, lineNumber, result.commands);
+        if (error) {
+            result.errorLine = lineNumber;
+            result.error = error->Text();
+            result.reason = std::move(*error);
+            result.commands.clear();
+            return result;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+std::string ScriptWord(std::string_view path)
+{
+    bool plain = !path.empty();
+    for (char c : path)
+        plain = plain && !IsBlank(c) && c != '\n' && c != '#' && c != '"';
+    if (plain)
+        return std::string(path);
+    std::string word = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '\\')
+            word += '\\';
+        word += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    return word + '"';
+}
+
+std::string FormatCommandLine(const Invocation& invocation)
+{
+    const Command& command = invocation.command();
+    std::string line(command.Name());
+    if (command.TakesPath())
+        line += ' ' + ScriptWord(invocation.Path());
+    const std::vector<ParameterInfo> parameters = command.Parameters();
+    for (std::size_t p = 0; p < parameters.size(); ++p) {
+        const int value = invocation.Value(p);
+        line += ' ';
+        line += parameters[p].name;
+        line += '=';
+        line += parameters[p].choices.empty() ? std::to_string(value)
+                                              : std::string(parameters[p].choices.at(static_cast<std::size_t>(value)));
+    }
+    return line;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/commands/Command.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The largest script read, from a file or standard input.
+inline constexpr std::size_t MaxScriptBytes = 16u << 20;
+
+struct ScriptCommand {
+    int line = 0;
+    Invocation invocation;
+};
+
+struct ScriptParseResult {
+    bool ok = false;
+    std::vector<ScriptCommand> commands;
+    int errorLine = 0;
+    // The English wording of the error, and the error as a kind with its arguments.
+    std::string error;
+    CommandMessage reason;
+};
+
+// Parses and validates a whole script: one command per line, words separated
+// by blanks, "#" to the end of the line a comment, a path with blanks in double
+// quotes (inside them \" \\ and \n stand for a quote, a backslash and a line
+// break), parameters as name=value with decimal integers inside the limits of
+// the dialog control they stand for, or a choice's word. A UTF-8 byte-order
+// mark at the start is skipped. The first error stops the parse.
+ScriptParseResult ParseScript(std::string_view text);
+
+// The canonical script line of a command: every parameter written out in the
+// order of its declaration, choices by their word, the path quoted when it
+// needs to be. Parsing the line gives the same invocation back.
+std::string FormatCommandLine(const Invocation& invocation);
+
+// A path as one script word: as it is when it can stand alone, otherwise in
+// double quotes with its quotes, backslashes and line breaks escaped.
+std::string ScriptWord(std::string_view path);
