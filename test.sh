@@ -8,22 +8,35 @@
 #                          first report fails the run
 #   ./test.sh --tsan       the core and batch suite built with ThreadSanitizer
 #                          (clang), in build-tsan/; the first report fails the run
+#   ./test.sh --engine-only  the engine and its tests alone, configured without
+#                          looking for Qt (no Qt header on any include path), in
+#                          build-engine/
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
 
 sanitize=0
 tsan=0
+engine_only=0
 for argument in "$@"; do
   case "$argument" in
     --sanitize) sanitize=1 ;;
     --tsan) tsan=1 ;;
-    *) echo "usage: ./test.sh [--sanitize | --tsan]" >&2; exit 2 ;;
+    --engine-only) engine_only=1 ;;
+    *) echo "usage: ./test.sh [--sanitize | --tsan | --engine-only]" >&2; exit 2 ;;
   esac
 done
 
 ./scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
+
+if [ "$engine_only" -eq 1 ]; then
+  cmake -S . -B build-engine -G Ninja -DCMAKE_BUILD_TYPE=Release -DDIPWB_ENGINE_ONLY=ON -DDIPWB_BUILD_BENCH=OFF
+  cmake --build build-engine
+  cd build-engine
+  ctest --output-on-failure --timeout 300
+  exit 0
+fi
 
 if [ "$tsan" -eq 1 ]; then
   CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIPWB_TSAN=ON \
