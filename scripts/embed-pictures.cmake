@@ -9,6 +9,6 @@ function(append_array name path)
   file(APPEND ${OUT} "extern const unsigned long ${name}Size = ${bytes};\n")
 endfunction()
 
-file(WRITE ${OUT} "// Generated from src/app/resources by scripts/embed-pictures.cmake.\n")
+file(WRITE ${OUT} "// Generated from src/engine/core/resources by scripts/embed-pictures.cmake.\n")
 append_array(BuiltinSourcePictureFile ${SOURCE})
 append_array(BuiltinResultPictureFile ${RESULT})

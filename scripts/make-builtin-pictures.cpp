@@ -1,5 +1,5 @@
 // Draws the two built-in 256 x 256 pictures and writes them as 24-bit bitmaps
-// into src/app/resources. Build and run by hand (target make-builtin-pictures)
+// into src/engine/core/resources. Build and run by hand (target make-builtin-pictures)
 // when their artwork changes; the files are committed, so the workbench never
 // depends on the fonts of the machine it runs on.
 #include "engine/io/BmpCodec.h"
@@ -39,7 +39,7 @@ Bitmap Draw(const QString& lettering)
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
-    const std::string folder = argc > 1 ? argv[1] : "src/app/resources";
+    const std::string folder = argc > 1 ? argv[1] : "src/engine/core/resources";
     for (auto [name, lettering] : {std::pair{"source.bmp", QStringLiteral("待处理图像")},
                                    std::pair{"result.bmp", QStringLiteral("处理后图像")}}) {
         const std::string path = folder + "/" + name;
