@@ -94,20 +94,28 @@ TEST(Commands, EachCommandChangesOnlyThePartsItsDeclarationNames)
     TemporaryFolder folder;
     const std::string picture = folder.File("in.bmp");
     ASSERT_TRUE(SavePictureFile(picture, PatternPicture(40, 30)).ok());
+    // One store for all, its flags set once (they are never reset); each
+    // command starts from a small picture and its spectrum.
+    PictureStore store;
+    // The copies of the arrays, made once: fresh pages for each command would
+    // cost more than the commands.
+    std::vector<std::int32_t> src(ChannelArray::Count);
+    std::vector<std::int32_t> dst(ChannelArray::Count);
+    std::vector<Complex> spectrum(ChannelCount * SpectrumCapacity);
+    for (const char* transform : {"dct", "walsh"})
+        ASSERT_TRUE(RunCommand(store, transform).IsOk());
     for (const Command* command : AllCommands()) {
         if (command->Move() != HistoryMove::None)
             continue;
-        PictureStore store;
-        for (const char* transform : {"dct", "walsh", "fft"})
-            ASSERT_TRUE(RunCommand(store, transform).IsOk());
+        ASSERT_TRUE(RunCommand(store, "open", picture).IsOk());
+        ASSERT_TRUE(RunCommand(store, "fft").IsOk());
         const Bitmap source = store.SourcePicture();
         const Bitmap result = store.ResultPicture();
         const Bitmap work = store.WorkBitmap;
-        const std::vector<std::int32_t> src(store.SrcPixels.Data(), store.SrcPixels.Data() + ChannelArray::Count);
-        const std::vector<std::int32_t> dst(store.DstPixels.Data(), store.DstPixels.Data() + ChannelArray::Count);
-        std::vector<Complex> spectrum;
-        for (const SpectrumBuffer& channel : store.SpectrumBuf)
-            spectrum.insert(spectrum.end(), channel.Data(), channel.Data() + SpectrumCapacity);
+        std::copy_n(store.SrcPixels.Data(), ChannelArray::Count, src.begin());
+        std::copy_n(store.DstPixels.Data(), ChannelArray::Count, dst.begin());
+        for (std::size_t c = 0; c < ChannelCount; ++c)
+            std::copy_n(store.SpectrumBuf[c].Data(), SpectrumCapacity, spectrum.begin() + c * SpectrumCapacity);
 
         const std::string path = command->Name() == "open" ? picture : folder.File("out.bmp");
         CommandContext context;
