@@ -82,7 +82,11 @@ fi
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIPWB_SANITIZE=ON -DDIPWB_BUILD_BENCH=OFF
 cmake --build build-sanitize
 cd build-sanitize
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1
+# The leak checker's tracking of thread-local blocks made at run time (those of
+# the libraries Qt loads for picture kinds) misreads this glibc's blocks and
+# crashes at exit; with it off, the thread-local storage the program and its
+# libraries declare is still scanned.
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # Leaks inside the system's font and display libraries are theirs, not ours.
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0

@@ -4,6 +4,7 @@
 // written (the picture starts filled with a value the decoder never writes);
 // every refusal gives a reason. Decoded to fit, a picture that fits comes out
 // the same, and a larger one at its fitted size.
+#include "FuzzSupport.h"
 #include "engine/io/BmpCodec.h"
 #include "engine/core/PictureStore.h"
 
@@ -15,14 +16,6 @@ namespace {
 
 // Alpha 0: the decoder writes opaque pixels only.
 constexpr std::uint32_t Unwritten = 0x00000000u;
-
-void Require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "fuzz_bmp: %s\n", what);
-        std::abort();
-    }
-}
 
 } // namespace
 

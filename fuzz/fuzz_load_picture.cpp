@@ -4,6 +4,7 @@
 // a picture of 1..1024 x 1..1024 pixels, or the command fails with a message
 // naming the file and the store is exactly as it was; a picture that fits
 // opens the same both ways, and only one refused as too large opens to fit.
+#include "FuzzSupport.h"
 #include "engine/commands/Commands.h"
 #include "qtio/PictureLoader.h"
 #include "engine/core/PictureStore.h"
@@ -15,26 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-void Require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "fuzz_load_picture: %s\n", what);
-        std::abort();
-    }
-}
-
-const std::string& InputPath()
-{
-    static const std::string path = [] {
-        char name[] = "/tmp/dipwb-fuzz-picture-XXXXXX";
-        const int descriptor = mkstemp(name);
-        Require(descriptor >= 0, "cannot make the input file");
-        close(descriptor);
-        return std::string(name);
-    }();
-    return path;
-}
 
 // Runs the open; on failure the store must be as it was.
 CommandOutcome Open(PictureStore& store, const std::string& path, OpenFit fit)
@@ -64,12 +45,7 @@ CommandOutcome Open(PictureStore& store, const std::string& path, OpenFit fit)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static PictureStore store;
-    const std::string& path = InputPath();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    Require(file != nullptr, "cannot write the input file");
-    if (size > 0)
-        Require(std::fwrite(data, 1, size, file) == size, "short write");
-    std::fclose(file);
+    const std::string& path = WriteInputFile(data, size);
 
     const CommandOutcome plain = Open(store, path, OpenFit::No);
     const Bitmap opened = plain.IsOk() ? store.SourcePicture() : Bitmap();

@@ -3,6 +3,7 @@
 // holds a picture of 1..1024 x 1..1024 pixels whose channel values are the
 // picture's, or the command fails with a message naming the file and the
 // store is exactly as it was.
+#include "FuzzSupport.h"
 #include "engine/commands/Commands.h"
 #include "engine/io/PictureFiles.h"
 #include "engine/core/PictureStore.h"
@@ -13,39 +14,10 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
-
-void Require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "fuzz_open_picture: %s\n", what);
-        std::abort();
-    }
-}
-
-const std::string& InputPath()
-{
-    static const std::string path = [] {
-        char name[] = "/tmp/dipwb-fuzz-XXXXXX";
-        const int descriptor = mkstemp(name);
-        Require(descriptor >= 0, "cannot make the input file");
-        close(descriptor);
-        return std::string(name);
-    }();
-    return path;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static PictureStore store;
-    const std::string& path = InputPath();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    Require(file != nullptr, "cannot write the input file");
-    if (size > 0)
-        Require(std::fwrite(data, 1, size, file) == size, "short write");
-    std::fclose(file);
+    const std::string& path = WriteInputFile(data, size);
 
     const Bitmap before = store.SourcePicture();
     const Bitmap resultBefore = store.ResultPicture();

@@ -20,7 +20,9 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DDIPWB_BUILD_TESTS=OFF -DDIPWB_BUILD_BENCH=OFF
 cmake --build build-fuzz
 
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+# intercept_tls_get_addr=0: as in test.sh --sanitize, the leak checker would
+# misread the thread-local blocks of the libraries Qt loads for picture kinds.
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 summary=()
 for name in open picture bmp script; do

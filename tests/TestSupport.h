@@ -7,6 +7,14 @@
 #include <string>
 #include <vector>
 
+// Tests that hold a process to a limit of its address space: the sanitizers
+// reserve more than any such limit, so under them these are skipped.
+#ifdef DIPWB_SANITIZED
+#define SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "the sanitizers reserve more address space than any limit here"
+#else
+#define SKIP_UNDER_SANITIZERS() (void)0
+#endif
+
 // A temporary folder, removed with everything in it at the end of the test.
 class TemporaryFolder {
 public:

@@ -20,12 +20,6 @@
 
 namespace {
 
-#ifdef DIPWB_SANITIZED
-#define SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "the sanitizers reserve more address space than any limit here"
-#else
-#define SKIP_UNDER_SANITIZERS() (void)0
-#endif
-
 // The limit under which a 1024 x 1024 open, fft, frequency filter, ifft and
 // save must run to the end, in KiB as `ulimit -v` takes it.
 constexpr rlim_t LimitKiB = 300000;

@@ -21,12 +21,6 @@
 
 namespace {
 
-#ifdef DIPWB_SANITIZED
-#define SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "the sanitizers reserve more address space than any limit here"
-#else
-#define SKIP_UNDER_SANITIZERS() (void)0
-#endif
-
 constexpr std::size_t MiB = std::size_t{1} << 20;
 
 // Sets the soft limit of the address space for the life of the object.

@@ -1,0 +1,38 @@
+// What the fuzz targets share: a check that aborts with its reason (libFuzzer
+// keeps the input as a crash), and the file through which the open paths read
+// each input.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+inline void Require(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
+        std::abort();
+    }
+}
+
+// The input written to a file of its own, made once per process and
+// overwritten by each input.
+inline const std::string& WriteInputFile(const std::uint8_t* data, std::size_t size)
+{
+    static const std::string path = [] {
+        char name[] = "/tmp/dipwb-fuzz-XXXXXX";
+        const int descriptor = mkstemp(name);
+        Require(descriptor >= 0, "cannot make the input file");
+        close(descriptor);
+        return std::string(name);
+    }();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    Require(file != nullptr, "cannot write the input file");
+    if (size > 0)
+        Require(std::fwrite(data, 1, size, file) == size, "short write");
+    Require(std::fclose(file) == 0, "cannot write the input file");
+    return path;
+}
