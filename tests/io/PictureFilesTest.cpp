@@ -384,16 +384,34 @@ TEST(PictureFiles, ALinkLoopOrALinkIntoAMissingFolderIsRefusedNamingIt)
 namespace {
 
 // A child that replaces `path` over and over, each version of `size` bytes of
-// one value (from `first` on), until it is killed.
+// one value (from `first` on), until it is killed. It returns once the child
+// is about to write its first version, so that however slowly a child starts
+// (a sanitizer's build forks and fills slowly) the kills land among writes.
 pid_t StartRewriting(const std::string& path, std::size_t size, bool namedTemporaries, std::uint8_t first)
 {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
     const pid_t child = ::fork();
-    if (child != 0)
-        return child;
+    if (child != 0) {
+        ::close(ready[1]);
+        char byte = 0;
+        const bool started = child > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        return started ? child : -1;
+    }
+    ::close(ready[0]);
     UseNamedTemporaryFilesOnly(namedTemporaries);
     std::vector<std::uint8_t> bytes(size);
     for (std::uint8_t version = first;; version = static_cast<std::uint8_t>(version % 250 + 1)) {
         std::fill(bytes.begin(), bytes.end(), version);
+        if (ready[1] >= 0) {
+            const char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1)
+                ::_exit(1);
+            ::close(ready[1]);
+            ready[1] = -1;
+        }
         if (!WriteFileReplacing(path, bytes).ok())
             ::_exit(1);
     }
