@@ -231,8 +231,15 @@ public:
     {
         const std::lock_guard lock(mutex_);
         filling_ = false;
-        for (std::uint8_t* data : ready_)
-            Unmap(data, Slab);
+        UnmapHeldAhead();
+    }
+
+    // Gives back the slabs backed ahead of need and the large blocks kept for
+    // reuse; the caller holds the mutex.
+    void UnmapHeldAhead()
+    {
+        for (std::uint8_t* slab : ready_)
+            Unmap(slab, Slab);
         ready_.clear();
         for (auto& [size, kept] : largeKept_) {
             for (std::uint8_t* block : kept)
@@ -330,15 +337,7 @@ private:
         const std::size_t room = urgent_ ? 0 : CommandRoom;
         std::uint8_t* data = MayMap(bytes, room) ? Map(bytes) : nullptr;
         if (data == nullptr && (!ready_.empty() || largeKeptBytes_ > 0)) {
-            for (std::uint8_t* slab : ready_)
-                Unmap(slab, Slab);
-            ready_.clear();
-            for (auto& [size, kept] : largeKept_) {
-                for (std::uint8_t* block : kept)
-                    Unmap(block, size);
-                kept.clear();
-            }
-            largeKeptBytes_ = 0;
+            UnmapHeldAhead();
             data = MayMap(bytes, room) ? Map(bytes) : nullptr;
         }
         if (data == nullptr) {
