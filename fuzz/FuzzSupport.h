@@ -3,6 +3,8 @@
 // each input.
 #pragma once
 
+#include "engine/core/PictureStore.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -35,4 +37,15 @@ inline const std::string& WriteInputFile(const std::uint8_t* data, std::size_t s
         Require(std::fwrite(data, 1, size, file) == size, "short write");
     Require(std::fclose(file) == 0, "cannot write the input file");
     return path;
+}
+
+// A picture the store took: within the store's bounds, and the work bitmap
+// of its size.
+inline void RequireOpenedPictureFits(const PictureStore& store)
+{
+    const Bitmap& picture = store.SourcePicture();
+    Require(picture.Width() >= 1 && picture.Width() <= MaxSide, "width out of range");
+    Require(picture.Height() >= 1 && picture.Height() <= MaxSide, "height out of range");
+    Require(store.WorkBitmap.Width() == picture.Width() && store.WorkBitmap.Height() == picture.Height(),
+            "the work bitmap does not have the picture's size");
 }

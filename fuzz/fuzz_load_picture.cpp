@@ -26,11 +26,7 @@ CommandOutcome Open(PictureStore& store, const std::string& path, OpenFit fit)
     context.loadPicture = LoadPictureFile;
     const CommandOutcome outcome = Execute(store, commands::Open()({path, fit}), context);
     if (outcome.IsOk()) {
-        const Bitmap& picture = store.SourcePicture();
-        Require(picture.Width() >= 1 && picture.Width() <= MaxSide, "width out of range");
-        Require(picture.Height() >= 1 && picture.Height() <= MaxSide, "height out of range");
-        Require(store.WorkBitmap.Width() == picture.Width() && store.WorkBitmap.Height() == picture.Height(),
-                "the work bitmap does not have the picture's size");
+        RequireOpenedPictureFits(store);
     } else {
         Require(outcome.message.find(path) != std::string::npos, "the message does not name the file");
         Require(outcome.fileError.has_value(), "a failure that is no file error");

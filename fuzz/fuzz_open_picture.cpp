@@ -23,11 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bitmap resultBefore = store.ResultPicture();
     const CommandOutcome outcome = Execute(store, commands::Open()({path}), CommandContext{LoadBmpFile});
     if (outcome.IsOk()) {
+        RequireOpenedPictureFits(store);
         const Bitmap& picture = store.SourcePicture();
-        Require(picture.Width() >= 1 && picture.Width() <= MaxSide, "width out of range");
-        Require(picture.Height() >= 1 && picture.Height() <= MaxSide, "height out of range");
-        Require(store.WorkBitmap.Width() == picture.Width() && store.WorkBitmap.Height() == picture.Height(),
-                "the work bitmap does not have the picture's size");
         for (int y = 0; y < picture.Height(); y += std::max(1, picture.Height() / 7))
             for (int x = 0; x < picture.Width(); x += std::max(1, picture.Width() / 7)) {
                 const std::uint32_t pixel = picture.Pixel(x, y);

@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,6 +20,23 @@
 #include <unistd.h>
 
 namespace {
+
+// Runs `check` in a child process whose files may grow to 1 KiB at most (a
+// write past that fails instead of raising SIGXFSZ): whether it held there.
+bool HoldsUnderFileSizeLimit(const std::function<bool()>& check)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 TEST(PictureFiles, UnreadableFilesGiveTheReason)
 {
@@ -246,19 +264,10 @@ TEST(PictureFiles, FailedWriteLeavesTheExistingFileIntact)
     const std::vector<std::uint8_t> original{'o', 'l', 'd'};
     WriteBytes(path, original);
     // A child with a 1 KiB file-size limit tries to replace it with a 3 KiB picture.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1024, 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_TRUE(HoldsUnderFileSizeLimit([&] {
         const Result<void> saved = SavePictureFile(path, PatternPicture(32, 32));
-        ::_exit(!saved.ok() && saved.failure().reason.Text() == "File too large" ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must fail with \"File too large\"";
+        return !saved.ok() && saved.failure().reason.Text() == "File too large";
+    })) << "the write must fail with \"File too large\"";
     EXPECT_EQ(ReadBytes(path), original);
     // No temporary file is left behind.
     EXPECT_EQ(EntriesIn(folder.Path()), 1);
@@ -486,17 +495,9 @@ TEST(PictureFiles, AStaleTemporaryIsRemovedByTheNextWrite)
     EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{1, 2}));
 
     WriteBytes(folder.File(".a.bmp.dipwb-tmp"), std::vector<std::uint8_t>(5000, 9));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1024, 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(WriteFileReplacing(path, std::vector<std::uint8_t>(3000, 4)).ok() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write must fail";
+    EXPECT_TRUE(HoldsUnderFileSizeLimit([&] {
+        return !WriteFileReplacing(path, std::vector<std::uint8_t>(3000, 4)).ok();
+    })) << "the write must fail";
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"a.bmp"});
     EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{1, 2}));
     UseNamedTemporaryFilesOnly(false);
