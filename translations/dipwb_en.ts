@@ -1290,6 +1290,22 @@ Reduce it to %4 x %5 pixels by area averaging, keeping its shape, and open it?</
         <source>会话文件不再写入：%1。此前的命令都已完整写入；此后的命令只记在“历史”窗口中，可用其中的“保存为脚本…”保存。</source>
         <translation>The session file is no longer written: %1. Every command before is in it, whole; from now on the commands are kept only in the History window, where “Save as script…” saves them.</translation>
     </message>
+    <message>
+        <source>列出当前块保留的频谱数值</source>
+        <translation>Lists the kept spectrum of the current block</translation>
+    </message>
+    <message>
+        <source>列出上方和下方图像的像素数值</source>
+        <translation>Lists the pixel values of the upper and lower pictures</translation>
+    </message>
+    <message>
+        <source>显示打开图像的直方图</source>
+        <translation>Shows the opened picture's histogram</translation>
+    </message>
+    <message>
+        <source>显示上一次结果的直方图</source>
+        <translation>Shows the last result's histogram</translation>
+    </message>
 </context>
 <context>
     <name>MemoryMessages</name>

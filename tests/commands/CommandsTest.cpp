@@ -77,6 +77,24 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
     EXPECT_EQ(FindCommand("export"), nullptr);
 }
 
+// The help, the buttons' tips and the other shells read a command's one line
+// in both languages from its declaration alone.
+TEST(Commands, EachDeclarationDescribesItsCommandInEnglishAndChinese)
+{
+    const auto hasChinese = [](std::string_view text) {
+        // Every CJK ideograph is three bytes in UTF-8, led by 0xE4..0xE9.
+        return std::ranges::any_of(text, [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte >= 0xE4 && byte <= 0xE9;
+        });
+    };
+    for (const Command* command : AllCommands()) {
+        EXPECT_FALSE(command->Description().empty()) << command->Name();
+        EXPECT_FALSE(hasChinese(command->Description())) << command->Name();
+        EXPECT_TRUE(hasChinese(command->DescriptionZh())) << command->Name();
+    }
+}
+
 // A declaration must say what its command writes: one that leaves it out
 // does not compile.
 template <class P> constexpr bool DeclaresWithoutWrites = requires
@@ -185,12 +203,14 @@ TEST(Commands, OpenAcceptsAPictureAndRefusesTooLargeOrDamagedOnes)
     store.FftDone = 1;
     const StoreSnapshot before(store);
     const std::pair<std::string, std::string> refusals[] = {
-        {"wide.bmp", "Cannot open \"" + folder.File("wide.bmp") +
-                         "\": picture too large (1025 x 1 pixels; at most 1024 x 1024); open it with fit=shrink, or run "
-                         "dipwb-batch with --fit, to reduce it to 1024 x 1"},
-        {"tall.bmp", "Cannot open \"" + folder.File("tall.bmp") +
-                         "\": picture too large (1 x 1025 pixels; at most 1024 x 1024); open it with fit=shrink, or run "
-                         "dipwb-batch with --fit, to reduce it to 1 x 1024"},
+        {"wide.bmp",
+         "Cannot open \"" + folder.File("wide.bmp") +
+             "\": picture too large (1025 x 1 pixels; at most 1024 x 1024); open it with fit=shrink, or run "
+             "dipwb-batch with --fit, to reduce it to 1024 x 1"},
+        {"tall.bmp",
+         "Cannot open \"" + folder.File("tall.bmp") +
+             "\": picture too large (1 x 1025 pixels; at most 1024 x 1024); open it with fit=shrink, or run "
+             "dipwb-batch with --fit, to reduce it to 1 x 1024"},
         {"damaged.bmp", "Cannot open \"" + folder.File("damaged.bmp") +
                             "\": truncated pixel data (the rows need 192 bytes, the file holds 172)"},
         {"text.bmp", "Cannot open \"" + folder.File("text.bmp") + "\": the file is too short for a bitmap header"},

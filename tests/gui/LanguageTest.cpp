@@ -6,6 +6,7 @@
 #include "desktop/app/Language.h"
 #include "desktop/app/MainWindow.h"
 #include "desktop/dialogs/WarningBox.h"
+#include "engine/commands/Commands.h"
 #include "engine/commands/Script.h"
 #include "desktop/dialogs/FrequencyFilterDialog.h"
 #include "desktop/platform/FittedButton.h"
@@ -173,6 +174,8 @@ QStringList Snapshot(MainWindow& form)
         };
         if (widget->isWindow())
             add(QStringLiteral("title"), widget->windowTitle());
+        if (!widget->toolTip().isEmpty())
+            add(QStringLiteral("tip"), widget->toolTip());
         if (auto* label = qobject_cast<QLabel*>(widget))
             add(QStringLiteral("label"), label->text());
         else if (auto* button = qobject_cast<QAbstractButton*>(widget))
@@ -254,6 +257,9 @@ TEST_F(LanguageSwitch, EnglishReachesEveryWindowAndChineseComesBackExactly)
     EXPECT_EQ(form.Form12->windowTitle(), "Frequency filter");
     EXPECT_EQ(form.Warning->Label1->text(), "Run the transform first!");
     EXPECT_EQ(form.History()->windowTitle(), "History");
+    // A command button's tip is its command's one line, as --help gives it.
+    EXPECT_EQ(form.Bpinlvrouhua->toolTip().toStdString(), FindCommand("frequency-filter")->Description());
+    EXPECT_EQ(form.Byuanshizft->toolTip(), "Shows the opened picture's histogram");
     // Nothing Chinese is left but the language menu, which names both.
     const QStringList english = Snapshot(form);
     for (const QString& line : english)
@@ -274,6 +280,7 @@ TEST_F(LanguageSwitch, EnglishReachesEveryWindowAndChineseComesBackExactly)
     EXPECT_EQ(back, chinese);
     EXPECT_EQ(form.windowTitle(), "Form1");
     EXPECT_EQ(form.Bopenbmp->text(), "打开bmp图像");
+    EXPECT_EQ(form.Bpinlvrouhua->toolTip().toStdString(), FindCommand("frequency-filter")->DescriptionZh());
     EXPECT_EQ(form.Form12->windowTitle(), "Form12");
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "取消");
 }

@@ -70,8 +70,9 @@ constexpr int IdleReleaseMs = 10000;
 constexpr int ClientWidth = 382;
 constexpr int ClientHeight = 404;
 
-// One command button: where it sits, its place in the tab order, its caption
-// and its click handler.
+// One command button: where it sits, its place in the tab order, its caption,
+// its click handler, and what its tip says: the declaration of the command it
+// runs, or for a button that opens a window, a text of its own.
 struct ButtonPlace {
     QPushButton* MainWindow::*button;
     const char* name;
@@ -80,6 +81,8 @@ struct ButtonPlace {
     int tabIndex;
     const char* caption;
     void (MainWindow::*click)();
+    const char* command = nullptr;
+    const char* windowTip = nullptr;
 };
 
 } // namespace
@@ -201,51 +204,55 @@ void MainWindow::BuildButtons()
 {
     static const std::array<ButtonPlace, 26> places{{
         {&MainWindow::Bopenbmp, "Bopenbmp", 216, 0, 0, QT_TRANSLATE_NOOP("MainWindow", "打开bmp图像"),
-         &MainWindow::BopenbmpClick},
+         &MainWindow::BopenbmpClick, "open"},
         {&MainWindow::Bsavebmp, "Bsavebmp", 216, 24, 2, QT_TRANSLATE_NOOP("MainWindow", "保存"),
-         &MainWindow::BsavebmpClick},
-        {&MainWindow::Bfft, "Bfft", 216, 56, 6, QT_TRANSLATE_NOOP("MainWindow", "FFT"), &MainWindow::BfftClick},
-        {&MainWindow::Bifft, "Bifft", 216, 88, 7, QT_TRANSLATE_NOOP("MainWindow", "IFFT"), &MainWindow::BifftClick},
-        {&MainWindow::Bdct, "Bdct", 216, 120, 8, QT_TRANSLATE_NOOP("MainWindow", "DCT"), &MainWindow::BdctClick},
-        {&MainWindow::Bidct, "Bidct", 216, 152, 9, QT_TRANSLATE_NOOP("MainWindow", "IDCT"), &MainWindow::BidctClick},
-        {&MainWindow::Bwalh, "Bwalh", 216, 184, 10, QT_TRANSLATE_NOOP("MainWindow", "WALh"), &MainWindow::BwalhClick},
+         &MainWindow::BsavebmpClick, "save"},
+        {&MainWindow::Bfft, "Bfft", 216, 56, 6, QT_TRANSLATE_NOOP("MainWindow", "FFT"), &MainWindow::BfftClick, "fft"},
+        {&MainWindow::Bifft, "Bifft", 216, 88, 7, QT_TRANSLATE_NOOP("MainWindow", "IFFT"), &MainWindow::BifftClick,
+         "ifft"},
+        {&MainWindow::Bdct, "Bdct", 216, 120, 8, QT_TRANSLATE_NOOP("MainWindow", "DCT"), &MainWindow::BdctClick, "dct"},
+        {&MainWindow::Bidct, "Bidct", 216, 152, 9, QT_TRANSLATE_NOOP("MainWindow", "IDCT"), &MainWindow::BidctClick,
+         "idct"},
+        {&MainWindow::Bwalh, "Bwalh", 216, 184, 10, QT_TRANSLATE_NOOP("MainWindow", "WALh"), &MainWindow::BwalhClick,
+         "walsh"},
         {&MainWindow::Biwalh, "Biwalh", 216, 216, 11, QT_TRANSLATE_NOOP("MainWindow", "IWALh"),
-         &MainWindow::BiwalhClick},
-        {&MainWindow::Bquse, "Bquse", 216, 248, 18, QT_TRANSLATE_NOOP("MainWindow", "去色"), &MainWindow::BquseClick},
+         &MainWindow::BiwalhClick, "iwalsh"},
+        {&MainWindow::Bquse, "Bquse", 216, 248, 18, QT_TRANSLATE_NOOP("MainWindow", "去色"), &MainWindow::BquseClick,
+         "desaturate"},
         {&MainWindow::Bweisecai, "Bweisecai", 216, 280, 19, QT_TRANSLATE_NOOP("MainWindow", "灰度级彩色变换"),
-         &MainWindow::BweisecaiClick},
+         &MainWindow::BweisecaiClick, "gray-pseudo-colour"},
         {&MainWindow::Bpinyuweise, "Bpinyuweise", 216, 312, 22, QT_TRANSLATE_NOOP("MainWindow", "频域伪色彩"),
-         &MainWindow::BpinyuweiseClick},
+         &MainWindow::BpinyuweiseClick, "frequency-pseudo-colour"},
         {&MainWindow::Bkuosan, "Bkuosan", 216, 344, 4, QT_TRANSLATE_NOOP("MainWindow", "扩散"),
-         &MainWindow::BkuosanClick},
+         &MainWindow::BkuosanClick, "diffuse"},
         {&MainWindow::Bchicun, "Bchicun", 216, 376, 15, QT_TRANSLATE_NOOP("MainWindow", "尺寸变换"),
-         &MainWindow::BchicunClick},
+         &MainWindow::BchicunClick, "resize"},
         {&MainWindow::Button2, "Button2", 304, 0, 25, QT_TRANSLATE_NOOP("MainWindow", "频域数据"),
-         &MainWindow::Button2Click},
+         &MainWindow::Button2Click, nullptr, QT_TRANSLATE_NOOP("MainWindow", "列出当前块保留的频谱数值")},
         {&MainWindow::Button1, "Button1", 304, 24, 24, QT_TRANSLATE_NOOP("MainWindow", "空间域数据"),
-         &MainWindow::Button1Click},
+         &MainWindow::Button1Click, nullptr, QT_TRANSLATE_NOOP("MainWindow", "列出上方和下方图像的像素数值")},
         {&MainWindow::Bhuiduxianxin, "Bhuiduxianxin", 304, 56, 13, QT_TRANSLATE_NOOP("MainWindow", "灰度线性变换"),
-         &MainWindow::BhuiduxianxinClick},
+         &MainWindow::BhuiduxianxinClick, "linear"},
         {&MainWindow::Bhuidufeixian, "Bhuidufeixian", 304, 88, 14, QT_TRANSLATE_NOOP("MainWindow", "灰度非线性"),
-         &MainWindow::BhuidufeixianClick},
+         &MainWindow::BhuidufeixianClick, "nonlinear"},
         {&MainWindow::Bzftjunyun, "Bzftjunyun", 304, 120, 12, QT_TRANSLATE_NOOP("MainWindow", "直方图均匀化"),
-         &MainWindow::BzftjunyunClick},
+         &MainWindow::BzftjunyunClick, "equalize"},
         {&MainWindow::Byuanshizft, "Byuanshizft", 304, 152, 20, QT_TRANSLATE_NOOP("MainWindow", "原始直方图"),
-         &MainWindow::ByuanshizftClick},
+         &MainWindow::ByuanshizftClick, nullptr, QT_TRANSLATE_NOOP("MainWindow", "显示打开图像的直方图")},
         {&MainWindow::Bchulizft, "Bchulizft", 304, 184, 21, QT_TRANSLATE_NOOP("MainWindow", "处理后直方图"),
-         &MainWindow::BchulizftClick},
+         &MainWindow::BchulizftClick, nullptr, QT_TRANSLATE_NOOP("MainWindow", "显示上一次结果的直方图")},
         {&MainWindow::Brouhua, "Brouhua", 304, 216, 5, QT_TRANSLATE_NOOP("MainWindow", "平滑"),
-         &MainWindow::BrouhuaClick},
+         &MainWindow::BrouhuaClick, "smooth"},
         {&MainWindow::Bruihua, "Bruihua", 304, 248, 1, QT_TRANSLATE_NOOP("MainWindow", "锐化处理"),
-         &MainWindow::BruihuaClick},
+         &MainWindow::BruihuaClick, "sharpen"},
         {&MainWindow::Bruihua2, "Bruihua2", 304, 280, 16, QT_TRANSLATE_NOOP("MainWindow", "锐化2"),
-         &MainWindow::Bruihua2Click},
+         &MainWindow::Bruihua2Click, "gradient"},
         {&MainWindow::Blapu, "Blapu", 304, 312, 17, QT_TRANSLATE_NOOP("MainWindow", "拉普拉斯预算"),
-         &MainWindow::BlapuClick},
+         &MainWindow::BlapuClick, "laplacian"},
         {&MainWindow::Bfudiao, "Bfudiao", 304, 344, 3, QT_TRANSLATE_NOOP("MainWindow", "浮雕"),
-         &MainWindow::BfudiaoClick},
+         &MainWindow::BfudiaoClick, "emboss"},
         {&MainWindow::Bpinlvrouhua, "Bpinlvrouhua", 304, 376, 23, QT_TRANSLATE_NOOP("MainWindow", "频率法平滑锐化"),
-         &MainWindow::BpinlvrouhuaClick},
+         &MainWindow::BpinlvrouhuaClick, "frequency-filter"},
     }};
     std::array<QPushButton*, places.size()> byTabIndex{};
     for (const ButtonPlace& place : places) {
@@ -257,7 +264,9 @@ void MainWindow::BuildButtons()
         button->setGeometry(place.left, place.top, 75, nextIs24Below ? 24 : 25);
         connect(button, &QPushButton::clicked, this, place.click);
         this->*(place.button) = button;
-        buttonCaptions_.append({button, place.caption});
+        const Command* command = place.command ? FindCommand(place.command) : nullptr;
+        Q_ASSERT(command || place.windowTip);
+        buttonCaptions_.append({button, place.caption, command, place.windowTip});
         byTabIndex[static_cast<std::size_t>(place.tabIndex)] = button;
     }
     for (std::size_t i = 1; i < byTabIndex.size(); ++i)
@@ -357,8 +366,15 @@ void MainWindow::ChooseLanguage(Language language)
 void MainWindow::Retranslate()
 {
     UpdateTitle();
-    for (const auto& [button, caption] : buttonCaptions_) {
+    for (const auto& [button, caption, command, windowTip] : buttonCaptions_) {
         button->setText(tr(caption));
+        if (command) {
+            const std::string_view tip =
+                CurrentLanguage() == Language::English ? command->Description() : command->DescriptionZh();
+            button->setToolTip(QString::fromUtf8(tip.data(), static_cast<qsizetype>(tip.size())));
+        } else {
+            button->setToolTip(tr(windowTip));
+        }
         // Fitted afresh from the window's font: a long caption's smaller font
         // does not stay behind after a shorter one.
         button->setFont(QFont());

@@ -256,6 +256,13 @@ private:
     // and the name at the state before the oldest step.
     std::vector<QString> namesAfterStep_;
     QString nameBeforeSteps_;
-    // Each command button with its source caption.
-    QList<QPair<QPushButton*, const char*>> buttonCaptions_;
+    // Each command button with its source caption and what its tip reads
+    // from: the declaration of its command, or its own text.
+    struct ButtonTexts {
+        QPushButton* button;
+        const char* caption;
+        const Command* command;
+        const char* windowTip;
+    };
+    QList<ButtonTexts> buttonCaptions_;
 };

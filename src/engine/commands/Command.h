@@ -184,8 +184,10 @@ template <class P> constexpr bool TakesPathArgument = requires(P params) { param
 template <class P> struct CommandDeclaration {
     // One word, or two for a command with a target ("export src").
     std::string_view name;
-    // One line for --help: what the command does.
+    // One line for --help and the button's tip: what the command does, in
+    // English and in Chinese. Every shell reads both from here.
     std::string_view description;
+    std::string_view descriptionZh;
     // The transform whose spectrum or coefficients the command needs: its
     // flag must be set before the command runs.
     TransformFlag gate = TransformFlag::None;
@@ -224,6 +226,7 @@ public:
     virtual TransformFlag Gate() const = 0;
     virtual TransformFlag Sets() const = 0;
     virtual std::string_view Description() const = 0;
+    virtual std::string_view DescriptionZh() const = 0;
     virtual StorePart Writes() const = 0;
     virtual bool EndsInInverse() const = 0;
     virtual HistoryMove Move() const = 0;
@@ -295,6 +298,7 @@ public:
     TransformFlag Gate() const override { return declaration_.gate; }
     TransformFlag Sets() const override { return declaration_.sets; }
     std::string_view Description() const override { return declaration_.description; }
+    std::string_view DescriptionZh() const override { return declaration_.descriptionZh; }
     StorePart Writes() const override { return declaration_.writes.Parts(); }
     bool EndsInInverse() const override { return declaration_.endsInInverse; }
     HistoryMove Move() const override { return declaration_.historyMove; }

@@ -144,7 +144,8 @@ CommandOutcome WritePng(std::string_view command, const CommandContext& context,
                         const ByteImage& picture)
 {
     if (!context.writePng)
-        return CommandOutcome::Failed({CommandMessage::Kind::WriterUnavailable, {}, {std::string(command), path, "PNG"}});
+        return CommandOutcome::Failed(
+            {CommandMessage::Kind::WriterUnavailable, {}, {std::string(command), path, "PNG"}});
     return Written(path, context.writePng(path, picture));
 }
 
@@ -158,6 +159,7 @@ const TypedCommand<OpenParams>& Open()
     static const TypedCommand<P> command({
         .name = "open",
         .description = "opens a picture file into the upper box",
+        .descriptionZh = "把图像文件打开到上方的框中",
         .writes = StorePart::Source | StorePart::Pictures,
         .parameters = {ChoiceParameter("fit", &P::fit, {"no", "shrink"})},
         .run = [](PictureStore& store, const P& params,
@@ -172,6 +174,7 @@ const TypedCommand<SaveParams>& Save()
     static const TypedCommand<P> command({
         .name = "save",
         .description = "saves the lower box's picture as BMP, PNG or JPEG by the name's extension",
+        .descriptionZh = "按文件扩展名把下方框中的图像保存为 BMP、PNG 或 JPEG",
         .writes = StorePart::Nothing,
         .parameters = {NumberParameter("quality", &P::quality, 1, 100)},
         .run = [](PictureStore& store, const P& params,
@@ -182,24 +185,28 @@ const TypedCommand<SaveParams>& Save()
 
 const TypedCommand<PathParams>& ExportSrc()
 {
-    static const TypedCommand<PathParams> command(FileCommand(
-        {.name = "export src", .description = "writes the upper box's pixels as CSV", .writes = StorePart::Nothing},
-        [](PictureStore& store, const std::string& path, const CommandContext&) {
-            return Written(path, ExportChannelCsv(path, store.SrcPixels, store.Width(), store.Height()));
-        }));
+    static const TypedCommand<PathParams> command(
+        FileCommand({.name = "export src",
+                     .description = "writes the upper box's pixels as CSV",
+                     .descriptionZh = "把上方框中图像的像素写成 CSV",
+                     .writes = StorePart::Nothing},
+                    [](PictureStore& store, const std::string& path, const CommandContext&) {
+                        return Written(path, ExportChannelCsv(path, store.SrcPixels, store.Width(), store.Height()));
+                    }));
     return command;
 }
 
 const TypedCommand<PathParams>& ExportDst()
 {
-    static const TypedCommand<PathParams> command(FileCommand(
-        {.name = "export dst",
-         .description = "writes the last result's channel values as CSV",
-         .writes = StorePart::Nothing},
-        [](PictureStore& store, const std::string& path, const CommandContext&) {
-            return Written(
-                path, ExportChannelCsv(path, store.DstPixels, store.WorkBitmap.Width(), store.WorkBitmap.Height()));
-        }));
+    static const TypedCommand<PathParams> command(
+        FileCommand({.name = "export dst",
+                     .description = "writes the last result's channel values as CSV",
+                     .descriptionZh = "把上一次结果的各通道数值写成 CSV",
+                     .writes = StorePart::Nothing},
+                    [](PictureStore& store, const std::string& path, const CommandContext&) {
+                        return Written(path, ExportChannelCsv(path, store.DstPixels, store.WorkBitmap.Width(),
+                                                              store.WorkBitmap.Height()));
+                    }));
     return command;
 }
 
@@ -208,6 +215,7 @@ const TypedCommand<PathParams>& ExportSpectrum()
     static const TypedCommand<PathParams> command(
         FileCommand({.name = "export spectrum",
                      .description = "writes the kept spectrum of the current block as CSV",
+                     .descriptionZh = "把当前块保留的频谱写成 CSV",
                      .writes = StorePart::Nothing},
                     [](PictureStore& store, const std::string& path, const CommandContext&) {
                         return Written(path, ExportSpectrumCsv(path, store));
@@ -221,6 +229,7 @@ const TypedCommand<ExportViewParams>& ExportView()
     static const TypedCommand<P> command({
         .name = "export view",
         .description = "writes the spectrum view of the current block as a PNG",
+        .descriptionZh = "把当前块的频谱视图写成 PNG",
         .writes = StorePart::Nothing,
         .parameters = {ChoiceParameter<P, ViewQuantity>("quantity", &P::quantity,
                                                         {"logmag", "magnitude", "phase", "real", "imaginary"}),
@@ -244,6 +253,7 @@ const TypedCommand<ExportTransferParams>& ExportTransfer()
     static const TypedCommand<P> command({
         .name = "export transfer",
         .description = "writes a frequency filter's factors over the current block as a PNG",
+        .descriptionZh = "把频域滤波器在当前块上的系数写成 PNG",
         .writes = StorePart::Nothing,
         .parameters = FilterParameters<P>(),
         .run =
@@ -260,6 +270,7 @@ const TypedCommand<NoParams>& Fft()
     static const TypedCommand<NoParams> command(Operation<Fft2D>({
         .name = "fft",
         .description = "2-D FFT of the top-left power-of-two block; keeps the spectrum, shows its magnitude",
+        .descriptionZh = "对左上角 2 的幂大小的块做二维 FFT；保留频谱，显示其幅度",
         .sets = TransformFlag::Fft,
         .writes = StorePart::Values | StorePart::Spectrum | StorePart::Pictures,
     }));
@@ -271,6 +282,7 @@ const TypedCommand<NoParams>& Ifft()
     static const TypedCommand<NoParams> command(Operation<Ifft2D>({
         .name = "ifft",
         .description = "inverse FFT of the kept spectrum; shows the modulus",
+        .descriptionZh = "对保留的频谱做逆 FFT；显示其模",
         .gate = TransformFlag::Fft,
         .writes = Drawing,
         .endsInInverse = true,
@@ -283,6 +295,7 @@ const TypedCommand<NoParams>& Dct()
     static const TypedCommand<NoParams> command(Operation<Dct2D>({
         .name = "dct",
         .description = "orthonormal 2-D DCT of the top-left power-of-two block",
+        .descriptionZh = "对左上角 2 的幂大小的块做正交二维 DCT",
         .sets = TransformFlag::Dct,
         .writes = Drawing,
     }));
@@ -294,6 +307,7 @@ const TypedCommand<NoParams>& Idct()
     static const TypedCommand<NoParams> command(Operation<Idct2D>({
         .name = "idct",
         .description = "inverse DCT of the block",
+        .descriptionZh = "对该块做逆 DCT",
         .gate = TransformFlag::Dct,
         .writes = Drawing,
     }));
@@ -305,6 +319,7 @@ const TypedCommand<NoParams>& Walsh()
     static const TypedCommand<NoParams> command(Operation<Walsh2D>({
         .name = "walsh",
         .description = "natural-order Walsh-Hadamard transform of the top-left power-of-two block",
+        .descriptionZh = "对左上角 2 的幂大小的块做自然序沃尔什-哈达玛变换",
         .sets = TransformFlag::Walsh,
         .writes = Drawing,
     }));
@@ -316,6 +331,7 @@ const TypedCommand<NoParams>& Iwalsh()
     static const TypedCommand<NoParams> command(Operation<Iwalsh2D>({
         .name = "iwalsh",
         .description = "inverse Walsh-Hadamard transform of the block",
+        .descriptionZh = "对该块做逆沃尔什-哈达玛变换",
         .gate = TransformFlag::Walsh,
         .writes = Drawing,
     }));
@@ -330,6 +346,7 @@ const TypedCommand<FrequencyFilterParams>& FrequencyFilter()
     static const TypedCommand<P> command({
         .name = "frequency-filter",
         .description = "multiplies the kept spectrum by a low- or high-pass filter, then shows its inverse FFT",
+        .descriptionZh = "用低通或高通滤波器乘以保留的频谱，再显示其逆 FFT",
         .gate = TransformFlag::Fft,
         .writes = StorePart::Values | StorePart::Spectrum | StorePart::Pictures,
         .endsInInverse = true,
@@ -359,6 +376,7 @@ const TypedCommand<FrequencyPseudoColourParams>& FrequencyPseudoColour()
     static const TypedCommand<P> command({
         .name = "frequency-pseudo-colour",
         .description = "gives each channel of the kept spectrum its own mask, then shows its inverse FFT",
+        .descriptionZh = "为保留频谱的每个通道各用一个掩模，再显示其逆 FFT",
         .gate = TransformFlag::Fft,
         .writes = StorePart::Values | StorePart::Spectrum | StorePart::Pictures,
         .endsInInverse = true,
@@ -379,6 +397,7 @@ const TypedCommand<NoParams>& Desaturate()
     static const TypedCommand<NoParams> command(Operation<::Desaturate>({
         .name = "desaturate",
         .description = "every pixel becomes the gray of its luminance",
+        .descriptionZh = "每个像素变为其亮度对应的灰度",
         .writes = Drawing,
     }));
     return command;
@@ -389,6 +408,7 @@ const TypedCommand<NoParams>& GrayPseudoColour()
     static const TypedCommand<NoParams> command(Operation<::GrayPseudoColour>({
         .name = "gray-pseudo-colour",
         .description = "the red channel's gray level onto a blue-to-red colour ramp",
+        .descriptionZh = "把红色通道的灰度级映射到由蓝到红的彩色表",
         .writes = Drawing,
     }));
     return command;
@@ -400,6 +420,7 @@ const TypedCommand<LinearGrayParams>& Linear()
     static const TypedCommand<P> command({
         .name = "linear",
         .description = "three-segment gray-level mapping through (a, c) and (b, d)",
+        .descriptionZh = "经过 (a, c) 和 (b, d) 的三段灰度线性变换",
         .writes = Drawing,
         .parameters = {NumberParameter("a", &P::a, 0, 255), NumberParameter("b", &P::b, 0, 255),
                        NumberParameter("c", &P::c, 0, 255), NumberParameter("d", &P::d, 0, 255)},
@@ -424,6 +445,7 @@ const TypedCommand<NonlinearGrayParams>& Nonlinear()
     static const TypedCommand<P> command({
         .name = "nonlinear",
         .description = "logarithmic or exponential gray-level mapping",
+        .descriptionZh = "对数或指数灰度变换",
         .writes = Drawing,
         .parameters = {ChoiceParameter("curve", &P::curve, {"log", "exp"}), NumberParameter("a", &P::a, 0, 255),
                        NumberParameter("b", &P::b, 1, 255), NumberParameter("c", &P::c, 1, 255),
@@ -443,6 +465,7 @@ const TypedCommand<NoParams>& Equalize()
     static const TypedCommand<NoParams> command({
         .name = "equalize",
         .description = "equalises the histogram of each channel of the opened picture",
+        .descriptionZh = "对打开图像的每个通道做直方图均匀化",
         .writes = Drawing,
         .run =
             [](PictureStore& store, const NoParams&, const CommandContext&) {
@@ -459,6 +482,7 @@ const TypedCommand<PathParams>& HistogramOriginal()
     static const TypedCommand<PathParams> command(
         FileCommand({.name = "histogram original",
                      .description = "writes the opened picture's histogram as CSV",
+                     .descriptionZh = "把打开图像的直方图写成 CSV",
                      .writes = StorePart::Nothing},
                     [](PictureStore& store, const std::string& path, const CommandContext&) {
                         return WriteHistogram(path, FillOriginalHistogram(store), store);
@@ -471,6 +495,7 @@ const TypedCommand<PathParams>& HistogramProcessed()
     static const TypedCommand<PathParams> command(
         FileCommand({.name = "histogram processed",
                      .description = "writes the last result's histogram as CSV",
+                     .descriptionZh = "把上一次结果的直方图写成 CSV",
                      .writes = StorePart::Nothing},
                     [](PictureStore& store, const std::string& path, const CommandContext&) {
                         return WriteHistogram(path, FillProcessedHistogram(store), store);
@@ -483,6 +508,7 @@ const TypedCommand<NoParams>& Smooth()
     static const TypedCommand<NoParams> command(Operation<::Smooth>({
         .name = "smooth",
         .description = "3 x 3 box average",
+        .descriptionZh = "3 x 3 邻域平均",
         .writes = Drawing,
     }));
     return command;
@@ -493,6 +519,7 @@ const TypedCommand<NoParams>& Sharpen()
     static const TypedCommand<NoParams> command(Operation<::Sharpen>({
         .name = "sharpen",
         .description = "sharpens against the upper-left neighbour",
+        .descriptionZh = "与左上方相邻像素相比较进行锐化",
         .writes = Drawing,
     }));
     return command;
@@ -504,6 +531,7 @@ const TypedCommand<GradientParams>& Gradient()
     static const TypedCommand<P> command({
         .name = "gradient",
         .description = "gradient sharpening with a threshold rule",
+        .descriptionZh = "按阈值规则进行梯度锐化",
         .writes = Drawing,
         .parameters = {ChoiceParameter("operator", &P::gradientOperator, {"hv", "roberts"}),
                        NumberParameter("method", &P::method, 1, 5), NumberParameter("t", &P::t, 0, 255),
@@ -523,6 +551,7 @@ const TypedCommand<LaplacianParams>& Laplacian()
     static const TypedCommand<P> command({
         .name = "laplacian",
         .description = "Laplacian sharpening",
+        .descriptionZh = "拉普拉斯锐化",
         .writes = Drawing,
         .parameters = {ChoiceParameter("result", &P::result, {"v2f", "f-v2f"})},
         .run =
@@ -539,6 +568,7 @@ const TypedCommand<NoParams>& Emboss()
     static const TypedCommand<NoParams> command(Operation<::Emboss>({
         .name = "emboss",
         .description = "embosses towards the lower-right neighbour",
+        .descriptionZh = "朝右下方相邻像素做浮雕效果",
         .writes = Drawing,
     }));
     return command;
@@ -549,6 +579,7 @@ const TypedCommand<NoParams>& Diffuse()
     static const TypedCommand<NoParams> command(Operation<::Diffuse>({
         .name = "diffuse",
         .description = "each pixel takes the colour of a randomly drawn neighbour below and to the right",
+        .descriptionZh = "每个像素取右下方随机选取的一个相邻像素的颜色",
         .writes = Drawing,
     }));
     return command;
@@ -560,6 +591,7 @@ const TypedCommand<ResizeParams>& Resize()
     static const TypedCommand<P> command({
         .name = "resize",
         .description = "nearest-neighbour scaling of the opened picture",
+        .descriptionZh = "对打开的图像做最近邻缩放",
         .writes = Drawing,
         .parameters = {NumberParameter("width", &P::width, 0, MaxSide),
                        NumberParameter("height", &P::height, 0, MaxSide)},
@@ -580,6 +612,7 @@ const TypedCommand<NoParams>& UseResult()
     static const TypedCommand<NoParams> command({
         .name = "use-result",
         .description = "the lower box's picture becomes the opened picture",
+        .descriptionZh = "下方框中的图像成为打开的图像",
         .writes = StorePart::Source | StorePart::Pictures,
         .run =
             [](PictureStore& store, const NoParams&, const CommandContext&) {
@@ -601,6 +634,7 @@ const TypedCommand<NoParams>& Undo()
     static const TypedCommand<NoParams> command({
         .name = "undo",
         .description = "takes back the last step",
+        .descriptionZh = "撤销上一步",
         // The history, not the command, brings the store back.
         .writes = StorePart::Nothing,
         .historyMove = HistoryMove::Back,
@@ -617,6 +651,7 @@ const TypedCommand<NoParams>& Redo()
     static const TypedCommand<NoParams> command({
         .name = "redo",
         .description = "runs again the step undo took back",
+        .descriptionZh = "重做被撤销的一步",
         .writes = StorePart::Nothing,
         .historyMove = HistoryMove::Forward,
         .run =
