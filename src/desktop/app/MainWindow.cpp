@@ -266,7 +266,7 @@ void MainWindow::BuildButtons()
         this->*(place.button) = button;
         const Command* command = place.command ? FindCommand(place.command) : nullptr;
         Q_ASSERT(command || place.windowTip);
-        buttonCaptions_.append({button, place.caption, command, place.windowTip});
+        buttonTexts_.append({button, place.caption, command, place.windowTip});
         byTabIndex[static_cast<std::size_t>(place.tabIndex)] = button;
     }
     for (std::size_t i = 1; i < byTabIndex.size(); ++i)
@@ -366,12 +366,12 @@ void MainWindow::ChooseLanguage(Language language)
 void MainWindow::Retranslate()
 {
     UpdateTitle();
-    for (const auto& [button, caption, command, windowTip] : buttonCaptions_) {
+    for (const auto& [button, caption, command, windowTip] : buttonTexts_) {
         button->setText(tr(caption));
         if (command) {
             const std::string_view tip =
                 CurrentLanguage() == Language::English ? command->Description() : command->DescriptionZh();
-            button->setToolTip(QString::fromUtf8(tip.data(), static_cast<qsizetype>(tip.size())));
+            button->setToolTip(QString::fromUtf8(tip));
         } else {
             button->setToolTip(tr(windowTip));
         }
@@ -715,8 +715,7 @@ void MainWindow::RunScriptFile(const QString& path)
     QString stop;
     for (int i = 0; i < count; ++i) {
         const ScriptCommand& command = script.commands[static_cast<std::size_t>(i)];
-        const QString name = QString::fromUtf8(command.invocation.Name().data(),
-                                               static_cast<qsizetype>(command.invocation.Name().size()));
+        const QString name = QString::fromUtf8(command.invocation.Name());
         progress.setLabelText(tr("命令 %1 / %2：%3").arg(QString::number(i + 1), QString::number(count), name));
         // Where the dialog takes a press of its button: cancelled between
         // commands, never inside one.
@@ -727,9 +726,7 @@ void MainWindow::RunScriptFile(const QString& path)
             } else {
                 const ScriptCommand& last = script.commands[static_cast<std::size_t>(i - 1)];
                 stop = tr("脚本“%1”已停止：最后运行的是第 %2 行的 %3（%4 / %5 条命令）。")
-                           .arg(shownPath, QString::number(last.line),
-                                QString::fromUtf8(last.invocation.Name().data(),
-                                                  static_cast<qsizetype>(last.invocation.Name().size())),
+                           .arg(shownPath, QString::number(last.line), QString::fromUtf8(last.invocation.Name()),
                                 QString::number(i), QString::number(count));
             }
             break;

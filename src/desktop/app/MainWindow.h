@@ -264,5 +264,5 @@ private:
         const Command* command;
         const char* windowTip;
     };
-    QList<ButtonTexts> buttonCaptions_;
+    QList<ButtonTexts> buttonTexts_;
 };
