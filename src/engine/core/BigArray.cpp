@@ -14,12 +14,12 @@
 #include <cstdlib>
 
 namespace {
-constexpr std::size_t HugePage = std::size_t{2} << 20;
+[[maybe_unused]] constexpr std::size_t HugePage = std::size_t{2} << 20;
 constexpr std::size_t SmallPage = 4096;
 // Room for the file and the picture of a first 1024 x 1024 open.
 [[maybe_unused]] constexpr std::size_t FirstOpen = std::size_t{16} << 20;
 // The room PrepareHeapForPictures keeps, reachable so that it is kept, not leaked.
-void* keptRoom = nullptr;
+[[maybe_unused]] void* keptRoom = nullptr;
 } // namespace
 
 BigBlock::BigBlock(std::size_t bytes)
@@ -27,6 +27,17 @@ BigBlock::BigBlock(std::size_t bytes)
     if (bytes == 0)
         return;
     const std::size_t rounded = (bytes + SmallPage - 1) / SmallPage * SmallPage;
+#if defined(__EMSCRIPTEN__)
+    // WebAssembly's mmap hands out zeroed blocks of the one heap and cannot
+    // give back part of a mapping (it then also keeps its lock): the block is
+    // mapped as it is, with no huge pages to align to.
+    data_ = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data_ == MAP_FAILED) {
+        data_ = nullptr;
+        throw OutOfMemory(rounded);
+    }
+    bytes_ = rounded;
+#else
     // Map a huge page more than needed and give back the ends, so the block
     // starts on a 2 MiB boundary.
     const std::size_t mapped = rounded + HugePage;
@@ -44,6 +55,7 @@ BigBlock::BigBlock(std::size_t bytes)
     bytes_ = rounded;
     // Advice only: where huge pages are not offered, small pages serve.
     madvise(data_, bytes_, MADV_HUGEPAGE);
+#endif
 }
 
 BigBlock::~BigBlock()
