@@ -3,12 +3,12 @@
 // The tables are pinned by a hash of their bits, which glibc gives natively
 // and musl with the corrections of TrigonometryCorrections.inc gives as
 // WebAssembly.
+#include "TestSupport.h"
 #include "engine/transforms/DctWeights.h"
 #include "engine/transforms/FftPlan.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 
 namespace {
@@ -17,7 +17,7 @@ struct Fnv1a {
     std::uint64_t hash = 14695981039346656037ull;
     void Add(double value)
     {
-        const auto bits = std::bit_cast<std::uint64_t>(value);
+        const auto bits = BitCast<std::uint64_t>(value);
         for (int byte = 0; byte < 8; ++byte) {
             hash ^= (bits >> (8 * byte)) & 0xFF;
             hash *= 1099511628211ull;
