@@ -33,7 +33,9 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${DIPWB_NODE_COMMAND})
 # the emulated ones.
 function(dipwb_web_threads target)
   target_compile_options(${target} PRIVATE -pthread -fexceptions)
-  target_link_options(${target} PRIVATE -pthread -fexceptions)
+  # Memory grows while threads run: the JavaScript side looks the memory up
+  # again after a growth, which costs it a little (the engine runs in WebAssembly).
+  target_link_options(${target} PRIVATE -pthread -fexceptions -Wno-pthreads-mem-growth)
 endfunction()
 function(dipwb_web_single target)
   target_compile_options(${target} PRIVATE -fwasm-exceptions)

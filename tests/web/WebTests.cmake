@@ -20,3 +20,13 @@ foreach(batch dipwb-batch dipwb-batch_single)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/batch-program.sh $<TARGET_FILE:${batch}>
                    ${CMAKE_CURRENT_BINARY_DIR}/batch-program-${batch})
 endforeach()
+
+# The site in Debian's Chromium, headless: the threaded engine where the page
+# is cross-origin isolated, the single-thread one where it is not, each
+# running commands, and the service worker keeping every file.
+find_program(DIPWB_PYTHON NAMES python3 REQUIRED)
+foreach(isolation isolated not-isolated)
+  add_test(NAME web_site_in_chromium_${isolation}
+           COMMAND ${DIPWB_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/web/site-smoke.py ${PROJECT_BINARY_DIR}/site
+                   ${CMAKE_CURRENT_SOURCE_DIR}/web/engine-smoke.html ${PROJECT_SOURCE_DIR} --${isolation})
+endforeach()
