@@ -8,6 +8,11 @@
 # (the tests' reference sums too), as the native engine does.
 # -msimd128: the vector kernels use WebAssembly's 128-bit vectors.
 add_compile_options(-msimd128 -ffp-contract=off)
+# The big arrays are zeroed with memory.fill (bulk memory, which the threaded
+# build has everywhere): the C library's memset of the build without threads
+# is a loop that zeroes a few hundred megabytes a second. Only there: with
+# bulk memory, thread-local variables would need atomics as well.
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/engine/core/BigArray.cpp APPEND PROPERTY COMPILE_OPTIONS -mbulk-memory)
 
 # Emscripten 3.1.6 links with a JavaScript optimiser that loads acorn from
 # Debian's node modules.
