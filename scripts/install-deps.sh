@@ -2,7 +2,10 @@
 # Installs, from Debian's archive, everything the build, the tests and the
 # benchmarks need, and what `cpack -G DEB` needs (file, dpkg-dev); ccache lets
 # the documented-examples test build the programs again in seconds, and GNU
-# parallel runs the README's example of it. Only missing
+# parallel runs the README's example of it. The web edition: Emscripten (with
+# acorn for its linker), Node to run its programs and tests, GoogleTest's
+# sources to build the tests for WebAssembly, Python to serve the site and
+# Chromium to load it. Only missing
 # packages are installed; nothing is done when everything is present. Uses sudo
 # when not run as root.
 set -euo pipefail
@@ -18,6 +21,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils groff-base gzip file dpkg-dev
   ccache parallel
+  emscripten node-acorn nodejs googletest python3 chromium
 )
 
 missing=()
