@@ -12,7 +12,7 @@ import { TransferPanel } from "./transfer-panel.js";
 // font, and its controls in tab order. A spin edit or radio group stands for
 // the parameter it is keyed by; texts are [Chinese source] in the form's
 // class, or a plain string where the desktop shows a formula or a name.
-const Specs = {
+export const Specs = {
   linear: {
     form: "Form3",
     context: "LinearMapDialog",

@@ -87,7 +87,8 @@ export class HistogramWindow {
       xRange: [0, Math.max(255, count - 1)],
       yRange: [0, highest > 0 ? highest * 1.05 : 1],
       xFormat: (v) => String(Math.round(v)),
-      yFormat: (v) => v.toFixed(2),
+      // As many decimals as the ticks' step needs to tell them apart.
+      yFormat: (v) => v.toFixed(Math.max(0, Math.min(6, 1 - Math.floor(Math.log10((highest > 0 ? highest * 1.05 : 1) / 5))))),
       yTickCount: 5,
     };
   }
