@@ -1,13 +1,13 @@
 // The page's parts that need no browser: its texts against the Linguist
-// files, its button table against the desktop's, the share link's coding,
-// the picture checks of the worker and the numbers' formatting.
+// files, the share link's coding, the picture checks of the worker and the
+// numbers' formatting.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync, readdirSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { mergeTranslations, parseTranslations } from "../../src/web/tools/translations-json.mjs";
-import { Buttons, Menus } from "../../src/web/site/main-window.js";
+import { Menus } from "../../src/web/site/main-window.js";
 import { Specs } from "../../src/web/site/dialogs.js";
 import { initialLanguage } from "../../src/web/site/i18n.js";
 import { formatG } from "../../src/web/site/format.js";
@@ -19,18 +19,15 @@ const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const site = join(root, "src/web/site");
 const tsFiles = [join(root, "translations/dipwb_en.ts"), join(root, "translations/dipwb_web_en.ts")];
 
-// Every text the page shows: tr() calls with literal texts, the menus, the
-// buttons and the dialogs' tables.
+// Every text the page shows from its own files: tr() calls with literal
+// texts, the menus and the dialogs' tables. (The buttons' captions come
+// with the engine's table of them.)
 function pageTexts() {
   const texts = [];
   const unescape = (s) => s.replace(/\\n/g, "\n").replace(/\\"/g, '"');
   for (const file of readdirSync(site).filter((f) => f.endsWith(".js"))) {
     const source = readFileSync(join(site, file), "utf8");
     for (const [, context, text] of source.matchAll(/\btr\(\s*"([^"]+)"\s*,\s*"((?:[^"\\]|\\.)*)"\s*\)/g)) texts.push([context, unescape(text), file]);
-  }
-  for (const button of Buttons) {
-    texts.push(["MainWindow", button.caption, "Buttons"]);
-    if (button.windowTip) texts.push(["MainWindow", button.windowTip, "Buttons"]);
   }
   for (const menu of Menus) {
     texts.push([...menu.title, "Menus"]);
@@ -66,26 +63,6 @@ test("the page's own texts are all finished, keep their placeholders and are all
   for (const [source, english] of Object.entries(own)) assert.deepEqual(placeholders(english), placeholders(source), source);
   const used = new Set(pageTexts().filter(([context]) => context === "WebPage").map(([, text]) => text));
   assert.deepEqual(Object.keys(own).filter((text) => !used.has(text)), []);
-});
-
-test("the buttons sit where the desktop's button table puts them, with its captions and commands", () => {
-  const source = readFileSync(join(root, "src/desktop/app/MainWindow.cpp"), "utf8");
-  const table = source.slice(source.indexOf("places{{"), source.indexOf("}};", source.indexOf("places{{")));
-  const desktop = [
-    ...table.matchAll(
-      /\{&MainWindow::\w+,\s*"(\w+)",\s*(\d+),\s*(\d+),\s*(\d+),\s*QT_TRANSLATE_NOOP\("MainWindow",\s*"([^"]+)"\),\s*&MainWindow::\w+,?\s*(?:"([^"]+)"|nullptr)?,?\s*(?:QT_TRANSLATE_NOOP\("MainWindow",\s*"([^"]+)"\))?\}/g,
-    ),
-  ].map(([, name, left, top, tabIndex, caption, command, windowTip]) => ({
-    name,
-    left: Number(left),
-    top: Number(top),
-    tabIndex: Number(tabIndex),
-    caption,
-    command: command ?? null,
-    windowTip,
-  }));
-  assert.equal(desktop.length, 26);
-  assert.deepEqual(Buttons, desktop);
 });
 
 test("the language is the remembered one, else the browser's: Chinese for zh-*", () => {

@@ -1,43 +1,11 @@
-// The main window (the desktop's Form1): the 26 buttons where the desktop has
-// them, in its tab order, the upper and lower picture boxes, and the menus.
+// The main window (the desktop's Form1): the 26 buttons as the engine's table
+// of them lays them out (places, sizes, tab order, captions, what they run),
+// the upper and lower picture boxes, and the menus.
 
 import { tr, arg, currentLanguage, onLanguage } from "./i18n.js";
 import { formatG } from "./format.js";
 
-export const ClientWidth = 382;
-export const ClientHeight = 404;
 export const BoxSide = 201;
-
-// name, left, top, tab index, caption, the command it runs (its tip is the
-// command's description) or the tip of a button that opens a window.
-export const Buttons = [
-  ["Bopenbmp", 216, 0, 0, "打开bmp图像", "open"],
-  ["Bsavebmp", 216, 24, 2, "保存", "save"],
-  ["Bfft", 216, 56, 6, "FFT", "fft"],
-  ["Bifft", 216, 88, 7, "IFFT", "ifft"],
-  ["Bdct", 216, 120, 8, "DCT", "dct"],
-  ["Bidct", 216, 152, 9, "IDCT", "idct"],
-  ["Bwalh", 216, 184, 10, "WALh", "walsh"],
-  ["Biwalh", 216, 216, 11, "IWALh", "iwalsh"],
-  ["Bquse", 216, 248, 18, "去色", "desaturate"],
-  ["Bweisecai", 216, 280, 19, "灰度级彩色变换", "gray-pseudo-colour"],
-  ["Bpinyuweise", 216, 312, 22, "频域伪色彩", "frequency-pseudo-colour"],
-  ["Bkuosan", 216, 344, 4, "扩散", "diffuse"],
-  ["Bchicun", 216, 376, 15, "尺寸变换", "resize"],
-  ["Button2", 304, 0, 25, "频域数据", null, "列出当前块保留的频谱数值"],
-  ["Button1", 304, 24, 24, "空间域数据", null, "列出上方和下方图像的像素数值"],
-  ["Bhuiduxianxin", 304, 56, 13, "灰度线性变换", "linear"],
-  ["Bhuidufeixian", 304, 88, 14, "灰度非线性", "nonlinear"],
-  ["Bzftjunyun", 304, 120, 12, "直方图均匀化", "equalize"],
-  ["Byuanshizft", 304, 152, 20, "原始直方图", null, "显示打开图像的直方图"],
-  ["Bchulizft", 304, 184, 21, "处理后直方图", null, "显示上一次结果的直方图"],
-  ["Brouhua", 304, 216, 5, "平滑", "smooth"],
-  ["Bruihua", 304, 248, 1, "锐化处理", "sharpen"],
-  ["Bruihua2", 304, 280, 16, "锐化2", "gradient"],
-  ["Blapu", 304, 312, 17, "拉普拉斯预算", "laplacian"],
-  ["Bfudiao", 304, 344, 3, "浮雕", "emboss"],
-  ["Bpinlvrouhua", 304, 376, 23, "频率法平滑锐化", "frequency-filter"],
-].map(([name, left, top, tabIndex, caption, command, windowTip]) => ({ name, left, top, tabIndex, caption, command, windowTip }));
 
 // The menus: object name, its text in the MainWindow context (or the
 // page's own, in WebPage), its shortcut; "-" is a separator.
@@ -108,14 +76,14 @@ export class MainWindow {
     this.onMenu = onMenu;
     this.title = root.querySelector(".title");
     this.client = root.querySelector("#ClientArea");
-    this.client.style.width = `${ClientWidth}px`;
-    this.client.style.height = `${ClientHeight}px`;
+    this.client.style.width = `${declarations.client?.width ?? 382}px`;
+    this.client.style.height = `${declarations.client?.height ?? 404}px`;
     this.boxes = {
       upper: this.makeBox("Image1", 0),
       lower: this.makeBox("Image2", 200),
     };
     // In the DOM in tab order, placed at the desktop's pixels.
-    for (const place of [...Buttons].sort((a, b) => a.tabIndex - b.tabIndex)) {
+    for (const place of [...declarations.buttons].sort((a, b) => a.tabIndex - b.tabIndex)) {
       const button = document.createElement("button");
       button.type = "button";
       button.className = "push command";
@@ -123,9 +91,8 @@ export class MainWindow {
       button.dataset.name = place.name;
       button.style.left = `${place.left}px`;
       button.style.top = `${place.top}px`;
-      button.style.width = "75px";
-      // The top buttons of the two columns stand 24 pixels above the next.
-      button.style.height = place.top === 0 ? "24px" : "25px";
+      button.style.width = `${place.width}px`;
+      button.style.height = `${place.height}px`;
       button.addEventListener("click", () => onButton(place));
       this.client.append(button);
       this.buttons.set(place.name, { button, place });
@@ -309,7 +276,7 @@ export class MainWindow {
     for (const { button, place } of this.buttons.values()) {
       button.textContent = tr("MainWindow", place.caption);
       const command = place.command && this.commands.get(place.command);
-      button.title = command ? (english ? command.description : command.descriptionZh) : tr("MainWindow", place.windowTip);
+      button.title = command ? (english ? command.description : command.descriptionZh) : tr("MainWindow", place.tip);
       fitCaption(button);
     }
     for (const menu of Menus) {

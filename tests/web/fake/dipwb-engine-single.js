@@ -29,6 +29,20 @@
     { name: "resize", parameters: [number("width", 0, 1024), number("height", 0, 1024)] },
   ].map((c) => ({ description: `${c.name} (fake)`, descriptionZh: `${c.name}（假）`, undoStep: true, ...c }));
 
+  const buttons = [
+    ["Bopenbmp", 216, 0, 0, "打开bmp图像", "open"], ["Bsavebmp", 216, 24, 2, "保存", "save"], ["Bfft", 216, 56, 6, "FFT", "fft"],
+    ["Bifft", 216, 88, 7, "IFFT", "ifft"], ["Bdct", 216, 120, 8, "DCT", "dct"], ["Bidct", 216, 152, 9, "IDCT", "idct"],
+    ["Bwalh", 216, 184, 10, "WALh", "walsh"], ["Biwalh", 216, 216, 11, "IWALh", "iwalsh"], ["Bquse", 216, 248, 18, "去色", "desaturate"],
+    ["Bweisecai", 216, 280, 19, "灰度级彩色变换", "gray-pseudo-colour"], ["Bpinyuweise", 216, 312, 22, "频域伪色彩", "frequency-pseudo-colour"],
+    ["Bkuosan", 216, 344, 4, "扩散", "diffuse"], ["Bchicun", 216, 376, 15, "尺寸变换", "resize"],
+    ["Button2", 304, 0, 25, "频域数据", "", "列出当前块保留的频谱数值"], ["Button1", 304, 24, 24, "空间域数据", "", "列出上方和下方图像的像素数值"],
+    ["Bhuiduxianxin", 304, 56, 13, "灰度线性变换", "linear"], ["Bhuidufeixian", 304, 88, 14, "灰度非线性", "nonlinear"],
+    ["Bzftjunyun", 304, 120, 12, "直方图均匀化", "equalize"], ["Byuanshizft", 304, 152, 20, "原始直方图", "", "显示打开图像的直方图"],
+    ["Bchulizft", 304, 184, 21, "处理后直方图", "", "显示上一次结果的直方图"], ["Brouhua", 304, 216, 5, "平滑", "smooth"],
+    ["Bruihua", 304, 248, 1, "锐化处理", "sharpen"], ["Bruihua2", 304, 280, 16, "锐化2", "gradient"], ["Blapu", 304, 312, 17, "拉普拉斯预算", "laplacian"],
+    ["Bfudiao", 304, 344, 3, "浮雕", "emboss"], ["Bpinlvrouhua", 304, 376, 23, "频率法平滑锐化", "frequency-filter"],
+  ].map(([name, left, top, tabIndex, caption, command, tip = ""]) => ({ name, left, top, width: 75, height: top === 0 ? 24 : 25, tabIndex, caption, command, tip }));
+
   // The dialogs' controls: name, parameter, kind.
   const dialogs = {
     linear: [["a", "a", "spin"], ["b", "b", "spin"], ["c", "c", "spin"], ["d", "d", "spin"]],
@@ -71,7 +85,7 @@
       return this.state();
     }
     declarations() {
-      return JSON.stringify({ commands, version: "0.1.0-fake" });
+      return JSON.stringify({ commands, buttons, version: "0.1.0-fake" });
     }
     warmUp() {}
     idle() {}
