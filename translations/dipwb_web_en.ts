@@ -87,5 +87,41 @@
         <source>WebAssembly 版</source>
         <translation>WebAssembly edition</translation>
     </message>
+    <message>
+        <source>无法打开“%1”：%2</source>
+        <translation>Cannot open &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>无法保存“%1”：%2</source>
+        <translation>Cannot save &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>文件是空的</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>不是本程序能读取的图像文件</source>
+        <translation>it is not a picture file the workbench can read</translation>
+    </message>
+    <message>
+        <source>文件在 %1 图像完整之前就结束了</source>
+        <translation>the file ends before the %1 picture does</translation>
+    </message>
+    <message>
+        <source>无法解码这个 %1 图像（%2）</source>
+        <translation>the %1 picture cannot be decoded (%2)</translation>
+    </message>
+    <message>
+        <source>图像是空的</source>
+        <translation>the picture is empty</translation>
+    </message>
+    <message>
+        <source>要保存的图像是空的（%1 x %2 像素）</source>
+        <translation>the picture to save is empty (%1 x %2 pixels)</translation>
+    </message>
+    <message>
+        <source>无法打开“%1”：脚本太大（%2 字节；至多 %3 MiB）</source>
+        <translation>Cannot open &quot;%1&quot;: script too large (%2 bytes; at most %3 MiB)</translation>
+    </message>
 </context>
 </TS>

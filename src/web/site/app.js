@@ -18,6 +18,24 @@ import { linkFor, linkData, decodeScript, openedNames } from "./share-link.js";
 // A script file larger than this is refused before it is read, as by the desktop.
 const MaxScriptBytes = 16 << 20;
 
+function reasonText({ key, args }) {
+  switch (key) {
+    case "empty":
+      return tr("WebPage", "文件是空的");
+    case "notPicture":
+      return tr("WebPage", "不是本程序能读取的图像文件");
+    case "cut":
+      return arg(tr("WebPage", "文件在 %1 图像完整之前就结束了"), ...args);
+    case "undecodable":
+      return arg(tr("WebPage", "无法解码这个 %1 图像（%2）"), ...args);
+    case "emptyPicture":
+      return tr("WebPage", "图像是空的");
+    case "emptySave":
+      return arg(tr("WebPage", "要保存的图像是空的（%1 x %2 像素）"), ...args);
+  }
+  return key;
+}
+
 // A name as the session keeps it: absolute against its folder, "/".
 function absolute(name) {
   return name.startsWith("/") ? name : `/${name}`;
@@ -159,10 +177,11 @@ class Page {
     return answer;
   }
 
-  // A reason the page found itself, in the desktop's words for files.
+  // A reason the page found itself (the browser's decoder, an empty picture
+  // to save), in the desktop's words for files.
   fileMessage(name, reason, saving = false) {
-    const text = arg(tr("FileMessages", reason.source), ...reason.args);
-    return arg(tr("FileMessages", saving ? "无法保存“%1”：%2" : "无法打开“%1”：%2"), name, text);
+    const text = reasonText(reason);
+    return saving ? arg(tr("WebPage", "无法保存“%1”：%2"), name, text) : arg(tr("WebPage", "无法打开“%1”：%2"), name, text);
   }
 
   async press(place) {
@@ -322,7 +341,7 @@ class Page {
       return;
     }
     if (this.state.result.empty) {
-      const reason = { source: "要保存的图像是空的（%1 x %2 像素）", args: [this.state.result.width, this.state.result.height] };
+      const reason = { key: "emptySave", args: [this.state.result.width, this.state.result.height] };
       return showMessage(this.title(), this.fileMessage(name, reason, true));
     }
     download(name, await this.engine.call("encodePng", "lower"), "image/png");
@@ -343,7 +362,7 @@ class Page {
     const [file] = await pickFiles({ accept: ".dipwb,.txt,text/plain" });
     if (!file) return;
     if (file.size > MaxScriptBytes)
-      return showMessage(this.title(), arg(tr("MainWindow", "无法打开“%1”：脚本太大（%2 字节；至多 %3 MiB）"), file.name, file.size, MaxScriptBytes >> 20));
+      return showMessage(this.title(), arg(tr("WebPage", "无法打开“%1”：脚本太大（%2 字节；至多 %3 MiB）"), file.name, file.size, MaxScriptBytes >> 20));
     await this.runScript(await file.text(), file.name);
   }
 

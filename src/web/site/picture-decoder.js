@@ -2,8 +2,7 @@
 // the kind is told by the file's signature, a file that ends before its
 // picture does is refused as the desktop refuses it, and the pixels come out
 // unpremultiplied and without colour conversion, rows top to bottom, as RGBA.
-// A failure is a reason in the desktop's words: {source, args}, the Chinese
-// text of the FileMessages context and its arguments, for the page to word.
+// A failure is a reason the page words in the desktop's words: {key, args}.
 "use strict";
 
 (function (scope) {
@@ -146,17 +145,17 @@
 
   async function DecodePicture(name, bytes) {
     const kind = PictureKind(bytes);
-    if (bytes.length === 0) return { ok: false, reason: { source: "文件是空的", args: [] } };
-    if (!kind) return { ok: false, reason: { source: "不是本程序能读取的图像文件", args: [] } };
-    if (!complete[kind](bytes)) return { ok: false, reason: { source: "文件在 %1 图像完整之前就结束了", args: [kind] } };
+    if (bytes.length === 0) return { ok: false, reason: { key: "empty", args: [] } };
+    if (!kind) return { ok: false, reason: { key: "notPicture", args: [] } };
+    if (!complete[kind](bytes)) return { ok: false, reason: { key: "cut", args: [kind] } };
     let bitmap;
     try {
       bitmap = await createImageBitmap(new Blob([bytes]), { premultiplyAlpha: "none", colorSpaceConversion: "none" });
     } catch (error) {
-      return { ok: false, reason: { source: "无法解码这个 %1 图像（%2）", args: [kind, String(error && error.message ? error.message : error)] } };
+      return { ok: false, reason: { key: "undecodable", args: [kind, String(error && error.message ? error.message : error)] } };
     }
     try {
-      if (bitmap.width === 0 || bitmap.height === 0) return { ok: false, reason: { source: "图像是空的", args: [] } };
+      if (bitmap.width === 0 || bitmap.height === 0) return { ok: false, reason: { key: "emptyPicture", args: [] } };
       const pixels = ReadWithWebGl(bitmap) ?? ReadWithCanvas(bitmap);
       return { ok: true, kind, width: bitmap.width, height: bitmap.height, pixels };
     } finally {

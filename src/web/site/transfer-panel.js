@@ -107,7 +107,7 @@ export class TransferPanel {
     this.picture.height = side;
     const context = this.picture.getContext("2d");
     context.clearRect(0, 0, side, side);
-    if (!rgba || !block?.w || !block?.h) return;
+    if (!rgba || !block?.w || !block?.h || rgba.length !== block.w * block.h * 4) return;
     const picture = new OffscreenCanvas(block.w, block.h);
     picture.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.byteLength), block.w, block.h), 0, 0);
     // Fitted, keeping its shape, nearest neighbour.

@@ -45,7 +45,7 @@ export function mergeTranslations(files) {
   return merged;
 }
 
-if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
   const [out, ...inputs] = process.argv.slice(2);
   if (!out || inputs.length === 0) {
     console.error("usage: node translations-json.mjs OUT.json IN.ts...");
