@@ -119,9 +119,5 @@
         <source>要保存的图像是空的（%1 x %2 像素）</source>
         <translation>the picture to save is empty (%1 x %2 pixels)</translation>
     </message>
-    <message>
-        <source>无法打开“%1”：脚本太大（%2 字节；至多 %3 MiB）</source>
-        <translation>Cannot open &quot;%1&quot;: script too large (%2 bytes; at most %3 MiB)</translation>
-    </message>
 </context>
 </TS>

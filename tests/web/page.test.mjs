@@ -8,7 +8,7 @@
 //
 //   DIPWB_WEB_SITE     the built site (default build-web/site)
 //   DIPWB_NATIVE_BATCH the native dipwb-batch (default build/dipwb-batch)
-import { test, describe, before, after } from "node:test";
+import { test, describe, before, after, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, writeFileSync, rmSync } from "node:fs";
@@ -152,6 +152,10 @@ async function waitForSpin(page, form, control, text) {
   await page.waitForFunction(([f, c, t]) => document.querySelector(`[data-name=${f}] [data-name=${c}] input`)?.value === t, [form, control, text]);
 }
 
+async function closeWindows(page) {
+  await page.evaluate(() => document.querySelectorAll(".window:not(#Form1):not([hidden]) .close-box").forEach((box) => box.click()));
+}
+
 async function dismissMessage(page) {
   const box = page.locator("[data-name=MessageBox]:not([hidden])");
   await box.waitFor();
@@ -193,6 +197,8 @@ for (const mode of ["threaded", "single"]) {
       await context?.close();
       await server?.close();
     });
+    // A step that failed with a window open leaves none for the next.
+    afterEach(() => closeWindows(page));
 
     test("loads the engine of its kind and speaks the browser's language", async () => {
       assert.equal(await page.evaluate(() => globalThis.dipwbPage.threaded), mode === "threaded");
@@ -213,7 +219,7 @@ for (const mode of ["threaded", "single"]) {
       await idle(page);
       const s = await state(page);
       assert.deepEqual([s.source.width, s.source.height], [Width, Height]);
-      assert.match(s.title.zh, /photo\.bmp/);
+      assert.equal(await page.title(), "Form1 - photo.bmp");
       const upper = await engine(page, "picture", "upper");
       assertSamePixels({ width: Width, height: Height, rgba: upper }, rgbaOfBmp(photo), "the opened picture");
     });
@@ -229,21 +235,28 @@ for (const mode of ["threaded", "single"]) {
       await press(page, "Bfft");
       await page.click("#Button2");
       await page.locator("[data-name=Form9]").waitFor();
-      const block = (await state(page)).block;
-      const sizes = await page.evaluate(() => {
-        const grid = globalThis.dipwbPage.grids.lower.tabs[0].grid;
-        return { columns: grid.columns, rows: grid.rows };
-      });
-      assert.equal(sizes.columns * sizes.rows, (block.w + 1) * (block.h + 1));
+      await idle(page);
+      // The lower page lists entry (u, v) of the kept spectrum at column u + 1,
+      // row v + 1, each part truncated, as the native runner's CSV has them.
+      const csv = native((await state(page)).script, "export spectrum native.csv", "native.csv").toString().split("\n");
+      const entry = (u, v) => csv.find((line) => line.startsWith(`${u},${v},`)).split(",").map(Number);
+      const cells = await engine(page, "gridCells", "lower", 0, 1, 3, 1, 3);
+      cells.forEach((row, v) =>
+        row.forEach((text, u) => {
+          const [, re, im] = /^(-?\d+)\+(-?\d+)j$/.exec(text);
+          const [, , red, redIm] = entry(u, v);
+          assert.deepEqual([Number(re), Number(im)], [Math.trunc(red), Math.trunc(redIm)], `entry (${u}, ${v})`);
+        }),
+      );
       await page.keyboard.press("Escape");
       await idle(page);
       await page.click("#Button1");
       await page.locator("[data-name=Form9]").waitFor();
       await idle(page);
       // Row 1 of the upper page, red: the first row of the opened picture.
-      const cells = await engine(page, "gridCells", "upper", 0, 1, 1, 1, 4);
+      const first = await engine(page, "gridCells", "upper", 0, 1, 1, 1, 4);
       const photoPixels = rgbaOfBmp(photo).rgba;
-      assert.deepEqual(cells[0].map(Number), [0, 1, 2, 3].map((x) => photoPixels[4 * x]));
+      assert.deepEqual(first[0].map(Number), [0, 1, 2, 3].map((x) => photoPixels[4 * x]));
       await page.keyboard.press("Escape");
       await idle(page);
     });
@@ -465,6 +478,7 @@ describe("bad input and other decoders", () => {
     await chooseFile(page, () => page.click("#Bopenbmp"), "photo.bmp", photo, "image/bmp");
     await idle(page);
     const before = await state(page);
+    const title = await page.title();
     const cases = [
       ["cut.bmp", photo.subarray(0, photo.length - 100), /cut\.bmp.*truncated pixel data/],
       ["cut.png", pngFrom(8, 8, photoLike(8, 8)).subarray(0, 60), /cut\.png.*the file ends before the PNG picture does/],
@@ -476,7 +490,7 @@ describe("bad input and other decoders", () => {
       await idle(page);
       const after = await state(page);
       assert.equal(after.script, before.script, name);
-      assert.equal(after.title.en, before.title.en, name);
+      assert.equal(await page.title(), title, name);
     }
   });
 
@@ -494,22 +508,22 @@ describe("bad input and other decoders", () => {
   });
 
   // The same file opened by the page and by the native runner (Qt's reader):
-  // the opened picture's values as `export src` lists them.
-  async function exportedSource(name, bytes) {
+  // the opened picture's values, the page's against the native `export src`.
+  async function openedValues(name, bytes) {
     writeFileSync(join(work, name), bytes);
     await chooseFile(page, () => page.click("#Bopenbmp"), name, bytes);
     await idle(page);
-    const answer = await engine(page, "runCommand", "export src", "{}", "/page.csv");
-    assert.equal(answer.ok, true);
-    const inPage = (await engine(page, "readFile", "/page.csv")).toString();
-    const natively = native(`open ${name}\n`, "export src native.csv", "native.csv").toString();
+    const raw = await engine(page, "channelValues", "upper");
+    const inPage = Array.from(new Int32Array(raw.buffer, raw.byteOffset, raw.length / 4));
+    const csv = native(`open ${name}\n`, "export src native.csv", "native.csv").toString();
+    const natively = csv.trim().split("\n").slice(1).flatMap((line) => line.split(",").slice(2).map(Number));
     return { inPage, natively };
   }
 
   test("a PNG with half-transparent pixels opens with the desktop's pixels", async () => {
     const png = pngFrom(40, 30, photoLike(40, 30, (x, y) => (x * 7 + y * 13) % 256));
-    const { inPage, natively } = await exportedSource("alpha.png", png);
-    assert.equal(inPage, natively);
+    const { inPage, natively } = await openedValues("alpha.png", png);
+    assert.deepEqual(inPage, natively);
   });
 
   test("a JPEG opens with the desktop's pixels, or says how far they are", async () => {
@@ -526,10 +540,7 @@ describe("bad input and other decoders", () => {
       const blob = await canvas.convertToBlob({ type: "image/jpeg", quality: 0.85 });
       return Array.from(new Uint8Array(await blob.arrayBuffer()));
     });
-    const { inPage, natively } = await exportedSource("photo.jpg", Uint8Array.from(jpeg));
-    const values = (csv) => csv.trim().split("\n").slice(1).flatMap((line) => line.split(",").slice(2).map(Number));
-    const a = values(inPage);
-    const b = values(natively);
+    const { inPage: a, natively: b } = await openedValues("photo.jpg", Uint8Array.from(jpeg));
     assert.equal(a.length, b.length);
     let differing = 0;
     let largest = 0;

@@ -2,10 +2,10 @@
 // in the worker. A user's actions run one after another, as the desktop's
 // clicks do; what the session answers decides what the page shows.
 
-import { loadTexts, tr, arg, say, setLanguage, onLanguage, currentLanguage } from "./i18n.js";
+import { loadTexts, tr, arg, say, setLanguage, onLanguage } from "./i18n.js";
 import { EngineClient, ProgressDelayMs } from "./engine-client.js";
-import { MainWindow, readoutText } from "./main-window.js";
-import { ParameterDialog, DialogCommands, WarningBox, AboutDialog } from "./dialogs.js";
+import { MainWindow, readoutText, windowTitle } from "./main-window.js";
+import { ParameterDialog, WarningBox, AboutDialog } from "./dialogs.js";
 import { HistogramWindow } from "./histogram-window.js";
 import { GridWindow } from "./grid-window.js";
 import { SpectrumView } from "./spectrum-view.js";
@@ -13,10 +13,7 @@ import { Magnifier } from "./magnifier.js";
 import { HistoryWindow } from "./history-window.js";
 import { RecentPictures } from "./recent-pictures.js";
 import { PageWindow, showMessage, askQuestion, pickFiles, download, modalOpen, makeLabel, makeButton } from "./ui.js";
-import { linkFor, linkData, decodeScript, openedNames } from "./share-link.js";
-
-// A script file larger than this is refused before it is read, as by the desktop.
-const MaxScriptBytes = 16 << 20;
+import { linkFor, linkData, decodeScript, openedNames, scriptLines } from "./share-link.js";
 
 function reasonText({ key, args }) {
   switch (key) {
@@ -58,6 +55,7 @@ class Page {
     this.threaded = boot.threaded;
     this.declarations = boot.declarations;
     this.commands = new Map(boot.declarations.commands.map((command) => [command.name, command]));
+    this.forms = new Map(boot.declarations.dialogs.map((form) => [form.command, form]));
     this.state = boot.state;
     this.actions = Promise.resolve();
     this.dialogs = new Map();
@@ -128,7 +126,7 @@ class Page {
   }
 
   title() {
-    return currentLanguage() === "en" ? this.state.title.en : this.state.title.zh;
+    return windowTitle(this.state);
   }
 
   choiceWords(command, parameter) {
@@ -171,6 +169,8 @@ class Page {
     if (changed.source || changed.result || changed.values) await this.showPictures({ source: changed.source || changed.values, result: changed.result || changed.values });
     this.spectrumView.refresh();
     this.magnifier.refresh();
+    // Said once, when the undo history had to let steps go for lack of memory.
+    if (answer.notice) await showMessage(this.title(), say(answer.notice));
     if (answer.outcome === "gateClosed" || answer.warning) this.warning.show();
     else if (answer.fileReason) await showMessage(this.title(), this.fileMessage(answer.name, answer.fileReason));
     else if ((answer.outcome === "failed" || answer.outcome === "unchanged") && answer.message) await showMessage(this.title(), say(answer.message));
@@ -199,7 +199,7 @@ class Page {
       case "Bchulizft":
         return this.histograms.show(await this.engine.call("histogram", "processed"));
     }
-    if (DialogCommands.includes(place.command)) return this.runDialog(place.command);
+    if (this.forms.has(place.command)) return this.runDialog(place.command);
     return this.take(await this.engine.call("runCommand", place.command, "{}", ""));
   }
 
@@ -361,8 +361,7 @@ class Page {
   async runScriptFile() {
     const [file] = await pickFiles({ accept: ".dipwb,.txt,text/plain" });
     if (!file) return;
-    if (file.size > MaxScriptBytes)
-      return showMessage(this.title(), arg(tr("WebPage", "无法打开“%1”：脚本太大（%2 字节；至多 %3 MiB）"), file.name, file.size, MaxScriptBytes >> 20));
+    // A script over the size limit is refused whole by the session, which says why.
     await this.runScript(await file.text(), file.name);
   }
 
@@ -391,9 +390,11 @@ class Page {
   async runScript(text, name, gathered = false) {
     if (!gathered && !(await this.gatherPictures(text, tr("WebPage", "脚本要打开“%1”。请选择这个图像文件。")))) return;
     const progress = new ScriptProgress();
+    // The command each step is about to run, for the progress's label.
+    const commands = scriptLines(text).map((words) => this.commandOfLine(words.join(" "))?.name ?? words[0]);
     const call = this.engine.request("runScript", [text, name], {
       quiet: true,
-      onProgress: (step) => progress.step(step),
+      onProgress: (step) => progress.step({ ...step, command: commands[step.index] ?? "" }),
     });
     progress.onCancel = () => this.engine.cancel(call.id);
     progress.start();
@@ -404,8 +405,8 @@ class Page {
       progress.close();
     }
     await this.take({ state: answer.state });
-    const notes = [answer.message, ...(answer.notes ?? [])].filter(Boolean).map(say);
-    if (notes.length) await showMessage(this.title(), notes.join("\n"));
+    // Where the run stopped and what the commands that changed nothing said.
+    if (answer.message) await showMessage(this.title(), say(answer.message));
     if (answer.files?.length) await new WrittenFiles(this, answer.files).show();
     return answer;
   }

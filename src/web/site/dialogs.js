@@ -306,7 +306,20 @@ export class ParameterDialog {
       else if (this.pairs.has(control.parameter))
         this.pairs.get(control.parameter).forEach((input, i) => (input.checked = i === control.index));
     }
-    if (this.transfer?.shown) this.transfer.refresh(answer.params);
+    if (this.transfer?.shown) this.transfer.refresh(this.params());
+  }
+
+  // The values the confirm button would run, as runCommand takes them: a
+  // radio item's number plus its control's offset.
+  params() {
+    const form = this.app.forms.get(this.command);
+    const params = {};
+    for (const control of this.controls?.controls ?? []) {
+      if (!control.parameter) continue;
+      const offset = form?.controls.find((c) => c.name === control.name)?.offset ?? 0;
+      params[control.parameter] = control.kind === "spin" ? control.value : control.index + offset;
+    }
+    return params;
   }
 
   async send(call, parameter, value) {
@@ -342,7 +355,7 @@ export class ParameterDialog {
     }
     this.retranslate();
     this.window.show();
-    if (this.transfer?.shown) this.transfer.refresh(this.controls.params);
+    if (this.transfer?.shown) this.transfer.refresh(this.params());
     return new Promise((resolve) => (this.resolve = resolve));
   }
 
@@ -377,7 +390,7 @@ export class ParameterDialog {
     this.transferButton.setAttribute("aria-pressed", String(on));
     this.transferButton.classList.toggle("checked", on);
     this.transfer.setShown(on);
-    if (on) this.transfer.refresh(this.controls?.params);
+    if (on) this.transfer.refresh(this.params());
   }
 }
 

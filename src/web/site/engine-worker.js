@@ -85,7 +85,7 @@ const handlers = {
     let answer = plain(session.beginScript(text, name));
     const files = [];
     while (!answer.done) {
-      self.postMessage({ id, progress: { index: answer.index, count: answer.count, line: answer.line, command: answer.command } });
+      self.postMessage({ id, progress: { index: answer.index, count: answer.count } });
       // Lets a cancel message in before the next command.
       await new Promise((resolve) => setTimeout(resolve, 0));
       answer = plain(cancelled.has(id) ? session.cancelScript() : session.stepScript());

@@ -71,19 +71,21 @@ export class MainWindow {
   constructor(root, { declarations, onButton, onMenu, onHover, onLeave, onDrop }) {
     this.root = root;
     this.commands = new Map(declarations.commands.map((command) => [command.name, command]));
+    const layout = declarations.mainWindow;
+    this.captionContext = layout.captionContext;
     this.buttons = new Map();
     this.menuItems = new Map();
     this.onMenu = onMenu;
     this.title = root.querySelector(".title");
     this.client = root.querySelector("#ClientArea");
-    this.client.style.width = `${declarations.client?.width ?? 382}px`;
-    this.client.style.height = `${declarations.client?.height ?? 404}px`;
+    this.client.style.width = `${layout.clientWidth}px`;
+    this.client.style.height = `${layout.clientHeight}px`;
     this.boxes = {
       upper: this.makeBox("Image1", 0),
       lower: this.makeBox("Image2", 200),
     };
     // In the DOM in tab order, placed at the desktop's pixels.
-    for (const place of [...declarations.buttons].sort((a, b) => a.tabIndex - b.tabIndex)) {
+    for (const place of [...layout.buttons].sort((a, b) => a.tabIndex - b.tabIndex)) {
       const button = document.createElement("button");
       button.type = "button";
       button.className = "push command";
@@ -274,9 +276,9 @@ export class MainWindow {
   retranslate() {
     const english = currentLanguage() === "en";
     for (const { button, place } of this.buttons.values()) {
-      button.textContent = tr("MainWindow", place.caption);
+      button.textContent = tr(this.captionContext, place.caption);
       const command = place.command && this.commands.get(place.command);
-      button.title = command ? (english ? command.description : command.descriptionZh) : tr("MainWindow", place.tip);
+      button.title = command ? (english ? command.description : command.descriptionZh) : tr(this.captionContext, place.tip);
       fitCaption(button);
     }
     for (const menu of Menus) {
@@ -302,10 +304,16 @@ export class MainWindow {
       const item = this.menuItems.get(name);
       if (item) item.entry.disabled = !enabled;
     }
-    const title = currentLanguage() === "en" ? state.title.en : state.title.zh;
+    const title = windowTitle(state);
     this.title.textContent = title;
     document.title = title;
   }
+}
+
+// "Form1", and the opened file's name after it, as the desktop's title.
+export function windowTitle(state) {
+  const name = state.source?.name;
+  return name ? arg(tr("MainWindow", "%1 - %2"), tr("MainWindow", "Form1"), name) : tr("MainWindow", "Form1");
 }
 
 // The tip of a box's pixel, in the desktop's words.

@@ -45,14 +45,20 @@ export async function linkFor(script, location = globalThis.location) {
   return url.href;
 }
 
-// The names a script's open lines read, in order, each once. Only the path
-// is read here; the session checks the whole script before anything runs.
+// The words of each line of a script that holds a command. Only the words
+// are read here; the session checks the whole script before anything runs.
+export function scriptLines(script) {
+  return script
+    .replace(/^\uFEFF/, "")
+    .split(/\r?\n/)
+    .map(splitWords)
+    .filter((words) => words.length > 0);
+}
+
+// The names a script's open lines read, in order, each once.
 export function openedNames(script) {
   const names = [];
-  for (const raw of script.replace(/^\uFEFF/, "").split(/\r?\n/)) {
-    const words = splitWords(raw);
-    if (words[0] === "open" && words.length > 1 && !names.includes(words[1])) names.push(words[1]);
-  }
+  for (const words of scriptLines(script)) if (words[0] === "open" && words.length > 1 && !names.includes(words[1])) names.push(words[1]);
   return names;
 }
 

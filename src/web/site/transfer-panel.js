@@ -78,9 +78,9 @@ export class TransferPanel {
         const now = this.latest;
         this.latest = null;
         const text = JSON.stringify(now);
-        const view = await this.app.engine.quiet("transferView", this.command, text, true);
+        const view = await this.app.engine.quiet("transferView", this.command, text);
         const rgba = await this.app.engine.quiet("transferPicture", this.command, text);
-        this.lastView = { view, rgba, block: this.app.state.block, params: now };
+        this.lastView = { view, rgba, block: { w: view.w, h: view.h }, params: now };
         if (this.shown) this.draw(this.lastView);
       }
     } finally {
@@ -164,9 +164,10 @@ export class TransferPanel {
 
   noteText(view) {
     const zones = view.zones ?? {};
-    const near = zones.nearLimit ?? zones.near;
-    const far = zones.farLimit ?? zones.far;
-    const centred = (this.lastView?.params?.distance ?? "corner") === "centred" || this.lastView?.params?.distance === 1;
+    const near = zones.nearLimit;
+    const far = zones.farLimit;
+    const distance = this.lastView?.params?.distance;
+    const centred = distance === 1 || distance === "centred";
     const text = centred
       ? tr("FrequencyPseudoColourDialog", "D 自中心量起\nM = √(w² + h²) / 2\nM/4 = %1\n3M/4 = %2")
       : tr("FrequencyPseudoColourDialog", "D 自角点量起\nM = √(w² + h²)\nM/4 = %1\n3M/4 = %2");
