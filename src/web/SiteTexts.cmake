@@ -3,16 +3,17 @@
 # desktop's Chinese texts are the page's source texts, so the page writes
 # none of them again; its own texts are in translations/dipwb_web_en.ts.
 #
-#   dipwb_site_texts(TARGET SITE_DIR)  adds TARGET, which writes SITE_DIR/texts-en.json
-function(dipwb_site_texts target site_dir)
+#   dipwb_site_texts(TARGET FILE)  adds TARGET, which writes FILE (the site's
+#                                  texts-en.json, copied in beside the module)
+function(dipwb_site_texts target file)
   find_program(DIPWB_SITE_NODE NAMES node nodejs REQUIRED)
   set(ts_files ${PROJECT_SOURCE_DIR}/translations/dipwb_en.ts ${PROJECT_SOURCE_DIR}/translations/dipwb_web_en.ts)
   set(tool ${PROJECT_SOURCE_DIR}/src/web/tools/translations-json.mjs)
   add_custom_command(
-    OUTPUT ${site_dir}/texts-en.json
-    COMMAND ${DIPWB_SITE_NODE} ${tool} ${site_dir}/texts-en.json ${ts_files}
+    OUTPUT ${file}
+    COMMAND ${DIPWB_SITE_NODE} ${tool} ${file} ${ts_files}
     DEPENDS ${tool} ${ts_files}
     COMMENT "Writing the page's English texts"
     VERBATIM)
-  add_custom_target(${target} ALL DEPENDS ${site_dir}/texts-en.json)
+  add_custom_target(${target} DEPENDS ${file})
 endfunction()

@@ -72,7 +72,7 @@ class Page {
       onDrop: (file) => this.serial(() => this.openFile(file)),
     });
     this.warning = new WarningBox();
-    this.about = new AboutDialog(this.declarations.version ?? "");
+    this.about = new AboutDialog(boot.version);
     this.histograms = new HistogramWindow(this);
     this.grids = new GridWindow(this);
     this.spectrumView = new SpectrumView(this);
@@ -100,6 +100,8 @@ class Page {
     await this.refreshRecent();
     this.showStatus("");
     document.body.dataset.ready = "true";
+    // Kept for use offline once loaded: the site's service worker caches every file.
+    if ("serviceWorker" in navigator) navigator.serviceWorker.register("service-worker.js").catch(() => {});
     if (linkData(location.hash) !== null) await this.serial(() => this.replayLink(false));
   }
 

@@ -56,7 +56,13 @@ const handlers = {
     const module = await loadEngine();
     session = new module.Session();
     if (threaded) session.warmUp();
-    return { threaded, declarations: plain(session.declarations()), state: plain(session.state()) };
+    let version = "";
+    try {
+      version = module.ccall("dipwb_engine_version", "string", [], []);
+    } catch {
+      // A module without its version still runs; the About window names none.
+    }
+    return { threaded, version, declarations: plain(session.declarations()), state: plain(session.state()) };
   },
 
   // Opened by hand: the file picker, a drop, the recent list.
