@@ -9,6 +9,7 @@
 #include "qtio/PictureLoader.h"
 #include "desktop/dialogs/AboutDialog.h"
 #include "desktop/dialogs/WarningBox.h"
+#include "engine/commands/CommandWording.h"
 #include "engine/commands/Commands.h"
 #include "engine/commands/Script.h"
 #include "desktop/dialogs/FrequencyPseudoColourDialog.h"
@@ -548,13 +549,9 @@ void MainWindow::OpenPictureFile(const QString& path)
         const long long height = reason.Number(1);
         if (CanReduceToFit(width, height)) {
             const PictureSize fitted = FittedSize(static_cast<int>(width), static_cast<int>(height));
-            const QString question = tr("“%1”有 %2 x %3 像素，超过 1024 x 1024。\n"
-                                        "是否保持宽高比，按面积平均缩小为 %4 x %5 像素后打开？")
-                                         .arg(QFileInfo(path).fileName())
-                                         .arg(width)
-                                         .arg(height)
-                                         .arg(fitted.width)
-                                         .arg(fitted.height);
+            const QString question =
+                QString::fromStdString(ReduceQuestion(QFileInfo(path).fileName().toStdString(), width, height,
+                                                      fitted.width, fitted.height, CurrentLanguage()));
             if (AskToReduce(question)) {
                 OpenReduced(file);
                 return;
@@ -658,9 +655,7 @@ CommandOutcome MainWindow::RunRecorded(const Invocation& invocation)
             history_->Refresh();
         // Said once, when the session file stops; the history window keeps saying it.
         if (fileWritten && !record_.Problem().empty())
-            ShowMessage(tr("会话文件不再写入：%1。此前的命令都已完整写入；此后的命令只记在“历史”窗口中，"
-                           "可用其中的“保存为脚本…”保存。")
-                            .arg(CommandMessageText(record_.ProblemReason())));
+            ShowMessage(QString::fromStdString(SessionFileStoppedMessage(record_.ProblemReason(), CurrentLanguage())));
         QTimer::singleShot(0, this, [this] {
             undo_->CaptureDue();
             TellUndoShortage();
@@ -684,15 +679,16 @@ void MainWindow::RunScriptFile(const QString& path)
 {
     const QString shownPath = QDir::toNativeSeparators(path);
     auto lineMessage = [&](int line, const QString& reason) {
-        return tr("脚本“%1”第 %2 行：%3").arg(shownPath, QString::number(line), reason);
+        return QString::fromStdString(
+            ScriptLineMessage(shownPath.toStdString(), line, reason.toStdString(), CurrentLanguage()));
     };
     const Result<std::vector<std::uint8_t>> file = ReadWholeFile(path.toStdString(), MaxScriptBytes);
     if (!file.ok()) {
         const FileReason& reason = file.failure().reason;
         // The picture files' limit does not apply: a script has its own.
         ShowMessage(reason.kind == FileReason::Kind::FileTooLarge
-                        ? tr("无法打开“%1”：脚本太大（%2 字节；至多 %3 MiB）")
-                              .arg(shownPath, QString::number(reason.Number(0)), QString::number(MaxScriptBytes >> 20))
+                        ? QString::fromStdString(
+                              ScriptTooLargeMessage(shownPath.toStdString(), reason.Number(0), CurrentLanguage()))
                         : FileErrorMessage({PictureFileError::Action::Open, path.toStdString(), reason}));
         return;
     }
@@ -723,14 +719,12 @@ void MainWindow::RunScriptFile(const QString& path)
         progress.setValue(i);
         if (progress.wasCanceled()) {
             if (i == 0) {
-                stop = tr("脚本“%1”在第一条命令之前停止，没有运行任何命令。").arg(shownPath);
+                stop =
+                    QString::fromStdString(ScriptStoppedBeforeFirstMessage(shownPath.toStdString(), CurrentLanguage()));
             } else {
                 const ScriptCommand& last = script.commands[static_cast<std::size_t>(i - 1)];
-                stop = tr("脚本“%1”已停止：最后运行的是第 %2 行的 %3（%4 / %5 条命令）。")
-                           .arg(shownPath, QString::number(last.line),
-                                QString::fromUtf8(last.invocation.Name().data(),
-                                                  static_cast<qsizetype>(last.invocation.Name().size())),
-                                QString::number(i), QString::number(count));
+                stop = QString::fromStdString(ScriptStoppedMessage(
+                    shownPath.toStdString(), last.line, last.invocation.Name(), i, count, CurrentLanguage()));
             }
             break;
         }
