@@ -128,13 +128,9 @@ std::optional<TransferShown<FrequencyFilterParams>> FrequencyFilterDialog::Trans
 
 void FrequencyFilterDialog::ShowTransfer(const TransferShown<FrequencyFilterParams>& now)
 {
-    const FrequencyFilterParams& p = now.params;
-    const double largest = LargestDistance(now.w, now.h, p.distance);
-    const QList<double> breaks{static_cast<double>(p.d0), static_cast<double>(p.d1)};
-    const QList<QPointF> curve = SampledCurve(largest, breaks, [&p](double d) { return TransferFactor(d, p); });
-    // D1 only matters to the trapezoid.
-    const double d1 = p.kind == FilterKind::Trapezoid ? static_cast<double>(p.d1) : std::nan("");
-    transfer->Show({curve}, largest, {static_cast<double>(p.d0), d1}, TransferPicture(p, now.w, now.h));
+    const TransferCurves shown = FilterTransferCurves(now.params, now.w, now.h);
+    transfer->Show(CurvesOf(shown), shown.largest, {shown.markers[0], shown.markers[1]},
+                   TransferPicture(now.params, now.w, now.h));
 }
 
 bool FrequencyFilterDialog::Smoothing() const { return caozuo->ItemIndex() == 0; }

@@ -102,19 +102,13 @@ std::optional<TransferShown<FrequencyPseudoColourParams>> FrequencyPseudoColourD
 
 void FrequencyPseudoColourDialog::ShowTransfer(const TransferShown<FrequencyPseudoColourParams>& now)
 {
-    // The masks over the zones of the block, against D as they measure it.
     const FilterDistance measured = now.params.distance;
     const PseudoColourZones zones(now.w, now.h, measured);
-    const double largest = LargestDistance(now.w, now.h, measured);
-    const QList<double> breaks{zones.nearLimit, zones.farLimit,
-                               std::nextafter(zones.farLimit, std::numeric_limits<double>::infinity())};
-    QList<QList<QPointF>> curves;
-    for (PseudoColourMask mask : now.params.masks)
-        curves.append(
-            SampledCurve(largest, breaks, [mask, &zones](double d) { return PseudoColourFactor(mask, d, zones); }));
+    const TransferCurves shown = PseudoColourTransferCurves(now.params, now.w, now.h);
     const QString note = measured == FilterDistance::Centred
                              ? tr("D 自中心量起\nM = √(w² + h²) / 2\nM/4 = %1\n3M/4 = %2")
                              : tr("D 自角点量起\nM = √(w² + h²)\nM/4 = %1\n3M/4 = %2");
     transferNote->setText(note.arg(zones.nearLimit, 0, 'g', 6).arg(zones.farLimit, 0, 'g', 6));
-    transfer->Show(curves, largest, {zones.nearLimit, zones.farLimit}, PseudoColourPicture(now.params, now.w, now.h));
+    transfer->Show(CurvesOf(shown), shown.largest, {shown.markers[0], shown.markers[1]},
+                   PseudoColourPicture(now.params, now.w, now.h));
 }
