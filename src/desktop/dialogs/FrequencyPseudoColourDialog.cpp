@@ -21,16 +21,19 @@ FrequencyPseudoColourDialog::FrequencyPseudoColourDialog(QWidget* parent) : Para
     const QSize described(536, 344);
     setFixedSize(described);
 
-    auto group = [&](const char* name, int left, int top, int start) {
-        return MakeRadioGroup(this, name, QString(), QStringList(3), QRect(left, top, 185, 105), start);
+    const FormSpec& form = *FormOf("frequency-pseudo-colour");
+    auto group = [&](const char* name, int left, int top, int height = 105) {
+        const FormControlSpec& control = form.Control(name);
+        return MakeRadioGroup(this, name, QString(), QStringList(control.items), QRect(left, top, 185, height),
+                              control.index);
     };
-    RadioGroup1 = group("RadioGroup1", 272, 24, 0);
-    RadioGroup2 = group("RadioGroup2", 56, 152, 2);
-    RadioGroup3 = group("RadioGroup3", 272, 152, 1);
+    RadioGroup1 = group("RadioGroup1", 272, 24);
+    RadioGroup2 = group("RadioGroup2", 56, 152);
+    RadioGroup3 = group("RadioGroup3", 272, 152);
     Button1 = MakeButton(this, "Button1", QString(), 176, 296);
     Button2 = MakeButton(this, "Button2", QString(), 288, 296);
     // In the free corner above the green filter: where the masks measure D from.
-    distance = MakeRadioGroup(this, "distance", QString(), QStringList(2), QRect(56, 24, 185, 65), 0);
+    distance = group("distance", 56, 24, 65);
     RememberItem(distance, QStringLiteral("frequencyPseudoColour/distance"), DistanceWords());
 
     // Four short lines of notes under the picture.
