@@ -8,6 +8,7 @@
 #include "engine/frequency/TransferView.h"
 #include "engine/io/FileWording.h"
 #include "engine/io/PictureFiles.h"
+#include "engine/neighbourhood/Neighbourhood.h"
 #include "engine/views/FrequencyView.h"
 #include "web/DeclarationsJson.h"
 #include "web/Json.h"
@@ -302,6 +303,8 @@ WebSession::~WebSession()
 void WebSession::Start()
 {
     undo_.reset();
+    // The diffuse generator starts from the seed every run of a program starts from.
+    SharedRandom().seed(std::minstd_rand::default_seed);
     record_ = std::make_unique<SessionRecord>();
     store_ = std::make_unique<PictureStore>();
     store_->OnResultPublished = [this] { resultIsSpectrum_ = fftRunning_; };

@@ -39,8 +39,9 @@ public:
     WebSession& operator=(const WebSession&) = delete;
     ~WebSession();
 
-    // The built-in start pictures again, the history and the record emptied;
-    // the files given stay. Answers the state.
+    // The built-in start pictures again, the history and the record emptied,
+    // the diffuse generator back at its first seed (it is the module's, one
+    // for all its sessions); the files given stay. Answers the state.
     std::string Reset();
     std::string State() const;
     // Takes the undo snapshot that fell due after the last command.
