@@ -88,6 +88,10 @@ EMSCRIPTEN_BINDINGS(dip_workbench_session)
                   }))
         .function("open", Guard<&WebSession::Open>)
         .function("save", Guard<&WebSession::Save>)
+        .function("resultBmp", optional_override([](const WebSession& session) {
+                      const auto bytes = session.ResultBmp();
+                      return bytes ? Bytes(*bytes) : val::null();
+                  }))
         .function("readFile", optional_override([](WebSession& session, const std::string& name) {
                       const auto bytes = session.ReadFile(name);
                       return bytes ? Bytes(*bytes) : val::null();

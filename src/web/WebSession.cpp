@@ -7,6 +7,7 @@
 #include "engine/core/TransformBlock.h"
 #include "engine/frequency/TransferView.h"
 #include "engine/io/FileWording.h"
+#include "engine/io/BmpCodec.h"
 #include "engine/io/PictureFiles.h"
 #include "engine/neighbourhood/Neighbourhood.h"
 #include "engine/views/FrequencyView.h"
@@ -75,6 +76,14 @@ std::string FileNameOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The lower box (the result) or the upper one (the opened picture).
+bool IsLower(const std::string& box)
+{
+    if (box != "upper" && box != "lower")
+        throw std::invalid_argument("no box " + box + " (upper or lower)");
+    return box == "lower";
 }
 
 bool WritesFile(const Command& command) { return command.TakesPath() && &command != &commands::Open(); }
@@ -168,9 +177,12 @@ std::variant<Invocation, CommandMessage> InvocationOf(const Command& command, co
     Invocation invocation = command.Defaults(path);
     const std::vector<ParameterInfo> parameters = command.Parameters();
     const std::string name(command.Name());
-    for (const auto& [key, value] : *members) {
+    for (const auto& member : *members) {
+        // Named, not bound: older compilers capture no structured binding.
+        const std::string& key = member.first;
+        const JsonScalar& value = member.second;
         const auto parameter = std::find_if(parameters.begin(), parameters.end(),
-                                            [&](const ParameterInfo& info) { return info.name == key; });
+                                            [&key](const ParameterInfo& info) { return info.name == key; });
         if (parameter == parameters.end())
             return CommandMessage{CommandMessage::Kind::UnknownParameter, {}, {name, QuotedWord(key)}};
         const std::size_t k = static_cast<std::size_t>(parameter - parameters.begin());
@@ -407,6 +419,13 @@ std::string WebSession::Open(const std::string& name, const std::string& fit)
 }
 
 std::string WebSession::Save(const std::string& name) { return RunAnswered(commands::Save()({Absolute(name)})); }
+
+std::optional<std::vector<std::uint8_t>> WebSession::ResultBmp() const
+{
+    if (store_->ResultPicture().IsEmpty())
+        return std::nullopt;
+    return EncodeBmp24(store_->ResultPicture());
+}
 
 std::optional<std::vector<std::uint8_t>> WebSession::ReadFile(const std::string& name) const
 {
@@ -863,12 +882,12 @@ std::string WebSession::ScriptAnswer(bool done)
 
 std::vector<std::uint8_t> WebSession::Picture(const std::string& box) const
 {
-    return RgbaOf(box == "lower" ? store_->ResultPicture() : store_->SourcePicture());
+    return RgbaOf(IsLower(box) ? store_->ResultPicture() : store_->SourcePicture());
 }
 
 std::vector<std::int32_t> WebSession::ChannelValues(const std::string& box) const
 {
-    const bool lower = box == "lower";
+    const bool lower = IsLower(box);
     const ChannelArray& values = lower ? store_->DstPixels : store_->SrcPixels;
     const int width = lower ? store_->WorkBitmap.Width() : store_->Width();
     const int height = lower ? store_->WorkBitmap.Height() : store_->Height();
@@ -890,7 +909,7 @@ std::string WebSession::PixelReadout(const std::string& box, int x, int y) const
             json.Integer(channels(y, x, k));
         json.EndArray();
     };
-    if (box != "lower") {
+    if (!IsLower(box)) {
         if (store.SourcePicture().Contains(x, y))
             values(store.SrcPixels);
         return json.EndObject().Take();
@@ -921,7 +940,7 @@ std::string WebSession::Magnifier(const std::string& box, int x, int y, int colu
     rows = std::min(odd(rows), 255);
     JsonWriter json;
     json.BeginObject()
-        .Member("box", box == "lower" ? "lower" : "upper")
+        .Member("box", IsLower(box) ? "lower" : "upper")
         .Member("x", x)
         .Member("y", y)
         .Member("columns", columns)
@@ -1169,7 +1188,7 @@ std::string WebSession::GridCells(const std::string& page, int channel, int r0, 
 {
     if (channel < 0 || channel > 2)
         throw std::invalid_argument("no channel " + std::to_string(channel));
-    const ListingGrid& grid = (page == "lower" ? lowerGrids_ : upperGrids_)[static_cast<std::size_t>(channel)];
+    const ListingGrid& grid = (IsLower(page) ? lowerGrids_ : upperGrids_)[static_cast<std::size_t>(channel)];
     r0 = std::max(r0, 0);
     c0 = std::max(c0, 0);
     r1 = std::min(r1, grid.Rows() - 1);

@@ -64,6 +64,9 @@ public:
                          const std::string& fit);
     std::string Open(const std::string& name, const std::string& fit);
     std::string Save(const std::string& name);
+    // The lower box's picture as the 24-bit bitmap save writes, for a
+    // download; nothing when the box is empty. No command: nothing recorded.
+    std::optional<std::vector<std::uint8_t>> ResultBmp() const;
     // The bytes of a file a command wrote (or one given), or nothing.
     std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& name) const;
 

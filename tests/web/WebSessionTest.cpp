@@ -442,6 +442,8 @@ TEST_F(WebSessionTest, SavingWritesTheBitmapTheCommandWritesAndReadsItBack)
     const std::optional<std::vector<std::uint8_t>> bytes = session.ReadFile("out/result.bmp");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(*bytes, EncodeBmp24(session.Store().ResultPicture()));
+    EXPECT_EQ(session.ResultBmp(), bytes);
+    EXPECT_THROW(session.Picture("middle"), std::invalid_argument);
     const json png = Parsed(session.Save("result.png"));
     EXPECT_EQ(png["message"]["kind"], "WriterUnavailable");
     EXPECT_FALSE(session.ReadFile("nothing-here.bmp"));
