@@ -318,6 +318,8 @@ void WebSession::Start()
     // The diffuse generator starts from the seed every run of a program starts from.
     SharedRandom().seed(std::minstd_rand::default_seed);
     record_ = std::make_unique<SessionRecord>();
+    // The old store goes first: a WebAssembly memory that grew never shrinks.
+    store_.reset();
     store_ = std::make_unique<PictureStore>();
     store_->OnResultPublished = [this] { resultIsSpectrum_ = fftRunning_; };
     undo_ = std::make_unique<UndoHistory>(*store_);
