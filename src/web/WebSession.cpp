@@ -494,6 +494,7 @@ std::string WebSession::Redo() { return RunAnswered(commands::Redo()({})); }
 std::string WebSession::JumpTo(int position)
 {
     std::string answer;
+    position = std::max(position, 0);
     while (position < undo_->UndoLevels() || (position > undo_->UndoLevels() && undo_->CanRedo())) {
         const bool back = position < undo_->UndoLevels();
         const Invocation step = back ? commands::Undo()({}) : commands::Redo()({});
