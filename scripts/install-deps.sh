@@ -13,7 +13,7 @@ packages=(
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libgif-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev nlohmann-json3-dev
   fonts-noto-cjk
   clang libclang-rt-14-dev
   desktop-file-utils groff-base gzip file dpkg-dev
