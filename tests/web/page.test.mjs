@@ -17,7 +17,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { startServer } from "./server.mjs";
-import { photoLike, bmpFrom, pngFrom, rgbaOfBmp } from "./pictures.mjs";
+import { photoLike, bmpFrom, pngFrom, rgbaOfBmp, rgbaOfPng } from "./pictures.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const site = process.env.DIPWB_WEB_SITE ?? join(root, "build-web/site");
@@ -29,6 +29,7 @@ const Width = 300;
 const Height = 200;
 const photo = bmpFrom(Width, Height, photoLike(Width, Height));
 writeFileSync(join(work, "photo.bmp"), photo);
+writeFileSync(join(work, "dropped.bmp"), photo);
 
 let browser;
 before(async () => {
@@ -372,6 +373,27 @@ for (const mode of ["threaded", "single"]) {
       shown.Bpinlvrouhua = await assertMatchesNative(page, "frequency-filter");
     });
 
+    test("the spectrum view shows what the native runner's export view writes", async () => {
+      await page.click("#VIEW");
+      await page.click("#SPECTRUMVIEW");
+      const view = page.locator("[data-name=SpectrumView]");
+      await view.waitFor();
+      await view.locator("[data-name=QuantityBox]").selectOption({ index: 2 });
+      await view.locator("[data-name=CentredBox]").uncheck();
+      await view.locator("[data-name=ChannelBox]").selectOption({ index: 1 });
+      await view.locator("[data-name=ZoomBox]").selectOption({ index: 1 });
+      await page.waitForFunction(() => document.querySelector("[data-name=SpectrumView] [data-name=StateLabel]").textContent.includes("(0, 0)"));
+      await page.waitForTimeout(200);
+      const drawn = await page.evaluate(() => {
+        const canvas = document.querySelector("[data-name=SpectrumView] [data-name=Canvas]");
+        return { width: canvas.width, height: canvas.height, rgba: Array.from(canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data) };
+      });
+      const script = (await state(page)).script;
+      const expected = rgbaOfPng(native(script, "export view native.png quantity=phase centre=no channel=green", "native.png"));
+      assertSamePixels({ ...drawn, rgba: Uint8Array.from(drawn.rgba) }, expected, "the phase of the green channel, uncentred");
+      await view.locator(".close-box").click();
+    });
+
     test("resizing, then saving as a BMP download, gives the native file", async () => {
       await page.click("#Bchicun");
       await typeInto(page, "chicunbianhuan", "a", 320);
@@ -388,6 +410,13 @@ for (const mode of ["threaded", "single"]) {
       assert.equal(download.suggestedFilename(), "result.bmp");
       const saved = readFileSync(await download.path());
       assert.ok(saved.equals(native(script, "save native.bmp", "native.bmp")), "the saved BMP is the native one, byte for byte");
+
+      await page.click("#Bsavebmp");
+      await page.locator("[data-name=SaveDialog] [data-name=FileKind]").selectOption("png");
+      const [png] = await Promise.all([page.waitForEvent("download"), page.click("[data-name=SaveDialog] [data-name=SaveButton]")]);
+      await idle(page);
+      assert.equal(png.suggestedFilename(), "result.png");
+      assertSamePixels(rgbaOfPng(readFileSync(await png.path())), rgbaOfPng(native(script, "save native.png", "native.png")), "the saved PNG");
     });
 
     test("undo and redo go back and forth between the same pictures", async () => {
@@ -405,10 +434,17 @@ for (const mode of ["threaded", "single"]) {
       await page.keyboard.press("Control+y");
       await idle(page);
       assertSamePixels(await lower(page), before, "redone to the resize");
+      // A double click on a line goes back to its step, and on the last one forward again.
       await page.click("#VIEW");
       await page.click("#VIEWHISTORY");
-      const lines = await page.locator("[data-name=Lines] li").count();
-      assert.ok(lines > 20, `${lines} lines in the history`);
+      const lines = page.locator("[data-name=Lines] li");
+      await lines.filter({ hasText: /^ *linear a=30/ }).dblclick();
+      await idle(page);
+      assertSamePixels(await lower(page), shown.Bhuiduxianxin, "back to the linear map");
+      assert.equal(await page.locator("[data-name=Lines] li.current").textContent().then((t) => t.includes("linear a=30")), true);
+      await lines.last().dblclick();
+      await idle(page);
+      assertSamePixels(await lower(page), before, "forward to the end");
       await page.locator("[data-name=History] .close-box").click();
     });
 
@@ -461,6 +497,52 @@ describe("bad input and other decoders", () => {
   after(async () => {
     await context?.close();
     await server?.close();
+  });
+
+  test("a dropped picture opens, and the recent list opens it again", async () => {
+    await page.evaluate((bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([Uint8Array.from(bytes)], "dropped.bmp", { type: "image/bmp" }));
+      document.getElementById("Form1").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, Array.from(photo));
+    await idle(page);
+    assert.equal(await page.title(), "DIP Workbench - dropped.bmp");
+    await press(page, "Bfft");
+    await page.click("#FILE");
+    await page.hover("#RECENT");
+    await page.click("[data-name=RECENT_1]");
+    await idle(page);
+    const s = await state(page);
+    assert.match(s.script, /^open \/dropped\.bmp fit=no\nfft\nopen \/dropped\.bmp fit=no\n$/);
+  });
+
+  async function runScriptFile(text, name = "lesson.dipwb") {
+    await chooseFile(page, async () => {
+      await page.click("#FILE");
+      await page.click("#RUNSCRIPT");
+    }, name, new TextEncoder().encode(text), "text/plain");
+  }
+
+  test("a script file runs as the desktop's, and an error names its line and runs nothing", async () => {
+    const before = (await state(page)).script;
+    await runScriptFile("fft\nfrequency-filter filter=ideal d0=30 d1=60\nsmooth strength=2\n");
+    assert.match(await dismissMessage(page), /lesson\.dipwb.*line 3/);
+    await idle(page);
+    assert.equal((await state(page)).script, before);
+
+    await runScriptFile("open dropped.bmp\nfft\nfrequency-filter filter=exponential d0=30 d1=60 n=3\nsmooth\n");
+    await idle(page);
+    await assertMatchesNative(page, "the script's result");
+  });
+
+  test("a long script stops between two commands when cancelled", async () => {
+    await runScriptFile("fft\n".repeat(4000), "long.dipwb");
+    const cancel = page.locator("[data-name=ScriptProgress] [data-name=CancelButton]");
+    await cancel.click();
+    assert.match(await dismissMessage(page), /long\.dipwb/);
+    await idle(page);
+    const ran = (await state(page)).history.current.filter((line) => line.text === "fft").length;
+    assert.ok(ran < 4000, `${ran} of 4000 commands ran`);
   });
 
   test("a damaged link says so in the page's language and changes nothing", async () => {

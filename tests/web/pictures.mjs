@@ -2,7 +2,7 @@
 // photograph-like picture (shading, edges and grain, so every operation has
 // something to work on), written as a 24-bit BMP or an 8-bit RGBA PNG, and
 // the 24-bit BMPs the batch runner writes, read back.
-import { deflateSync } from "node:zlib";
+import { deflateSync, inflateSync } from "node:zlib";
 
 // width x height x 4 RGBA, rows top to bottom; `alpha(x, y)` gives the alpha.
 export function photoLike(width, height, alpha = () => 255) {
@@ -107,4 +107,52 @@ export function pngFrom(width, height, rgba) {
     at += part.length;
   }
   return out;
+}
+
+// The pixels of an 8-bit, non-interlaced gray, RGB or RGBA PNG, as RGBA.
+export function rgbaOfPng(bytes) {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  let type = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = view.getUint32(at);
+    const name = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (name === "IHDR") {
+      width = view.getUint32(at + 8);
+      height = view.getUint32(at + 12);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error("not an 8-bit, non-interlaced PNG");
+      type = body[9];
+    } else if (name === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const channels = { 0: 1, 2: 3, 6: 4 }[type];
+  if (!channels) throw new Error(`PNG colour type ${type}`);
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rows = new Uint8Array(height * stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? rows[y * stride + i - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? rows[(y - 1) * stride + i - channels] : 0;
+      const p = a + b - c;
+      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      const predicted = [0, a, b, (a + b) >> 1, paeth][filter];
+      rows[y * stride + i] = (line[i] + predicted) & 255;
+    }
+  }
+  const rgba = new Uint8Array(width * height * 4);
+  for (let i = 0; i < width * height; ++i) {
+    const from = rows.subarray(i * channels, (i + 1) * channels);
+    rgba.set(channels === 1 ? [from[0], from[0], from[0], 255] : [from[0], from[1], from[2], channels === 4 ? from[3] : 255], i * 4);
+  }
+  return { width, height, rgba };
 }

@@ -69,7 +69,6 @@ class Page {
       onMenu: (name) => this.serial(() => this.menu(name)),
       onHover: (box, pixel, event) => this.hover(box, pixel, event),
       onLeave: () => this.hideTip(),
-      onDrop: (file) => this.serial(() => this.openFile(file)),
     });
     this.warning = new WarningBox();
     this.about = new AboutDialog(boot.version);
@@ -88,6 +87,7 @@ class Page {
     document.addEventListener("dragover", (event) => {
       if (event.dataTransfer?.types.includes("Files")) event.preventDefault();
     });
+    // A picture dropped anywhere on the page opens; one file, as the desktop takes one.
     document.addEventListener("drop", (event) => {
       event.preventDefault();
       const files = event.dataTransfer?.files;

@@ -68,7 +68,7 @@ function fitCaption(button) {
 }
 
 export class MainWindow {
-  constructor(root, { declarations, onButton, onMenu, onHover, onLeave, onDrop }) {
+  constructor(root, { declarations, onButton, onMenu, onHover, onLeave }) {
     this.root = root;
     this.commands = new Map(declarations.commands.map((command) => [command.name, command]));
     const layout = declarations.mainWindow;
@@ -108,15 +108,6 @@ export class MainWindow {
       });
       canvas.addEventListener("mouseleave", () => onLeave(box));
     }
-    root.addEventListener("dragover", (event) => {
-      if (event.dataTransfer?.types.includes("Files")) event.preventDefault();
-    });
-    root.addEventListener("drop", (event) => {
-      const files = event.dataTransfer?.files;
-      event.preventDefault();
-      // One file, as the desktop takes one.
-      if (files && files.length === 1) onDrop(files[0]);
-    });
     this.sizes = { upper: { width: 0, height: 0 }, lower: { width: 0, height: 0 } };
     onLanguage(() => this.retranslate());
   }

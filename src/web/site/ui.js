@@ -243,9 +243,10 @@ export class SpinEdit {
     return this.input.value;
   }
 
-  // The value the dialog holds, as the engine gave it.
+  // The value the dialog holds, as the engine gave it. A text the user is
+  // still typing stays: an answer to an earlier change must not take it away.
   setText(text) {
-    this.input.value = text;
+    if (!this.uncommitted()) this.input.value = text;
     this.committed = text;
   }
 
