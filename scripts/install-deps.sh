@@ -18,6 +18,8 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils groff-base gzip file dpkg-dev
   ccache parallel
+  # The web page's tests: Debian's browser, driven headless by playwright-core from npm.
+  chromium npm
 )
 
 missing=()
