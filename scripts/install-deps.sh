@@ -19,7 +19,7 @@ packages=(
   desktop-file-utils groff-base gzip file dpkg-dev
   ccache parallel
   # The web page's tests: Debian's browser, driven headless by playwright-core from npm.
-  chromium npm
+  chromium
 )
 
 missing=()
@@ -28,6 +28,11 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+
+# npm comes with some builds of Node.js; Debian's own only where it has none.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
