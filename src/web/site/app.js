@@ -168,7 +168,7 @@ class Page {
   async take(answer) {
     if (answer.state) this.follow(answer.state);
     const changed = answer.changed ?? { source: true, result: true };
-    if (changed.source || changed.result || changed.values) await this.showPictures({ source: changed.source || changed.values, result: changed.result || changed.values });
+    if (changed.source || changed.result) await this.showPictures({ source: changed.source, result: changed.result });
     this.spectrumView.refresh();
     this.magnifier.refresh();
     // Said once, when the undo history had to let steps go for lack of memory.
