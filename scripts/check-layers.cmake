@@ -9,10 +9,11 @@
 # kinds Qt reads and writes, for the shells), batch (dipwb-batch) and the
 # desktop workbench, whose own layers are platform (our thin controls) and
 # messages; dialogs; windows; app (the main window and main). The web
-# edition (web: the engine's bindings and the module's entry points) stands
-# on the engine alone. A dialog or a window never includes the app, and no
-# shell includes another. The engine includes no Emscripten header either: it
-# builds for WebAssembly as it is, with a few guarded lines.
+# edition (web: the session the page's worker calls, its bindings and the
+# module's entry points) stands on the engine alone. A dialog or a window
+# never includes the app, and no shell includes another. The engine includes
+# no Emscripten header either: it builds for WebAssembly as it is, with a few
+# guarded lines.
 #
 #   cmake -DSOURCE_DIR=<src> -P check-layers.cmake
 if(NOT SOURCE_DIR)
@@ -61,8 +62,8 @@ foreach(source IN LISTS sources)
     math(EXPR failures "${failures} + 1")
     continue()
   endif()
-  if(layer MATCHES "^engine/" AND text MATCHES "#include <Q")
-    message(SEND_ERROR "${source} includes Qt: the engine builds without it")
+  if((layer MATCHES "^engine/" OR layer STREQUAL "web") AND text MATCHES "#include <Q")
+    message(SEND_ERROR "${source} includes Qt: the engine and the web session build without it")
     math(EXPR failures "${failures} + 1")
   endif()
   if(layer MATCHES "^engine/" AND text MATCHES "#include <emscripten")

@@ -16,11 +16,13 @@ packages=(
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libgif-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev nlohmann-json3-dev
   fonts-noto-cjk
   clang libclang-rt-14-dev
   desktop-file-utils groff-base gzip file dpkg-dev
   ccache parallel
+  # The web edition: emscripten builds the engine, Node runs its tests, and
+  # Debian's browser, driven headless by playwright-core from npm, the page's.
   emscripten node-acorn nodejs googletest python3 chromium
 )
 
@@ -30,6 +32,11 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+
+# npm comes with some builds of Node.js; Debian's own only where it has none.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

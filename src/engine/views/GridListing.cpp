@@ -180,3 +180,38 @@ ListingFill SpectrumListing(const PictureStore& store)
     fill.snapshot = std::make_shared<SpectrumSnapshot>(store, block.w, block.h);
     return fill;
 }
+
+void ListingGrid::Show(const ListingFill& fill)
+{
+    columns_ = std::max(1, fill.columns);
+    rows_ = std::max(1, fill.rows);
+    // Every fill writes a range anchored at cell (0, 0): an earlier one that
+    // the new range covers is no longer seen anywhere.
+    std::erase_if(layers_, [&](const Layer& layer) {
+        return layer.columns <= fill.writtenColumns && layer.rows <= fill.writtenRows;
+    });
+    layers_.push_back({fill.writtenColumns, fill.writtenRows, fill.snapshot});
+}
+
+std::string ListingGrid::CellText(int column, int row) const
+{
+    if (column < 0 || row < 0 || column >= columns_ || row >= rows_)
+        return {};
+    for (auto layer = layers_.crbegin(); layer != layers_.crend(); ++layer) {
+        if (column >= layer->columns || row >= layer->rows)
+            continue;
+        if (column == 0 || row == 0)
+            return std::to_string(column + row);
+        return layer->snapshot->CellText(column, row, channel_);
+    }
+    return {};
+}
+
+std::vector<std::string> ListingGrid::WidestCandidates() const
+{
+    std::vector<std::string> texts{std::to_string(columns_ - 1), std::to_string(rows_ - 1)};
+    for (const Layer& layer : layers_)
+        for (std::string& text : layer.snapshot->WidestCandidates(channel_))
+            texts.push_back(std::move(text));
+    return texts;
+}
