@@ -1,7 +1,7 @@
 # Makes the static site folder (the `site` target of src/web/CMakeLists.txt):
 #
 #   cmake -DSITE=<folder> -DSTATIC=<src/web/site> -DMODULE_DIR=<folder>
-#         -DMODULE_FILES=<names> -DSERVICE_WORKER=<template> -P MakeSite.cmake
+#         -DMODULE_FILES=<names> -DEXTRA_FILES=<paths> -DSERVICE_WORKER=<template> -P MakeSite.cmake
 #
 # The folder is made afresh, so a file removed from the sources leaves it too.
 file(REMOVE_RECURSE ${SITE})
@@ -9,6 +9,10 @@ file(MAKE_DIRECTORY ${SITE})
 file(COPY ${STATIC}/ DESTINATION ${SITE})
 foreach(name IN LISTS MODULE_FILES)
   file(COPY ${MODULE_DIR}/${name} DESTINATION ${SITE})
+endforeach()
+# Files made by the build beside the module (the page's English texts).
+foreach(path IN LISTS EXTRA_FILES)
+  file(COPY ${path} DESTINATION ${SITE})
 endforeach()
 
 # Every file but the service worker, and one hash of all their contents: a

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr TextLanguage Both[] = {TextLanguage::Chinese, TextLanguage::English};
-
 // A message as the page shows it: its kind, the desktop's words in both
 // languages and the batch runner's line.
 void WriteMessage(JsonWriter& json, std::string_view kind, const std::string& zh, const std::string& en,
