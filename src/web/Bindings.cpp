@@ -7,6 +7,7 @@
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <exception>
@@ -61,6 +62,10 @@ template <auto Method> constexpr auto Guard = &Guarded<Method>::Call;
 
 EMSCRIPTEN_BINDINGS(dip_workbench_session)
 {
+    // Emscripten's own umask starts at 0777, which would make every file the
+    // page saves into the module's memory unreadable to the download that
+    // follows: files are made as under a usual umask.
+    ::umask(022);
     using emscripten::optional_override;
     emscripten::class_<WebSession>("Session")
         .constructor<>()

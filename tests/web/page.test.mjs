@@ -475,6 +475,12 @@ for (const mode of ["threaded", "single"]) {
       await replay.locator("[data-name=PictureQuestion]").waitFor();
       await chooseFile(replay, () => replay.click("[data-name=PictureQuestion] [data-name=YesButton]"), "photo.bmp", photo, "image/bmp");
       await replay.waitForSelector("body[data-ready=true]");
+      // The session saved its result as a BMP earlier: the replay writes it
+      // again and offers it for download.
+      const written = replay.locator("[data-name=ScriptFiles]");
+      await written.waitFor();
+      assert.match(await written.locator(".file-list").textContent(), /\/result\.bmp/);
+      await written.locator("[data-name=OkButton]").click();
       await idle(replay);
       const replayed = await lower(replay);
       assert.equal(replayed.script, expected.script);
