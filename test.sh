@@ -15,7 +15,8 @@
 #                          too), in build-web/: the engine's and the batch
 #                          runner's tests as WebAssembly under Node, the golden
 #                          outputs through both WebAssembly dipwb-batch builds,
-#                          and the site in a headless Chromium
+#                          the site in a headless Chromium, and the page's
+#                          tests (tests/web/run.sh) against the native runner
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -40,9 +41,14 @@ export QT_QPA_PLATFORM=offscreen
 web_suite() {
   scripts/build-web.sh
   (cd build-web && ctest --output-on-failure --timeout 300)
+  # The page in Chromium, each result against the native batch runner's.
+  tests/web/run.sh build-web/site build/dipwb-batch
 }
 
 if [ "$web" -eq 1 ]; then
+  # The page's tests compare with the native batch runner: it is built first.
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake --build build --target dipwb-batch
   web_suite
   exit 0
 fi

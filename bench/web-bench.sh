@@ -2,8 +2,9 @@
 # The engine as WebAssembly under Node against the native build, on this
 # machine and the same number of workers: FFT, IFFT, DCT and IDCT of a
 # 1024 x 1024 picture, two point and two neighbourhood operations
-# (bench/EngineTimings.cpp, the best of R runs after the first), then the
-# size of what a browser downloads, compressed with gzip -9.
+# (bench/EngineTimings.cpp, the best of R runs after the first), also
+# beside the native build on the baseline instruction set (build-baseline/),
+# then the size of what a browser downloads, compressed with gzip -9.
 #
 #   bench/web-bench.sh [WORKERS [RUNS]]     (default: the cores, at most 8; 20 runs)
 #
@@ -19,12 +20,20 @@ if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi
 cmake --build build --target dipwb-engine-timings
+# The native build again with its vector loops for the baseline instruction
+# set only (128-bit vectors, as WebAssembly's), to tell the width apart.
+if [ ! -f build-baseline/CMakeCache.txt ]; then
+  cmake -S . -B build-baseline -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-DDIPWB_VECTOR_CLONES=
+fi
+cmake --build build-baseline --target dipwb-engine-timings
 scripts/build-web.sh dipwb-engine-timings dipwb-engine-timings_single site
 
 node=(node --no-experimental-fetch)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 build/bench/dipwb-engine-timings --workers "$workers" --runs "$runs" > "$work/native-n"
+build-baseline/bench/dipwb-engine-timings --workers "$workers" --runs "$runs" > "$work/baseline-n"
+build-baseline/bench/dipwb-engine-timings --workers 1 --runs "$runs" > "$work/baseline-1"
 "${node[@]}" build-web/src/web/dipwb-engine-timings.js --workers "$workers" --runs "$runs" > "$work/wasm-n"
 build/bench/dipwb-engine-timings --workers 1 --runs "$runs" > "$work/native-1"
 "${node[@]}" build-web/src/web/dipwb-engine-timings-single.js --runs "$runs" > "$work/wasm-1"
@@ -43,7 +52,7 @@ def best(name):
             times[found.group(1)] = (float(found.group(2)), float(found.group(3)))
     return times
 
-native_n, wasm_n, native_1, wasm_1 = (best(name) for name in ('native-n', 'wasm-n', 'native-1', 'wasm-1'))
+native_n, wasm_n, native_1, wasm_1, base_n, base_1 = (best(name) for name in ('native-n', 'wasm-n', 'native-1', 'wasm-1', 'baseline-n', 'baseline-1'))
 print(f'best of the runs after the first, in ms (first run in parentheses); {workers} workers and 1')
 print(f'| command | native, {workers} | Node, threads, {workers} | ratio | native, 1 | Node, one thread | ratio |')
 print('| --- | ---: | ---: | ---: | ---: | ---: | ---: |')
@@ -53,15 +62,25 @@ for command in native_n:
         cells += [f'{theirs[command][1]:.1f} ({theirs[command][0]:.0f})', f'{ours[command][1]:.1f} ({ours[command][0]:.0f})',
                   f'{ours[command][1] / theirs[command][1]:.2f}']
     print(f'| {command} | ' + ' | '.join(cells) + ' |')
+print()
+print('against the native build on the baseline instruction set only (no AVX), best in ms')
+print(f'| command | native baseline, {workers} | ratio, threads | native baseline, 1 | ratio, one thread |')
+print('| --- | ---: | ---: | ---: | ---: |')
+for command in native_n:
+    print(f'| {command} | {base_n[command][1]:.1f} | {wasm_n[command][1] / base_n[command][1]:.2f} | '
+          f'{base_1[command][1]:.1f} | {wasm_1[command][1] / base_1[command][1]:.2f} |')
 PYTHON
 
 echo
 echo "what a browser downloads, gzip -9 (bytes):"
 site=build-web/site
 size() { local total=0; for file in "$@"; do total=$((total + $(gzip -9 -c "$site/$file" | wc -c))); done; echo "$total"; }
-threaded=$(size dipwb-engine.js dipwb-engine.wasm dipwb-engine.worker.js engine-worker.js index.html)
-single=$(size dipwb-engine-single.js dipwb-engine-single.wasm engine-worker.js index.html)
+# A page loads its own files and one build of the engine.
+page=$(cd "$site" && ls | grep -v '^dipwb-engine')
+threaded=$(size $page dipwb-engine.js dipwb-engine.wasm dipwb-engine.worker.js)
+single=$(size $page dipwb-engine-single.js dipwb-engine-single.wasm)
 everything=$(size $(cd "$site" && ls))
-echo "  threaded build (page, loader, worker scripts, .wasm):  $threaded"
-echo "  single-thread build (page, loader, .wasm):             $single"
-echo "  the whole site (both builds, service worker):          $everything"
+echo "  the page's own files (scripts, styles, texts):          $(size $page)"
+echo "  the page with the threaded build (loader, workers, .wasm): $threaded"
+echo "  the page with the single-thread build (loader, .wasm):   $single"
+echo "  the whole site (both builds, service worker):           $everything"

@@ -40,14 +40,17 @@ function absolute(name) {
 
 class Page {
   async start() {
+    // The engine loads in its worker while the page reads its texts.
+    this.engine = new EngineClient();
+    const booting = this.engine.call("boot");
+    booting.catch(() => {});
     await loadTexts();
     this.showStatus(tr("WebPage", "正在加载计算引擎…"));
-    this.engine = new EngineClient();
     this.engine.onBusy = (busy) => this.showBusy(busy);
     this.engine.onBroken = (reason) => this.showStatus(arg(tr("WebPage", "计算引擎停止了：%1"), reason));
     let boot;
     try {
-      boot = await this.engine.call("boot");
+      boot = await booting;
     } catch (error) {
       this.showStatus(arg(tr("WebPage", "无法加载计算引擎：%1"), error.message.split("\n")[0]));
       return;
@@ -100,6 +103,8 @@ class Page {
     await this.refreshRecent();
     this.showStatus("");
     document.body.dataset.ready = "true";
+    // From the page's request to here: what bench/web-page-load.mjs reports.
+    performance.mark("dipwb-ready");
     // Kept for use offline once loaded: the site's service worker caches every file.
     if ("serviceWorker" in navigator) navigator.serviceWorker.register("service-worker.js").catch(() => {});
     if (linkData(location.hash) !== null) await this.serial(() => this.replayLink(false));
@@ -152,15 +157,12 @@ class Page {
 
   async showPictures(changed = { source: true, result: true }) {
     const state = this.state;
-    if (changed.source) {
-      const rgba = state.source.width && state.source.height ? await this.engine.call("picture", "upper") : null;
-      this.main.showPicture("upper", state.source.width, state.source.height, rgba);
-    }
-    if (changed.result) {
-      const empty = state.result.empty || !state.result.width || !state.result.height;
-      const rgba = empty ? null : await this.engine.call("picture", "lower");
-      this.main.showPicture("lower", empty ? 0 : state.result.width, empty ? 0 : state.result.height, rgba);
-    }
+    // Both asked for at once: the worker answers them one after the other.
+    const upper = changed.source && state.source.width && state.source.height ? this.engine.call("picture", "upper") : null;
+    const empty = state.result.empty || !state.result.width || !state.result.height;
+    const lower = changed.result && !empty ? this.engine.call("picture", "lower") : null;
+    if (changed.source) this.main.showPicture("upper", state.source.width, state.source.height, await upper);
+    if (changed.result) this.main.showPicture("lower", empty ? 0 : state.result.width, empty ? 0 : state.result.height, await lower);
   }
 
   // What every command's answer leads to: the state, the boxes, the open

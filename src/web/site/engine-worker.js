@@ -126,14 +126,35 @@ async function encodePngFrom(width, height, rgba) {
 // that waits in between must not let a later call run first. A cancel goes
 // past the queue.
 let queue = Promise.resolve();
+let waiting = 0;
 self.onmessage = (event) => {
   const data = event.data;
   if (data.cancel !== undefined) {
     cancelled.add(data.cancel);
     return;
   }
-  queue = queue.then(() => handle(data));
+  ++waiting;
+  clearTimeout(idleTimer);
+  queue = queue.then(() => handle(data)).finally(() => {
+    // After the boot the page asks for its pictures before anything is due.
+    if (--waiting === 0 && session && data.method !== "boot") idleTimer = setTimeout(idle, IdleAfterMs);
+  });
 };
+
+// The undo snapshot that fell due after a command is taken once the worker
+// has had nothing to do for a moment, so that the calls a page makes one
+// after the other (both boxes' pictures, a view's refresh) are not kept
+// waiting behind it. A command or an undo takes it first when it comes sooner.
+const IdleAfterMs = 30;
+let idleTimer = 0;
+function idle() {
+  if (waiting > 0) return;
+  try {
+    session.idle();
+  } catch {
+    // A snapshot that cannot be taken is the history's business; it says so in the state.
+  }
+}
 
 async function handle({ id, method, args = [] }) {
   try {
@@ -147,13 +168,5 @@ async function handle({ id, method, args = [] }) {
     self.postMessage({ id, result }, transferablesOf(result));
   } catch (error) {
     self.postMessage({ id, error: String(error && error.stack ? error.stack : error) });
-  }
-  // The snapshot that fell due is taken once the answer is on its way.
-  if (session && method !== "boot") {
-    try {
-      session.idle();
-    } catch {
-      // A snapshot that cannot be taken is the history's business; it says so in the state.
-    }
   }
 }
