@@ -11,6 +11,12 @@
 #   ./test.sh --engine-only  the engine and its tests alone, configured without
 #                          looking for Qt (no Qt header on any include path), in
 #                          build-engine/
+#   ./test.sh --web        the web edition's suite alone (the plain suite runs it
+#                          too), in build-web/: the engine's and the batch
+#                          runner's tests as WebAssembly under Node, the golden
+#                          outputs through both WebAssembly dipwb-batch builds,
+#                          the site in a headless Chromium, and the page's
+#                          tests (tests/web/run.sh) against the native runner
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -18,17 +24,34 @@ root=$(pwd)
 sanitize=0
 tsan=0
 engine_only=0
+web=0
 for argument in "$@"; do
   case "$argument" in
     --sanitize) sanitize=1 ;;
     --tsan) tsan=1 ;;
     --engine-only) engine_only=1 ;;
-    *) echo "usage: ./test.sh [--sanitize | --tsan | --engine-only]" >&2; exit 2 ;;
+    --web) web=1 ;;
+    *) echo "usage: ./test.sh [--sanitize | --tsan | --engine-only | --web]" >&2; exit 2 ;;
   esac
 done
 
 ./scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
+
+web_suite() {
+  scripts/build-web.sh
+  (cd build-web && ctest --output-on-failure --timeout 300)
+  # The page in Chromium, each result against the native batch runner's.
+  tests/web/run.sh build-web/site build/dipwb-batch
+}
+
+if [ "$web" -eq 1 ]; then
+  # The page's tests compare with the native batch runner: it is built first.
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake --build build --target dipwb-batch
+  web_suite
+  exit 0
+fi
 
 if [ "$engine_only" -eq 1 ]; then
   cmake -S . -B build-engine -G Ninja -DCMAKE_BUILD_TYPE=Release -DDIPWB_ENGINE_ONLY=ON -DDIPWB_BUILD_BENCH=OFF
@@ -74,8 +97,8 @@ fi
 if [ "$sanitize" -eq 0 ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
   cmake --build build
-  cd build
-  ctest --output-on-failure --timeout 300
+  (cd build && ctest --output-on-failure --timeout 300)
+  web_suite
   exit 0
 fi
 

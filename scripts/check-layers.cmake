@@ -8,8 +8,12 @@
 # files and listings); commands. The shells stand on it: qtio (the picture
 # kinds Qt reads and writes, for the shells), batch (dipwb-batch) and the
 # desktop workbench, whose own layers are platform (our thin controls) and
-# messages; dialogs; windows; app (the main window and main). A dialog or a
-# window never includes the app, and no shell includes another.
+# messages; dialogs; windows; app (the main window and main). The web
+# edition (web: the session the page's worker calls, its bindings and the
+# module's entry points) stands on the engine alone. A dialog or a window
+# never includes the app, and no shell includes another. The engine includes
+# no Emscripten header either: it builds for WebAssembly as it is, with a few
+# guarded lines.
 #
 #   cmake -DSOURCE_DIR=<src> -P check-layers.cmake
 if(NOT SOURCE_DIR)
@@ -29,6 +33,7 @@ set(allowed_engine/io engine/core engine/histogram engine/io)
 set(allowed_engine/commands ${engine})
 set(allowed_qtio engine/core engine/io qtio)
 set(allowed_batch ${engine} qtio batch)
+set(allowed_web ${engine} web)
 set(allowed_desktop/platform ${engine} desktop/platform)
 set(allowed_desktop/messages ${engine} desktop/messages)
 set(allowed_desktop/dialogs ${engine} qtio desktop/platform desktop/messages desktop/dialogs)
@@ -57,8 +62,12 @@ foreach(source IN LISTS sources)
     math(EXPR failures "${failures} + 1")
     continue()
   endif()
-  if(layer MATCHES "^engine/" AND text MATCHES "#include <Q")
-    message(SEND_ERROR "${source} includes Qt: the engine builds without it")
+  if((layer MATCHES "^engine/" OR layer STREQUAL "web") AND text MATCHES "#include <Q")
+    message(SEND_ERROR "${source} includes Qt: the engine and the web session build without it")
+    math(EXPR failures "${failures} + 1")
+  endif()
+  if(layer MATCHES "^engine/" AND text MATCHES "#include <emscripten")
+    message(SEND_ERROR "${source} includes Emscripten: the engine builds for WebAssembly without it")
     math(EXPR failures "${failures} + 1")
   endif()
   # The vector builds are chosen in one header, which the sanitizer builds

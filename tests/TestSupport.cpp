@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 TemporaryFolder::TemporaryFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "dipwb-test-XXXXXX").string();
@@ -65,6 +69,24 @@ Bitmap PatternPicture(int width, int height)
     return MakePicture(width, height, [](int x, int y) {
         return Bitmap::Rgb((x * 7 + y) & 0xFF, (y * 5 + 3 * x + 1) & 0xFF, (x * y + 11) & 0xFF);
     });
+}
+
+bool MakeFifo(const std::string& path)
+{
+#if defined(__EMSCRIPTEN__)
+    return MAIN_THREAD_EM_ASM_INT(
+               {
+                   try {
+                       require('child_process').execFileSync('mkfifo', [ '-m', '600', UTF8ToString($0) ]);
+                       return 1;
+                   } catch (error) {
+                       return 0;
+                   }
+               },
+               path.c_str()) == 1;
+#else
+    return ::mkfifo(path.c_str(), 0600) == 0;
+#endif
 }
 
 int EntriesIn(const std::string& folder)

@@ -24,6 +24,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <span>
+#include <thread>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,11 +41,16 @@ constexpr std::string_view Placeholders[] = {"{input}", "{stem}", "{name}", "{di
 
 int AvailableCores()
 {
+#if defined(__EMSCRIPTEN__)
+    // WebAssembly knows no affinity: the cores the page or Node reports.
+    return ThreadsAvailable ? std::max(1, static_cast<int>(std::thread::hardware_concurrency())) : 1;
+#else
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0)
         return std::max(1, CPU_COUNT(&set));
     return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+#endif
 }
 
 // The name and stem are cut from the string, as std::filesystem::path's
@@ -503,6 +509,57 @@ struct Report {
     std::string said;
 };
 
+Report RunOnePicture(const EachRun& run, std::int32_t index, const CommandContext& context)
+{
+    const std::string& picture = run.pictures[static_cast<std::size_t>(index)];
+    std::ostringstream said;
+    Report report{index, 0, {}};
+    try {
+        // Every picture starts as a run of the program of its own would.
+        SharedRandom().seed(std::minstd_rand::default_seed);
+        PictureStore store;
+        report.failed = RunScriptCommands(ScriptForPicture(run.script, picture), store, context, said, run.timings,
+                                          picture) != BatchSucceeded;
+    } catch (const std::bad_alloc& error) {
+        said << "dipwb-batch: " << picture << ": " << EnglishMessage(MemoryShortage::Of(error)) << '\n';
+        report.failed = 1;
+    } catch (const std::exception& error) {
+        said << "dipwb-batch: " << picture << ": " << error.what() << '\n';
+        report.failed = 1;
+    }
+    report.said = said.str();
+    return report;
+}
+
+#if defined(__EMSCRIPTEN__)
+// WebAssembly has one process: the pictures run here one after another, each
+// in a store of its own as a worker would run it, with the whole of the cores.
+int RunPicturesHere(const EachRun& run, const CommandContext& context, std::ostream& err, bool progress)
+{
+    const int total = static_cast<int>(run.pictures.size());
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    int failed = 0;
+    for (int k = 0; k < total; ++k) {
+        if (progress)
+            err << "\r\033[K" << ProgressLine(k, total, failed, elapsed()) << std::flush;
+        const Report report = RunOnePicture(run, k, context);
+        failed += report.failed != 0;
+        if (progress && !report.said.empty())
+            err << "\r\033[K";
+        err << report.said;
+    }
+    if (progress)
+        err << "\r\033[K";
+    err << ProgressLine(total, total, failed, elapsed()) << '\n';
+    err.flush();
+    return failed > 0 ? BatchCommandFailed : BatchSucceeded;
+}
+
+#else
+
 bool WriteAll(int fd, const void* data, std::size_t size)
 {
     const char* bytes = static_cast<const char*>(data);
@@ -564,28 +621,6 @@ std::vector<Report> TakeReports(std::string& received)
     }
     received.erase(0, at);
     return reports;
-}
-
-Report RunOnePicture(const EachRun& run, std::int32_t index, const CommandContext& context)
-{
-    const std::string& picture = run.pictures[static_cast<std::size_t>(index)];
-    std::ostringstream said;
-    Report report{index, 0, {}};
-    try {
-        // Every picture starts as a run of the program of its own would.
-        SharedRandom().seed(std::minstd_rand::default_seed);
-        PictureStore store;
-        report.failed = RunScriptCommands(ScriptForPicture(run.script, picture), store, context, said, run.timings,
-                                          picture) != BatchSucceeded;
-    } catch (const std::bad_alloc& error) {
-        said << "dipwb-batch: " << picture << ": " << EnglishMessage(MemoryShortage::Of(error)) << '\n';
-        report.failed = 1;
-    } catch (const std::exception& error) {
-        said << "dipwb-batch: " << picture << ": " << error.what() << '\n';
-        report.failed = 1;
-    }
-    report.said = said.str();
-    return report;
 }
 
 // The loop of a worker process: a picture's index in, its report out, until
@@ -854,10 +889,14 @@ private:
     std::size_t printed_ = 0;
 };
 
+#endif
 } // namespace
 
 int RunEachPicture(const EachRun& run, const CommandContext& context, std::ostream& err, bool progress)
 {
+#if defined(__EMSCRIPTEN__)
+    return RunPicturesHere(run, context, err, progress);
+#else
     if (!SingleThreaded()) {
         err << "dipwb-batch: cannot start worker processes from a process that runs threads\n";
         return BatchCommandFailed;
@@ -873,4 +912,5 @@ int RunEachPicture(const EachRun& run, const CommandContext& context, std::ostre
         ~SignalRestored() { std::signal(SIGPIPE, handler); }
     } restored{previous};
     return PictureDealer(run, context, err, progress).Run();
+#endif
 }

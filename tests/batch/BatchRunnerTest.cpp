@@ -387,6 +387,7 @@ TEST(BatchEachOptions, RunningOutOfMemoryIsSaidInWords)
 #ifdef DIPWB_SANITIZED
     GTEST_SKIP() << "the sanitizers' allocators abort where memory runs out, they throw nothing";
 #endif
+    SKIP_WITHOUT_PROCESS_LIMITS();
     constexpr std::size_t MiB = 1 << 20;
     TemporaryFolder folder;
     const std::string script = folder.File("script.txt");
@@ -416,9 +417,11 @@ TEST(BatchEachOptions, RunningOutOfMemoryIsSaidInWords)
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(said[0]);
+#if defined(__GLIBC__)
             // Large blocks come from mmap, so that each needs address space of its own.
             mallopt(M_MMAP_THRESHOLD, static_cast<int>(MiB));
             malloc_trim(0);
+#endif
             long pages = 0;
             std::ifstream("/proc/self/statm") >> pages;
             const rlimit limit{static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + 24 * MiB,

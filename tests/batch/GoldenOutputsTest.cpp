@@ -5,179 +5,37 @@
 // The fixture holds the size and an FNV-1a hash of each file. After a change
 // that is meant to move outputs, DIPWB_WRITE_GOLDEN=1 rewrites it.
 #include "TestSupport.h"
-#include "engine/io/BmpCodec.h"
+#include "batch/GoldenCases.h"
 #include "batch/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace {
 
-std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (std::uint8_t byte : bytes) {
-        hash ^= byte;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-// Smooth shading with fine grain, like a photograph, so that every
-// operation has edges, gradients and noise to work on.
-Bitmap PhotoLikePicture(int width, int height)
-{
-    std::uint32_t state = 12345;
-    return MakePicture(width, height, [&](int x, int y) {
-        state = state * 1103515245u + 12345u;
-        const int grain = static_cast<int>((state >> 16) % 23) - 11;
-        auto channel = [&](double value) {
-            const int v = static_cast<int>(value) + grain;
-            return static_cast<std::uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-        };
-        const double r = 128 + 100 * std::sin(x * 0.05) * std::cos(y * 0.07);
-        const double g = 40 + 0.6 * x + ((x / 37 + y / 29) % 2) * 50;
-        const double b = 220 - 0.8 * y + 30 * std::sin((x + y) * 0.11);
-        return (channel(r) << 16) | (channel(g) << 8) | channel(b);
-    });
-}
-
-struct Command {
-    std::string line;
-    bool exportsDst = true; // the result's channel values as CSV beside the saved picture
-    bool saves = true;      // an empty result cannot be saved
-};
-
-// Each command is followed by a save and, for the smaller pictures, the
-// result's channel values; the transforms' spectrum is exported too.
-std::vector<Command> Commands()
-{
-    std::vector<Command> commands{
-        {"export src {out}.csv", false},
-        {"histogram original {out}.csv", false},
-        {"fft"},
-        {"export spectrum {out}-spectrum.csv", false},
-        {"ifft"},
-        {"dct"},
-        {"idct"},
-        {"walsh"},
-        {"iwalsh"},
-    };
-    for (const char* filter : {"ideal", "butterworth", "exponential", "trapezoid"})
-        for (const char* operation : {"smooth", "sharpen"}) {
-            commands.push_back({"fft", false});
-            commands.push_back(
-                {std::string("frequency-filter filter=") + filter + " operation=" + operation + " d0=20 d1=60 n=2"});
-        }
-    commands.push_back({"frequency-filter filter=butterworth operation=smooth d0=0 d1=1 n=0"});
-    commands.push_back({"fft", false});
-    commands.push_back({"frequency-pseudo-colour red=low green=high blue=band"});
-    commands.push_back({"frequency-pseudo-colour red=band green=low blue=high"});
-    commands.push_back({"export spectrum {out}-spectrum.csv", false});
-    for (const char* line :
-         {"desaturate", "gray-pseudo-colour", "linear a=30 b=200 c=10 d=240", "linear a=0 b=0 c=0 d=0",
-          "nonlinear curve=log a=10 b=100 c=3 d=255", "nonlinear curve=exp a=20 b=2 c=7 d=1", "equalize"})
-        commands.push_back({line});
-    commands.push_back({"histogram processed {out}.csv", false});
-    for (const char* line :
-         {"smooth", "sharpen", "emboss", "diffuse", "diffuse", "laplacian result=v2f", "laplacian result=f-v2f",
-          "gradient operator=hv method=1 t=0 lg=0 lb=0", "gradient operator=roberts method=2 t=40 lg=200 lb=0",
-          "gradient operator=hv method=3 t=30 lg=250 lb=10", "gradient operator=roberts method=4 t=20 lg=0 lb=100",
-          "gradient operator=hv method=5 t=50 lg=255 lb=5", "resize width=177 height=93", "smooth",
-          "resize width=1024 height=3", "equalize"})
-        commands.push_back({line});
-    commands.push_back({"resize width=0 height=0", true, false});
-    return commands;
-}
-
-struct Case {
-    std::string name;
-    int width = 0, height = 0; // 0: the built-in picture
-    bool largeOutputs = true;  // CSV listings of every pixel and of the spectrum
-};
-
 std::string FixturePath() { return std::string(GOLDEN_FIXTURE); }
-
-std::map<std::string, std::string> ReadFixture()
-{
-    std::map<std::string, std::string> entries;
-    std::ifstream in(FixturePath());
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const auto blank = line.find(' ');
-        entries[line.substr(0, blank)] = line.substr(blank + 1);
-    }
-    return entries;
-}
 
 TEST(GoldenOutputs, EveryCommandWritesTheRecordedBytes)
 {
-    const std::vector<Case> cases{{"builtin", 0, 0, true},
-                                  {"photo300x200", 300, 200, true},
-                                  {"pixel1x1", 1, 1, true},
-                                  {"big1024", 1024, 1024, false}};
     TemporaryFolder folder;
     std::map<std::string, std::string> measured;
-    for (const Case& c : cases) {
-        std::string script;
-        if (c.width > 0) {
-            const std::string input = folder.File(c.name + "-input.bmp");
-            const Bitmap picture =
-                c.width == 1024 ? PatternPicture(c.width, c.height) : PhotoLikePicture(c.width, c.height);
-            WriteBytes(input, EncodeBmp24(picture));
-            script += "open \"" + input + "\"\n";
-        }
-        std::vector<std::string> outputs;
-        int step = 0;
-        for (const Command& command : Commands()) {
-            const std::string out = folder.File(c.name + "-" + std::to_string(++step));
-            std::string line = command.line;
-            const bool listing = line.find("{out}") != std::string::npos;
-            if (listing && !c.largeOutputs && line.rfind("histogram", 0) != 0)
-                continue;
-            if (listing) {
-                line.replace(line.find("{out}"), 5, out);
-                outputs.push_back(line.substr(line.rfind(' ') + 1));
-                script += line + "\n";
-                continue;
-            }
-            script += line + "\n";
-            if (command.saves) {
-                script += "save " + out + ".bmp\n";
-                outputs.push_back(out + ".bmp");
-            }
-            if (command.exportsDst && c.largeOutputs) {
-                script += "export dst " + out + "-dst.csv\n";
-                outputs.push_back(out + "-dst.csv");
-            }
-        }
-        const std::string scriptPath = folder.File(c.name + ".txt");
-        WriteBytes(scriptPath, std::vector<std::uint8_t>(script.begin(), script.end()));
+    for (const GoldenCase& golden : GoldenCases()) {
+        const GoldenScript prepared = PrepareGoldenCase(golden, folder.Path());
+        const std::string scriptPath = folder.File(golden.name + ".txt");
+        WriteBytes(scriptPath, std::vector<std::uint8_t>(prepared.script.begin(), prepared.script.end()));
         const ProgramRun run = RunProgram({QString::fromStdString(scriptPath)});
-        ASSERT_EQ(run.status, 0) << c.name << ": " << run.err.toStdString();
-        for (const std::string& path : outputs) {
-            const std::vector<std::uint8_t> bytes = ReadBytes(path);
-            std::ostringstream value;
-            value << bytes.size() << ' ' << std::hex << Fnv1a(bytes);
-            measured[path.substr(folder.Path().size() + 1)] = value.str();
-        }
+        ASSERT_EQ(run.status, 0) << golden.name << ": " << run.err.toStdString();
+        for (const std::string& path : prepared.outputs)
+            measured[path.substr(folder.Path().size() + 1)] = GoldenValue(ReadBytes(path));
     }
 
     if (std::getenv("DIPWB_WRITE_GOLDEN") != nullptr) {
-        std::ofstream out(FixturePath());
-        out << "# file size fnv1a64, written by GoldenOutputsTest with DIPWB_WRITE_GOLDEN=1\n";
-        for (const auto& [name, value] : measured)
-            out << name << ' ' << value << '\n';
+        WriteGoldenFixture(FixturePath(), measured);
         GTEST_SKIP() << "fixture rewritten: " << FixturePath();
     }
-    const std::map<std::string, std::string> recorded = ReadFixture();
+    const std::map<std::string, std::string> recorded = ReadGoldenFixture(FixturePath());
     ASSERT_FALSE(recorded.empty()) << "no fixture at " << FixturePath();
     for (const auto& [name, value] : measured) {
         const auto found = recorded.find(name);

@@ -83,7 +83,7 @@ TEST(Commands, EachDeclarationDescribesItsCommandInEnglishAndChinese)
 {
     const auto hasChinese = [](std::string_view text) {
         // Every CJK ideograph is three bytes in UTF-8, led by 0xE4..0xE9.
-        return std::ranges::any_of(text, [](char c) {
+        return std::any_of(text.begin(), text.end(), [](char c) {
             const auto byte = static_cast<unsigned char>(c);
             return byte >= 0xE4 && byte <= 0xE9;
         });

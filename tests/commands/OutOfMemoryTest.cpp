@@ -77,6 +77,7 @@ ChildResult RunShortOfMemory(PictureStore& store, const Invocation& invocation, 
 TEST(OutOfMemory, ACommandThatCannotGetMemoryLeavesTheStoreAsItWas)
 {
     SKIP_UNDER_SANITIZERS();
+    SKIP_WITHOUT_PROCESS_LIMITS();
     // A full-size picture, every gate open, nothing of the transforms made
     // yet (their matrices, tables and buffers are what most of them ask for).
     PictureStore store;
@@ -125,6 +126,7 @@ TEST(OutOfMemory, ACommandThatCannotGetMemoryLeavesTheStoreAsItWas)
 TEST(OutOfMemory, WorkersWithoutAThreadRunOnTheCaller)
 {
     SKIP_UNDER_SANITIZERS();
+    SKIP_WITHOUT_PROCESS_LIMITS();
     std::array<std::atomic<int>, MaxWorkers> runs{};
     std::array<std::atomic<int>, MaxWorkers * MaxWorkers> nestedRuns{};
     {

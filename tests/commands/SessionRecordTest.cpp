@@ -55,6 +55,7 @@ TEST(SessionRecord, NamesTheFileByTheStartTimeAndNeverReusesOne)
 
 TEST(SessionRecord, AFullDiskStopsTheFileButNotTheRecord)
 {
+    SKIP_WITHOUT_PROCESS_LIMITS();
     TemporaryFolder folder;
     SessionRecord record;
     record.Start(folder.File("sessions"), std::time(nullptr), "1");
@@ -94,6 +95,7 @@ TEST(SessionRecord, AFullDiskStopsTheFileButNotTheRecord)
 // and nothing more is written to it.
 TEST(SessionRecord, AFullDiskCutsTheFileBackToTheLastWholeLine)
 {
+    SKIP_WITHOUT_PROCESS_LIMITS();
     TemporaryFolder folder;
     const std::time_t start = std::time(nullptr);
     const std::vector<Invocation> commands = {

@@ -16,6 +16,10 @@
 
 namespace {
 
+// Memory enough for any number of snapshots, within the address space (a
+// WebAssembly build has 32 bits of it).
+constexpr std::size_t AnyMemory = std::size_t{1} << (sizeof(std::size_t) > 4 ? 40 : 31);
+
 #ifdef DIPWB_SANITIZED
 constexpr unsigned long DefaultMoves = 120;
 #else
@@ -167,7 +171,7 @@ TEST(UndoHistory, RandomUndoAndRedoGiveBackEveryStepExactly)
         // A snapshot after every step, and so little memory that most go again.
         {"tight memory", {std::size_t{24} << 20, 6, 40, 0.0}, 300},
         // No snapshot but the first: every state is run again from it.
-        {"replay only", {std::size_t{1} << 40, 50, 1000, 1e12}, 300},
+        {"replay only", {AnyMemory, 50, 1000, 1e12}, 300},
         // Whole 1024 x 1024 pictures now and then, with a few levels kept.
         {"large pictures", {std::size_t{160} << 20, 4, 12, 5.0}, MaxSide},
         // Memory refused beyond a few pictures: snapshots are left out, and
@@ -177,7 +181,7 @@ TEST(UndoHistory, RandomUndoAndRedoGiveBackEveryStepExactly)
         // Mostly the frequency domain, where a rebuild runs some steps for
         // their change to the spectrum alone.
         {"frequency steps",
-         {std::size_t{1} << 40, 50, 1000, 1e12},
+         {AnyMemory, 50, 1000, 1e12},
          300,
          {&commands::Fft(), &commands::Ifft(), &commands::FrequencyFilter(), &commands::FrequencyFilter(),
           &commands::FrequencyPseudoColour(), &commands::Walsh(), &commands::Smooth(), &commands::Resize()}},
@@ -186,7 +190,7 @@ TEST(UndoHistory, RandomUndoAndRedoGiveBackEveryStepExactly)
         // the FFTs, steps that change the flags, the generator, the drawing
         // surface's size and the source.
         {"full-size frequency steps",
-         {std::size_t{1} << 40, 50, 1000, 1e12},
+         {AnyMemory, 50, 1000, 1e12},
          MaxSide,
          {&commands::Fft(), &commands::Fft(), &commands::FrequencyFilter(), &commands::FrequencyPseudoColour(),
           &commands::Ifft(), &commands::Dct(), &commands::Equalize(), &commands::Diffuse(), &commands::Resize(),
@@ -224,7 +228,7 @@ TEST(UndoHistory, RebuildingFromAFullSizeFftKeepsWhatItDoesNotWrite)
     const CommandContext context{[&](const std::string& path, OpenFit) {
         return Result<Bitmap>(path == "big.bmp" ? big : path == "other.bmp" ? other : small);
     }};
-    const UndoHistory::Limits replayOnly{std::size_t{1} << 40, 50, 1000, 1e12};
+    const UndoHistory::Limits replayOnly{AnyMemory, 50, 1000, 1e12};
     for (const UndoHistory::Limits& limits : {replayOnly, UndoHistory::Limits{}}) {
         for (const std::string& sequence : sequences) {
             SCOPED_TRACE(sequence);

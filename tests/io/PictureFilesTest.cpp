@@ -42,7 +42,7 @@ TEST(PictureFiles, UnreadableFilesGiveTheReason)
 {
     TemporaryFolder folder;
     const std::string fifo = folder.File("pipe.bmp");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(MakeFifo(fifo));
     WriteBytes(folder.File("empty.bmp"), {});
     struct Case {
         std::string path;
@@ -259,6 +259,7 @@ TEST(PictureFiles, SaveOntoAFolderIsRefused)
 
 TEST(PictureFiles, FailedWriteLeavesTheExistingFileIntact)
 {
+    SKIP_WITHOUT_PROCESS_LIMITS();
     TemporaryFolder folder;
     const std::string path = folder.File("keep.bmp");
     const std::vector<std::uint8_t> original{'o', 'l', 'd'};
@@ -321,7 +322,16 @@ TEST(PictureFiles, SavingThroughALinkWritesWhatItPointsTo)
          "linked/l.bmp",
          "sub/u.bmp"},
     };
+    std::string leftOut;
     for (const Case& test : cases) {
+#if defined(__EMSCRIPTEN__)
+        // Emscripten's file layer shortens "linked/.." by the path's text,
+        // to the folder the link is in, not the linked folder's parent.
+        if (std::string_view(test.name) == "through a linked folder") {
+            leftOut = test.name;
+            continue;
+        }
+#endif
         TemporaryFolder folder;
         ASSERT_TRUE(CreateMissingFolders(folder.File("sub/deeper")).ok());
         WriteBytes(folder.File("real.bmp"), {'o', 'l', 'd'});
@@ -348,6 +358,9 @@ TEST(PictureFiles, SavingThroughALinkWritesWhatItPointsTo)
             for (const std::string& name : Names(inner))
                 EXPECT_EQ(name.find(".bmp."), std::string::npos) << test.name << ": " << inner << "/" << name;
     }
+    if (!leftOut.empty())
+        GTEST_SKIP() << "the case \"" << leftOut << "\" was left out: WebAssembly under Node resolves \"..\" by the "
+                     << "path's text";
 }
 
 TEST(PictureFiles, ALinkLoopOrALinkIntoAMissingFolderIsRefusedNamingIt)
@@ -440,6 +453,7 @@ bool WholeVersion(const std::vector<std::uint8_t>& bytes, std::size_t size)
 // written. Either way the next write to the file removes it.
 TEST(PictureFiles, AKillDuringAWriteLeavesNoStrayFileAndNoTornTarget)
 {
+    SKIP_WITHOUT_PROCESS_LIMITS();
     const std::size_t size = 3u << 20; // a 1024 x 1024 bitmap
     const unsigned long kills = EnvironmentNumber("DIPWB_WRITE_KILLS", 20);
     std::minstd_rand random(7);
@@ -486,6 +500,7 @@ TEST(PictureFiles, AKillDuringAWriteLeavesNoStrayFileAndNoTornTarget)
 // fails leaves none either.
 TEST(PictureFiles, AStaleTemporaryIsRemovedByTheNextWrite)
 {
+    SKIP_WITHOUT_PROCESS_LIMITS();
     UseNamedTemporaryFilesOnly(true);
     TemporaryFolder folder;
     const std::string path = folder.File("a.bmp");

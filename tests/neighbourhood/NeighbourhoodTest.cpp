@@ -1,10 +1,13 @@
 #include "TestSupport.h"
 #include "engine/commands/Commands.h"
 #include "engine/neighbourhood/Neighbourhood.h"
+#include "engine/neighbourhood/Quotients.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <type_traits>
 #include <cstdlib>
 #include <functional>
 
@@ -476,3 +479,30 @@ TEST(NeighbourhoodCommands, ParametersReachTheOperations)
 }
 
 } // namespace
+
+// The multiplied quotients the WebAssembly build divides by are the
+// truncating division: every value within 2^24 of 0, the ends of the range,
+// each multiple of the divisor beside them, and a stride through the rest.
+TEST(NeighbourhoodQuotients, MultipliedQuotientsAreTheTruncatingDivision)
+{
+    const auto check = [](auto divisor, std::int32_t x) {
+        constexpr std::int32_t d = decltype(divisor)::value;
+        ASSERT_EQ(MultipliedQuotient<d>(x), x / d) << x << " / " << d;
+    };
+    const auto both = [&](std::int32_t x) {
+        check(std::integral_constant<std::int32_t, 5>{}, x);
+        check(std::integral_constant<std::int32_t, 9>{}, x);
+    };
+    for (std::int32_t x = -(1 << 24); x <= (1 << 24); ++x)
+        both(x);
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    for (std::int64_t x = lowest; x <= highest; x += 65521)
+        both(static_cast<std::int32_t>(x));
+    for (std::int32_t step = 0; step < 100; ++step) {
+        for (const std::int32_t end : {lowest + step, highest - step})
+            both(end);
+        for (const std::int32_t multiple : {45 * 47721858, -45 * 47721858})
+            both(multiple + step - 50);
+    }
+}

@@ -150,7 +150,7 @@ std::vector<Snapshot> RunSteps(const Bitmap& picture, const std::string& folder)
 {
     std::vector<Snapshot> snapshots;
     std::filesystem::create_directories(folder);
-    std::jthread([&] {
+    std::thread([&] {
         PictureStore store;
         CommandContext context;
         context.loadPicture = [&](const std::string&, OpenFit) { return Result<Bitmap>(picture); };
@@ -214,10 +214,10 @@ TEST(ConcurrentStores, EveryCommandOnTwoStoresInTwoThreadsGivesWhatOneStoreGives
     const std::vector<Snapshot> alone = RunSteps(picture, folder.File("alone"));
     ASSERT_GT(alone.size(), AllCommands().size());
     std::vector<Snapshot> first, second;
-    {
-        std::jthread one([&] { first = RunSteps(picture, folder.File("first")); });
-        std::jthread two([&] { second = RunSteps(picture, folder.File("second")); });
-    }
+    std::thread one([&] { first = RunSteps(picture, folder.File("first")); });
+    std::thread two([&] { second = RunSteps(picture, folder.File("second")); });
+    one.join();
+    two.join();
     ExpectSame(alone, first, "first store");
     ExpectSame(alone, second, "second store");
 }

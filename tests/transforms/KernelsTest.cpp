@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "transforms/LineReference.h"
 #include "engine/transforms/LineKernels.h"
 
@@ -224,7 +225,7 @@ TEST(LineKernels, DividingByAPowerOfTwoIsMultiplyingByItsReciprocal)
     std::vector<double> values{0.0, -0.0, 1.0, -3.5, 5e-324, -4.9e-322, 2.2250738585072014e-308, 1.7976931348623157e308,
                                std::numeric_limits<double>::infinity()};
     for (int i = 0; i < 200000; ++i) {
-        const double value = std::bit_cast<double>(random());
+        const double value = BitCast<double>(random());
         if (!std::isnan(value))
             values.push_back(value);
     }
@@ -233,7 +234,7 @@ TEST(LineKernels, DividingByAPowerOfTwoIsMultiplyingByItsReciprocal)
         for (const double value : values) {
             const double divided = value / divisor;
             const double multiplied = value * ReciprocalOfPowerOfTwo(r);
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(divided), std::bit_cast<std::uint64_t>(multiplied))
+            ASSERT_EQ(BitCast<std::uint64_t>(divided), BitCast<std::uint64_t>(multiplied))
                 << value << " / 2^" << r;
         }
     }

@@ -1,5 +1,7 @@
 #include "desktop/app/Language.h"
 
+#include "desktop/messages/InterfaceLanguage.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +19,6 @@ const QString LanguageKey = QStringLiteral("language");
 struct LoadedTranslations {
     std::unique_ptr<QTranslator> workbench;
     std::unique_ptr<QTranslator> qt;
-    Language language = Language::Chinese;
 };
 
 LoadedTranslations& Loaded()
@@ -80,18 +81,19 @@ bool ApplyLanguage(Language language)
     const QString qtFile = language == Language::English ? QStringLiteral("qtbase_en") : QStringLiteral("qtbase_zh_CN");
     if (!qt->load(qtFile, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         qt.reset();
+    // Set first: the windows word their messages in it as they take the change.
+    SetInterfaceLanguage(language);
     Replace(loaded.qt, std::move(qt));
     Replace(loaded.workbench, std::move(workbench));
-    loaded.language = language;
     return true;
 }
 
-Language CurrentLanguage() { return Loaded().language; }
+Language CurrentLanguage() { return InterfaceLanguage(); }
 
 void RemoveTranslations()
 {
     LoadedTranslations& loaded = Loaded();
+    SetInterfaceLanguage(Language::Chinese);
     Replace(loaded.qt, nullptr);
     Replace(loaded.workbench, nullptr);
-    loaded.language = Language::Chinese;
 }

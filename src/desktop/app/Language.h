@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/core/TextLanguage.h"
+
 #include <QString>
 
 // The languages of the workbench's interface. Chinese is the language of the
-// source texts; English comes from the Qt Linguist translation.
-enum class Language { Chinese, English };
+// source texts; English comes from the Qt Linguist translation, and for the
+// messages from the engine's wording.
+using Language = TextLanguage;
 
 // Chinese for a zh_* system locale, English for any other.
 Language SystemLanguage();

@@ -9,7 +9,9 @@
 #include "qtio/PictureLoader.h"
 #include "desktop/dialogs/AboutDialog.h"
 #include "desktop/dialogs/WarningBox.h"
+#include "engine/commands/CommandWording.h"
 #include "engine/commands/Commands.h"
+#include "engine/commands/MainButtons.h"
 #include "engine/commands/Script.h"
 #include "desktop/dialogs/FrequencyPseudoColourDialog.h"
 #include "desktop/dialogs/FrequencyFilterDialog.h"
@@ -50,6 +52,7 @@
 #include <array>
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -66,24 +69,9 @@ void BringForward(QWidget& window)
 // After this long without a command, the memory kept ahead of need goes back.
 constexpr int IdleReleaseMs = 10000;
 
-// A failed command's message in the interface's language.
-constexpr int ClientWidth = 382;
-constexpr int ClientHeight = 404;
-
-// One command button: where it sits, its place in the tab order, its caption,
-// its click handler, and what its tip says: the declaration of the command it
-// runs, or for a button that opens a window, a text of its own.
-struct ButtonPlace {
-    QPushButton* MainWindow::*button;
-    const char* name;
-    int left;
-    int top;
-    int tabIndex;
-    const char* caption;
-    void (MainWindow::*click)();
-    const char* command = nullptr;
-    const char* windowTip = nullptr;
-};
+// The client area the boxes and the buttons are laid out in.
+constexpr int ClientWidth = MainClientWidth;
+constexpr int ClientHeight = MainClientHeight;
 
 } // namespace
 
@@ -202,76 +190,52 @@ MainWindow::~MainWindow()
 
 void MainWindow::BuildButtons()
 {
-    static const std::array<ButtonPlace, 26> places{{
-        {&MainWindow::Bopenbmp, "Bopenbmp", 216, 0, 0, QT_TRANSLATE_NOOP("MainWindow", "打开bmp图像"),
-         &MainWindow::BopenbmpClick, "open"},
-        {&MainWindow::Bsavebmp, "Bsavebmp", 216, 24, 2, QT_TRANSLATE_NOOP("MainWindow", "保存"),
-         &MainWindow::BsavebmpClick, "save"},
-        {&MainWindow::Bfft, "Bfft", 216, 56, 6, QT_TRANSLATE_NOOP("MainWindow", "FFT"), &MainWindow::BfftClick, "fft"},
-        {&MainWindow::Bifft, "Bifft", 216, 88, 7, QT_TRANSLATE_NOOP("MainWindow", "IFFT"), &MainWindow::BifftClick,
-         "ifft"},
-        {&MainWindow::Bdct, "Bdct", 216, 120, 8, QT_TRANSLATE_NOOP("MainWindow", "DCT"), &MainWindow::BdctClick, "dct"},
-        {&MainWindow::Bidct, "Bidct", 216, 152, 9, QT_TRANSLATE_NOOP("MainWindow", "IDCT"), &MainWindow::BidctClick,
-         "idct"},
-        {&MainWindow::Bwalh, "Bwalh", 216, 184, 10, QT_TRANSLATE_NOOP("MainWindow", "WALh"), &MainWindow::BwalhClick,
-         "walsh"},
-        {&MainWindow::Biwalh, "Biwalh", 216, 216, 11, QT_TRANSLATE_NOOP("MainWindow", "IWALh"),
-         &MainWindow::BiwalhClick, "iwalsh"},
-        {&MainWindow::Bquse, "Bquse", 216, 248, 18, QT_TRANSLATE_NOOP("MainWindow", "去色"), &MainWindow::BquseClick,
-         "desaturate"},
-        {&MainWindow::Bweisecai, "Bweisecai", 216, 280, 19, QT_TRANSLATE_NOOP("MainWindow", "灰度级彩色变换"),
-         &MainWindow::BweisecaiClick, "gray-pseudo-colour"},
-        {&MainWindow::Bpinyuweise, "Bpinyuweise", 216, 312, 22, QT_TRANSLATE_NOOP("MainWindow", "频域伪色彩"),
-         &MainWindow::BpinyuweiseClick, "frequency-pseudo-colour"},
-        {&MainWindow::Bkuosan, "Bkuosan", 216, 344, 4, QT_TRANSLATE_NOOP("MainWindow", "扩散"),
-         &MainWindow::BkuosanClick, "diffuse"},
-        {&MainWindow::Bchicun, "Bchicun", 216, 376, 15, QT_TRANSLATE_NOOP("MainWindow", "尺寸变换"),
-         &MainWindow::BchicunClick, "resize"},
-        {&MainWindow::Button2, "Button2", 304, 0, 25, QT_TRANSLATE_NOOP("MainWindow", "频域数据"),
-         &MainWindow::Button2Click, nullptr, QT_TRANSLATE_NOOP("MainWindow", "列出当前块保留的频谱数值")},
-        {&MainWindow::Button1, "Button1", 304, 24, 24, QT_TRANSLATE_NOOP("MainWindow", "空间域数据"),
-         &MainWindow::Button1Click, nullptr, QT_TRANSLATE_NOOP("MainWindow", "列出上方和下方图像的像素数值")},
-        {&MainWindow::Bhuiduxianxin, "Bhuiduxianxin", 304, 56, 13, QT_TRANSLATE_NOOP("MainWindow", "灰度线性变换"),
-         &MainWindow::BhuiduxianxinClick, "linear"},
-        {&MainWindow::Bhuidufeixian, "Bhuidufeixian", 304, 88, 14, QT_TRANSLATE_NOOP("MainWindow", "灰度非线性"),
-         &MainWindow::BhuidufeixianClick, "nonlinear"},
-        {&MainWindow::Bzftjunyun, "Bzftjunyun", 304, 120, 12, QT_TRANSLATE_NOOP("MainWindow", "直方图均匀化"),
-         &MainWindow::BzftjunyunClick, "equalize"},
-        {&MainWindow::Byuanshizft, "Byuanshizft", 304, 152, 20, QT_TRANSLATE_NOOP("MainWindow", "原始直方图"),
-         &MainWindow::ByuanshizftClick, nullptr, QT_TRANSLATE_NOOP("MainWindow", "显示打开图像的直方图")},
-        {&MainWindow::Bchulizft, "Bchulizft", 304, 184, 21, QT_TRANSLATE_NOOP("MainWindow", "处理后直方图"),
-         &MainWindow::BchulizftClick, nullptr, QT_TRANSLATE_NOOP("MainWindow", "显示上一次结果的直方图")},
-        {&MainWindow::Brouhua, "Brouhua", 304, 216, 5, QT_TRANSLATE_NOOP("MainWindow", "平滑"),
-         &MainWindow::BrouhuaClick, "smooth"},
-        {&MainWindow::Bruihua, "Bruihua", 304, 248, 1, QT_TRANSLATE_NOOP("MainWindow", "锐化处理"),
-         &MainWindow::BruihuaClick, "sharpen"},
-        {&MainWindow::Bruihua2, "Bruihua2", 304, 280, 16, QT_TRANSLATE_NOOP("MainWindow", "锐化2"),
-         &MainWindow::Bruihua2Click, "gradient"},
-        {&MainWindow::Blapu, "Blapu", 304, 312, 17, QT_TRANSLATE_NOOP("MainWindow", "拉普拉斯预算"),
-         &MainWindow::BlapuClick, "laplacian"},
-        {&MainWindow::Bfudiao, "Bfudiao", 304, 344, 3, QT_TRANSLATE_NOOP("MainWindow", "浮雕"),
-         &MainWindow::BfudiaoClick, "emboss"},
-        {&MainWindow::Bpinlvrouhua, "Bpinlvrouhua", 304, 376, 23, QT_TRANSLATE_NOOP("MainWindow", "频率法平滑锐化"),
-         &MainWindow::BpinlvrouhuaClick, "frequency-filter"},
-    }};
-    std::array<QPushButton*, places.size()> byTabIndex{};
-    for (const ButtonPlace& place : places) {
+    // Each button's member and click handler; where it sits and what it says
+    // come from the engine's table of the main window's buttons.
+    const std::map<std::string_view, std::pair<QPushButton * MainWindow::*, void (MainWindow::*)()>> handlers{
+        {"Bopenbmp", {&MainWindow::Bopenbmp, &MainWindow::BopenbmpClick}},
+        {"Bsavebmp", {&MainWindow::Bsavebmp, &MainWindow::BsavebmpClick}},
+        {"Bfft", {&MainWindow::Bfft, &MainWindow::BfftClick}},
+        {"Bifft", {&MainWindow::Bifft, &MainWindow::BifftClick}},
+        {"Bdct", {&MainWindow::Bdct, &MainWindow::BdctClick}},
+        {"Bidct", {&MainWindow::Bidct, &MainWindow::BidctClick}},
+        {"Bwalh", {&MainWindow::Bwalh, &MainWindow::BwalhClick}},
+        {"Biwalh", {&MainWindow::Biwalh, &MainWindow::BiwalhClick}},
+        {"Bquse", {&MainWindow::Bquse, &MainWindow::BquseClick}},
+        {"Bweisecai", {&MainWindow::Bweisecai, &MainWindow::BweisecaiClick}},
+        {"Bpinyuweise", {&MainWindow::Bpinyuweise, &MainWindow::BpinyuweiseClick}},
+        {"Bkuosan", {&MainWindow::Bkuosan, &MainWindow::BkuosanClick}},
+        {"Bchicun", {&MainWindow::Bchicun, &MainWindow::BchicunClick}},
+        {"Button2", {&MainWindow::Button2, &MainWindow::Button2Click}},
+        {"Button1", {&MainWindow::Button1, &MainWindow::Button1Click}},
+        {"Bhuiduxianxin", {&MainWindow::Bhuiduxianxin, &MainWindow::BhuiduxianxinClick}},
+        {"Bhuidufeixian", {&MainWindow::Bhuidufeixian, &MainWindow::BhuidufeixianClick}},
+        {"Bzftjunyun", {&MainWindow::Bzftjunyun, &MainWindow::BzftjunyunClick}},
+        {"Byuanshizft", {&MainWindow::Byuanshizft, &MainWindow::ByuanshizftClick}},
+        {"Bchulizft", {&MainWindow::Bchulizft, &MainWindow::BchulizftClick}},
+        {"Brouhua", {&MainWindow::Brouhua, &MainWindow::BrouhuaClick}},
+        {"Bruihua", {&MainWindow::Bruihua, &MainWindow::BruihuaClick}},
+        {"Bruihua2", {&MainWindow::Bruihua2, &MainWindow::Bruihua2Click}},
+        {"Blapu", {&MainWindow::Blapu, &MainWindow::BlapuClick}},
+        {"Bfudiao", {&MainWindow::Bfudiao, &MainWindow::BfudiaoClick}},
+        {"Bpinlvrouhua", {&MainWindow::Bpinlvrouhua, &MainWindow::BpinlvrouhuaClick}},
+    };
+    std::array<QPushButton*, std::tuple_size_v<std::decay_t<decltype(MainButtons())>>> byTabIndex{};
+    for (const MainButton& place : MainButtons()) {
+        const auto& [member, click] = handlers.at(place.name);
         auto* button = new QPushButton(centralWidget());
-        button->setObjectName(place.name);
-        // The top buttons of the two columns stand 24 pixels above the next:
-        // one row less keeps them from overlapping it.
-        const bool nextIs24Below = place.top == 0;
-        button->setGeometry(place.left, place.top, 75, nextIs24Below ? 24 : 25);
-        connect(button, &QPushButton::clicked, this, place.click);
-        this->*(place.button) = button;
-        const Command* command = place.command ? FindCommand(place.command) : nullptr;
-        Q_ASSERT(command || place.windowTip);
-        buttonTexts_.append({button, place.caption, command, place.windowTip});
+        button->setObjectName(QString::fromUtf8(place.name.data(), static_cast<qsizetype>(place.name.size())));
+        button->setGeometry(place.left, place.top, place.width, place.height);
+        connect(button, &QPushButton::clicked, this, click);
+        this->*member = button;
+        const Command* command = place.command.empty() ? nullptr : FindCommand(place.command);
+        Q_ASSERT(command || !place.tip.empty());
+        buttonCaptions_.append({button, &place, command});
         byTabIndex[static_cast<std::size_t>(place.tabIndex)] = button;
     }
     for (std::size_t i = 1; i < byTabIndex.size(); ++i)
         setTabOrder(byTabIndex[i - 1], byTabIndex[i]);
-    Bchulizft->setEnabled(false);
+    Bchulizft->setEnabled(MainButtonEnabled(*FindMainButton("Bchulizft"), *store_));
 }
 
 void MainWindow::BuildMenu()
@@ -366,14 +330,14 @@ void MainWindow::ChooseLanguage(Language language)
 void MainWindow::Retranslate()
 {
     UpdateTitle();
-    for (const auto& [button, caption, command, windowTip] : buttonTexts_) {
-        button->setText(tr(caption));
+    for (const auto& [button, place, command] : buttonCaptions_) {
+        button->setText(tr(place->caption.data()));
         if (command) {
             const std::string_view tip =
                 CurrentLanguage() == Language::English ? command->Description() : command->DescriptionZh();
-            button->setToolTip(QString::fromUtf8(tip));
+            button->setToolTip(QString::fromUtf8(tip.data(), static_cast<qsizetype>(tip.size())));
         } else {
-            button->setToolTip(tr(windowTip));
+            button->setToolTip(tr(place->tip.data()));
         }
         // Fitted afresh from the window's font: a long caption's smaller font
         // does not stay behind after a shorter one.
@@ -548,13 +512,9 @@ void MainWindow::OpenPictureFile(const QString& path)
         const long long height = reason.Number(1);
         if (CanReduceToFit(width, height)) {
             const PictureSize fitted = FittedSize(static_cast<int>(width), static_cast<int>(height));
-            const QString question = tr("“%1”有 %2 x %3 像素，超过 1024 x 1024。\n"
-                                        "是否保持宽高比，按面积平均缩小为 %4 x %5 像素后打开？")
-                                         .arg(QFileInfo(path).fileName())
-                                         .arg(width)
-                                         .arg(height)
-                                         .arg(fitted.width)
-                                         .arg(fitted.height);
+            const QString question =
+                QString::fromStdString(ReduceQuestion(QFileInfo(path).fileName().toStdString(), width, height,
+                                                      fitted.width, fitted.height, CurrentLanguage()));
             if (AskToReduce(question)) {
                 OpenReduced(file);
                 return;
@@ -658,9 +618,7 @@ CommandOutcome MainWindow::RunRecorded(const Invocation& invocation)
             history_->Refresh();
         // Said once, when the session file stops; the history window keeps saying it.
         if (fileWritten && !record_.Problem().empty())
-            ShowMessage(tr("会话文件不再写入：%1。此前的命令都已完整写入；此后的命令只记在“历史”窗口中，"
-                           "可用其中的“保存为脚本…”保存。")
-                            .arg(CommandMessageText(record_.ProblemReason())));
+            ShowMessage(QString::fromStdString(SessionFileStoppedMessage(record_.ProblemReason(), CurrentLanguage())));
         QTimer::singleShot(0, this, [this] {
             undo_->CaptureDue();
             TellUndoShortage();
@@ -684,15 +642,16 @@ void MainWindow::RunScriptFile(const QString& path)
 {
     const QString shownPath = QDir::toNativeSeparators(path);
     auto lineMessage = [&](int line, const QString& reason) {
-        return tr("脚本“%1”第 %2 行：%3").arg(shownPath, QString::number(line), reason);
+        return QString::fromStdString(
+            ScriptLineMessage(shownPath.toStdString(), line, reason.toStdString(), CurrentLanguage()));
     };
     const Result<std::vector<std::uint8_t>> file = ReadWholeFile(path.toStdString(), MaxScriptBytes);
     if (!file.ok()) {
         const FileReason& reason = file.failure().reason;
         // The picture files' limit does not apply: a script has its own.
         ShowMessage(reason.kind == FileReason::Kind::FileTooLarge
-                        ? tr("无法打开“%1”：脚本太大（%2 字节；至多 %3 MiB）")
-                              .arg(shownPath, QString::number(reason.Number(0)), QString::number(MaxScriptBytes >> 20))
+                        ? QString::fromStdString(
+                              ScriptTooLargeMessage(shownPath.toStdString(), reason.Number(0), CurrentLanguage()))
                         : FileErrorMessage({PictureFileError::Action::Open, path.toStdString(), reason}));
         return;
     }
@@ -715,19 +674,20 @@ void MainWindow::RunScriptFile(const QString& path)
     QString stop;
     for (int i = 0; i < count; ++i) {
         const ScriptCommand& command = script.commands[static_cast<std::size_t>(i)];
-        const QString name = QString::fromUtf8(command.invocation.Name());
+        const QString name = QString::fromUtf8(command.invocation.Name().data(),
+                                               static_cast<qsizetype>(command.invocation.Name().size()));
         progress.setLabelText(tr("命令 %1 / %2：%3").arg(QString::number(i + 1), QString::number(count), name));
         // Where the dialog takes a press of its button: cancelled between
         // commands, never inside one.
         progress.setValue(i);
         if (progress.wasCanceled()) {
             if (i == 0) {
-                stop = tr("脚本“%1”在第一条命令之前停止，没有运行任何命令。").arg(shownPath);
+                stop =
+                    QString::fromStdString(ScriptStoppedBeforeFirstMessage(shownPath.toStdString(), CurrentLanguage()));
             } else {
                 const ScriptCommand& last = script.commands[static_cast<std::size_t>(i - 1)];
-                stop = tr("脚本“%1”已停止：最后运行的是第 %2 行的 %3（%4 / %5 条命令）。")
-                           .arg(shownPath, QString::number(last.line), QString::fromUtf8(last.invocation.Name()),
-                                QString::number(i), QString::number(count));
+                stop = QString::fromStdString(ScriptStoppedMessage(
+                    shownPath.toStdString(), last.line, last.invocation.Name(), i, count, CurrentLanguage()));
             }
             break;
         }
@@ -799,8 +759,8 @@ void MainWindow::ShowMagnifier()
 
 void MainWindow::FollowStore()
 {
-    // The processed histogram has something to show once equalised.
-    Bchulizft->setEnabled(store_->Equalised);
+    for (const auto& [button, place, command] : buttonCaptions_)
+        button->setEnabled(MainButtonEnabled(*place, *store_));
     UNDO->setEnabled(undo_->CanUndo());
     REDO->setEnabled(undo_->CanRedo());
     COPYRESULT->setEnabled(!store_->ResultPicture().IsEmpty());

@@ -31,6 +31,7 @@ class WarningBox;
 class FrequencyViewWindow;
 class MagnifierWindow;
 class HistoryWindow;
+struct MainButton;
 
 // The main window: the source picture in Image1, the last result in Image2,
 // 26 command buttons and the menu. It owns the picture store for the run.
@@ -256,13 +257,12 @@ private:
     // and the name at the state before the oldest step.
     std::vector<QString> namesAfterStep_;
     QString nameBeforeSteps_;
-    // Each command button with its source caption and what its tip reads
-    // from: the declaration of its command, or its own text.
+    // Each command button with its place in the engine's table and the
+    // command its tip reads from (none for a button that opens a window).
     struct ButtonTexts {
         QPushButton* button;
-        const char* caption;
+        const MainButton* place;
         const Command* command;
-        const char* windowTip;
     };
-    QList<ButtonTexts> buttonTexts_;
+    QList<ButtonTexts> buttonCaptions_;
 };

@@ -16,24 +16,13 @@
 #include <limits>
 
 namespace {
-// D0 + 1 and D1 - 1 without leaving the int range (the spin edits have no
-// limits until the operation group is first clicked).
-int Plus(int value, int delta)
+// The form's spin edits start without limits: choosing the operation sets them.
+SpinEdit* MakeFilterSpinEdit(QWidget* parent, const char* name, int left, int top)
 {
-    return static_cast<int>(std::clamp<long long>(static_cast<long long>(value) + delta,
-                                                  std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return MakeFormSpinEdit(parent, FormOf("frequency-filter")->Control(name), left, top, 81, 22);
 }
 
-// The spin edits start without limits: FormCreate and the coupling handlers
-// set them.
-SpinEdit* MakeUnlimitedSpinEdit(QWidget* parent, const char* name, int left, int top)
-{
-    auto* edit = new SpinEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(left, top, 81, 22);
-    edit->WidenToShowValues();
-    return edit;
-}
+int StartIndex(const char* name) { return FormOf("frequency-filter")->Control(name).index; }
 } // namespace
 
 FrequencyFilterDialog::FrequencyFilterDialog(QWidget* parent) : ParameterDialog(parent)
@@ -42,20 +31,22 @@ FrequencyFilterDialog::FrequencyFilterDialog(QWidget* parent) : ParameterDialog(
     const QSize described(485, 274);
     setFixedSize(described);
 
-    dd0 = MakeUnlimitedSpinEdit(this, "dd0", 352, 24);
-    dd1 = MakeUnlimitedSpinEdit(this, "dd1", 352, 88);
-    filter = MakeRadioGroup(this, "filter", QString(), {"ILPF", "BLPF", "ELPF", "TLPF"}, QRect(24, 24, 185, 105), 0);
+    dd0 = MakeFilterSpinEdit(this, "dd0", 352, 24);
+    dd1 = MakeFilterSpinEdit(this, "dd1", 352, 88);
+    filter = MakeRadioGroup(this, "filter", QString(), {"ILPF", "BLPF", "ELPF", "TLPF"}, QRect(24, 24, 185, 105),
+                            StartIndex("filter"));
     Label1 = MakeDialogLabel(this, "Label1", QString(), 240, 32);
     Label2 = MakeDialogLabel(this, "Label2", QString(), 232, 96);
     Button1 = MakeButton(this, "Button1", QString(), 232, 200);
-    n = MakeUnlimitedSpinEdit(this, "n", 352, 56);
+    n = MakeFilterSpinEdit(this, "n", 352, 56);
     Lable3 = MakeDialogLabel(this, "Lable3", QString(), 240, 64);
-    caozuo = MakeRadioGroup(this, "caozuo", QString(), QStringList(2), QRect(24, 144, 185, 65), 0);
+    caozuo = MakeRadioGroup(this, "caozuo", QString(), QStringList(2), QRect(24, 144, 185, 65), StartIndex("caozuo"));
     Button2 = MakeButton(this, "Button2", QString(), 344, 200);
 
     // Between the parameters and the buttons: the choice that decides whether
     // a low-pass keeps the low frequencies at every corner of the spectrum.
-    distance = MakeRadioGroup(this, "distance", QString(), QStringList(2), QRect(232, 120, 201, 65), 0);
+    distance =
+        MakeRadioGroup(this, "distance", QString(), QStringList(2), QRect(232, 120, 201, 65), StartIndex("distance"));
     RememberItem(distance, QStringLiteral("frequencyFilter/distance"), DistanceWords());
 
     transfer = new TransferPanel(this, QSize(520, described.height()), 176, {{QStringLiteral("H(D)"), Qt::black}},
@@ -83,7 +74,6 @@ FrequencyFilterDialog::FrequencyFilterDialog(QWidget* parent) : ParameterDialog(
     for (RadioGroup* group : {filter, caozuo, distance})
         connect(group, &RadioGroup::Clicked, this, &FrequencyFilterDialog::ScheduleTransfer);
     connect(transferButton, &QPushButton::toggled, this, &FrequencyFilterDialog::ScheduleTransfer);
-    FormCreate();
 }
 
 void FrequencyFilterDialog::Retranslate()
@@ -128,55 +118,16 @@ std::optional<TransferShown<FrequencyFilterParams>> FrequencyFilterDialog::Trans
 
 void FrequencyFilterDialog::ShowTransfer(const TransferShown<FrequencyFilterParams>& now)
 {
-    const FrequencyFilterParams& p = now.params;
-    const double largest = LargestDistance(now.w, now.h, p.distance);
-    const QList<double> breaks{static_cast<double>(p.d0), static_cast<double>(p.d1)};
-    const QList<QPointF> curve = SampledCurve(largest, breaks, [&p](double d) { return TransferFactor(d, p); });
-    // D1 only matters to the trapezoid.
-    const double d1 = p.kind == FilterKind::Trapezoid ? static_cast<double>(p.d1) : std::nan("");
-    transfer->Show({curve}, largest, {static_cast<double>(p.d0), d1}, TransferPicture(p, now.w, now.h));
+    const TransferCurves shown = FilterTransferCurves(now.params, now.w, now.h);
+    transfer->Show(CurvesOf(shown), shown.largest, {shown.markers[0], shown.markers[1]},
+                   TransferPicture(now.params, now.w, now.h));
 }
 
 bool FrequencyFilterDialog::Smoothing() const { return caozuo->ItemIndex() == 0; }
 
-void FrequencyFilterDialog::FormCreate() { dd1->SetValue(1); }
+// The form's coupling keeps D0 below D1 for smoothing and above it for sharpening.
+void FrequencyFilterDialog::dd0Change() { CoupleCommitted(*this, *FormOf("frequency-filter"), "dd0"); }
 
-void FrequencyFilterDialog::dd0Change()
-{
-    const int d0 = dd0->Value();
-    const int d1 = dd1->Value();
-    if (Smoothing()) {
-        if (d0 >= d1)
-            dd1->SetValue(Plus(d0, 1));
-    } else if (d0 <= d1) {
-        dd1->SetValue(Plus(d0, -1));
-    }
-}
+void FrequencyFilterDialog::dd1Change() { CoupleCommitted(*this, *FormOf("frequency-filter"), "dd1"); }
 
-void FrequencyFilterDialog::dd1Change()
-{
-    const int d0 = dd0->Value();
-    const int d1 = dd1->Value();
-    if (Smoothing()) {
-        if (d1 <= d0)
-            dd0->SetValue(Plus(d1, -1));
-    } else if (d1 >= d0) {
-        dd0->SetValue(Plus(d1, 1));
-    }
-}
-
-void FrequencyFilterDialog::caozuoClick()
-{
-    // Each value is set before its spin edit gets the new limits.
-    if (Smoothing()) {
-        dd0->SetValue(1);
-        dd0->SetLimits(1, 255);
-        dd1->SetValue(0);
-        dd1->SetLimits(0, 254);
-    } else {
-        dd1->SetValue(1);
-        dd1->SetLimits(1, 255);
-        dd0->SetValue(0);
-        dd0->SetLimits(0, 254);
-    }
-}
+void FrequencyFilterDialog::caozuoClick() { CoupleClicked(*this, *FormOf("frequency-filter"), "caozuo"); }

@@ -51,7 +51,6 @@ private:
         this, [this] { return TransferWanted(); },
         [this](const TransferShown<FrequencyFilterParams>& shown) { ShowTransfer(shown); }};
 
-    void FormCreate();
     void dd0Change();
     void dd1Change();
     void caozuoClick();

@@ -21,16 +21,19 @@ FrequencyPseudoColourDialog::FrequencyPseudoColourDialog(QWidget* parent) : Para
     const QSize described(536, 344);
     setFixedSize(described);
 
-    auto group = [&](const char* name, int left, int top, int start) {
-        return MakeRadioGroup(this, name, QString(), QStringList(3), QRect(left, top, 185, 105), start);
+    const FormSpec& form = *FormOf("frequency-pseudo-colour");
+    auto group = [&](const char* name, int left, int top, int height = 105) {
+        const FormControlSpec& control = form.Control(name);
+        return MakeRadioGroup(this, name, QString(), QStringList(control.items), QRect(left, top, 185, height),
+                              control.index);
     };
-    RadioGroup1 = group("RadioGroup1", 272, 24, 0);
-    RadioGroup2 = group("RadioGroup2", 56, 152, 2);
-    RadioGroup3 = group("RadioGroup3", 272, 152, 1);
+    RadioGroup1 = group("RadioGroup1", 272, 24);
+    RadioGroup2 = group("RadioGroup2", 56, 152);
+    RadioGroup3 = group("RadioGroup3", 272, 152);
     Button1 = MakeButton(this, "Button1", QString(), 176, 296);
     Button2 = MakeButton(this, "Button2", QString(), 288, 296);
     // In the free corner above the green filter: where the masks measure D from.
-    distance = MakeRadioGroup(this, "distance", QString(), QStringList(2), QRect(56, 24, 185, 65), 0);
+    distance = group("distance", 56, 24, 65);
     RememberItem(distance, QStringLiteral("frequencyPseudoColour/distance"), DistanceWords());
 
     // Four short lines of notes under the picture.
@@ -102,19 +105,13 @@ std::optional<TransferShown<FrequencyPseudoColourParams>> FrequencyPseudoColourD
 
 void FrequencyPseudoColourDialog::ShowTransfer(const TransferShown<FrequencyPseudoColourParams>& now)
 {
-    // The masks over the zones of the block, against D as they measure it.
     const FilterDistance measured = now.params.distance;
     const PseudoColourZones zones(now.w, now.h, measured);
-    const double largest = LargestDistance(now.w, now.h, measured);
-    const QList<double> breaks{zones.nearLimit, zones.farLimit,
-                               std::nextafter(zones.farLimit, std::numeric_limits<double>::infinity())};
-    QList<QList<QPointF>> curves;
-    for (PseudoColourMask mask : now.params.masks)
-        curves.append(
-            SampledCurve(largest, breaks, [mask, &zones](double d) { return PseudoColourFactor(mask, d, zones); }));
+    const TransferCurves shown = PseudoColourTransferCurves(now.params, now.w, now.h);
     const QString note = measured == FilterDistance::Centred
                              ? tr("D 自中心量起\nM = √(w² + h²) / 2\nM/4 = %1\n3M/4 = %2")
                              : tr("D 自角点量起\nM = √(w² + h²)\nM/4 = %1\n3M/4 = %2");
     transferNote->setText(note.arg(zones.nearLimit, 0, 'g', 6).arg(zones.farLimit, 0, 'g', 6));
-    transfer->Show(curves, largest, {zones.nearLimit, zones.farLimit}, PseudoColourPicture(now.params, now.w, now.h));
+    transfer->Show(CurvesOf(shown), shown.largest, {shown.markers[0], shown.markers[1]},
+                   PseudoColourPicture(now.params, now.w, now.h));
 }

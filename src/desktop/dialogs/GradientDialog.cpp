@@ -13,10 +13,15 @@ GradientDialog::GradientDialog(QWidget* parent) : ParameterDialog(parent)
     SetUpForm(*this, "Form6", QString(), 13);
     setFixedSize(606, 287);
 
-    RadioGroup1 = MakeRadioGroup(this, "RadioGroup1", QString(), QStringList(5), QRect(20, 8, 93, 193), 0);
-    RadioGroup2 = MakeRadioGroup(this, "RadioGroup2", QString(), QStringList(2), QRect(360, 16, 217, 121), 0);
+    const FormSpec& form = *FormOf("gradient");
+    const FormControlSpec& methods = form.Control("RadioGroup1");
+    const FormControlSpec& operators = form.Control("RadioGroup2");
+    RadioGroup1 = MakeRadioGroup(this, "RadioGroup1", QString(), QStringList(methods.items), QRect(20, 8, 93, 193),
+                                 methods.index);
+    RadioGroup2 = MakeRadioGroup(this, "RadioGroup2", QString(), QStringList(operators.items), QRect(360, 16, 217, 121),
+                                 operators.index);
     Button2 = MakeButton(this, "Button2", QString(), 384, 232);
-    T = MakeSpinEdit(this, "T", 120, 216, 41, 26, 0, 255, 0);
+    T = MakeFormSpinEdit(this, form.Control("T"), 120, 216, 41, 26);
     Label1 = MakeDialogLabel(this, "Label1", QString(), 120, 64);
     Label2 = MakeDialogLabel(this, "Label2", QString(), 120, 136);
     Label4 = MakeDialogLabel(this, "Label4", QString(), 120, 104);
@@ -25,8 +30,8 @@ GradientDialog::GradientDialog(QWidget* parent) : ParameterDialog(parent)
     Label6 = MakeDialogLabel(this, "Label6", QString(), 176, 136);
     Label7 = MakeDialogLabel(this, "Label7", QString(), 176, 168);
     Label8 = MakeDialogLabel(this, "Label8", QString(), 240, 168);
-    Lg = MakeSpinEdit(this, "Lg", 176, 216, 41, 26, 0, 255, 0);
-    Lb = MakeSpinEdit(this, "Lb", 240, 216, 41, 26, 0, 255, 0);
+    Lg = MakeFormSpinEdit(this, form.Control("Lg"), 176, 216, 41, 26);
+    Lb = MakeFormSpinEdit(this, form.Control("Lb"), 240, 216, 41, 26);
     Button1 = MakeButton(this, "Button1", QString(), 488, 232);
 
     Retranslate();

@@ -13,7 +13,7 @@ LaplacianDialog::LaplacianDialog(QWidget* parent) : ParameterDialog(parent)
 
     Button2 = MakeButton(this, "Button2", QString(), 160, 152);
     RadioGroup1 = MakeRadioGroup(this, "RadioGroup1", QString(), {QStringLiteral("V2f"), QStringLiteral("f-v2f")},
-                                 QRect(48, 16, 185, 105), 1);
+                                 QRect(48, 16, 185, 105), FormOf("laplacian")->Control("RadioGroup1").index);
     Button1 = MakeButton(this, "Button1", QString(), 256, 152);
 
     Retranslate();

@@ -19,10 +19,11 @@ LinearMapDialog::LinearMapDialog(QWidget* parent) : ParameterDialog(parent)
     Label4 = MakeDialogLabel(this, "Label4", QString(), 224, 152, 16);
     Button1 = MakeButton(this, "Button1", QString(), 72, 176);
     Label5 = MakeHeading(this, "Label5", QString(), 240, 16);
-    a = MakeSpinEdit(this, "a", 280, 48, 49, 22, 0, 255, 0);
-    b = MakeSpinEdit(this, "b", 280, 80, 49, 22, 0, 255, 0);
-    c = MakeSpinEdit(this, "c", 280, 112, 49, 22, 0, 255, 0);
-    d = MakeSpinEdit(this, "d", 280, 144, 49, 22, 0, 255, 0);
+    const FormSpec& form = *FormOf("linear");
+    a = MakeFormSpinEdit(this, form.Control("a"), 280, 48, 49, 22);
+    b = MakeFormSpinEdit(this, form.Control("b"), 280, 80, 49, 22);
+    c = MakeFormSpinEdit(this, form.Control("c"), 280, 112, 49, 22);
+    d = MakeFormSpinEdit(this, form.Control("d"), 280, 144, 49, 22);
     Image1 = new MappingIllustration(MappingIllustration::Curve::Linear, this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(16, 16, 177, 129);
@@ -54,14 +55,7 @@ void LinearMapDialog::Retranslate()
 
 LinearGrayParams LinearMapDialog::params() const { return {a->Value(), b->Value(), c->Value(), d->Value()}; }
 
-void LinearMapDialog::aChange()
-{
-    if (b->Value() < a->Value())
-        b->SetValue(a->Value());
-}
+// The form's coupling keeps a from lying above b.
+void LinearMapDialog::aChange() { CoupleCommitted(*this, *FormOf("linear"), "a"); }
 
-void LinearMapDialog::bChange()
-{
-    if (b->Value() < a->Value())
-        a->SetValue(b->Value());
-}
+void LinearMapDialog::bChange() { CoupleCommitted(*this, *FormOf("linear"), "b"); }

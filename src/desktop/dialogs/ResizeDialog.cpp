@@ -17,9 +17,9 @@ ResizeDialog::ResizeDialog(QWidget* parent) : ParameterDialog(parent)
     Label1 = MakeDialogLabel(this, "Label1", QString(), 232, 24);
     Label2 = MakeDialogLabel(this, "Label2", QString(), 232, 72);
     Button1 = MakeButton(this, "Button1", QString(), 216, 136);
-    // The limit is the store's side, so the scaled picture always fits.
-    a = MakeSpinEdit(this, "a", 312, 16, 49, 30, 0, MaxSide, 0);
-    b = MakeSpinEdit(this, "b", 312, 64, 49, 30, 0, MaxSide, 0);
+    const FormSpec& form = *FormOf("resize");
+    a = MakeFormSpinEdit(this, form.Control("a"), 312, 16, 49, 30);
+    b = MakeFormSpinEdit(this, form.Control("b"), 312, 64, 49, 30);
     Image1 = new ResizeIllustration(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(16, 16, 185, 137);

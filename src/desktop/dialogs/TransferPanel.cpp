@@ -16,11 +16,6 @@
 #include <cstring>
 #include <limits>
 
-namespace {
-// Evenly spaced samples of a curve: enough for a smooth line at the chart's size.
-constexpr int Samples = 1024;
-} // namespace
-
 FittedPicture::FittedPicture(QWidget* parent) : QWidget(parent) {}
 
 void FittedPicture::SetPicture(QImage picture)
@@ -56,27 +51,17 @@ QImage ToQImage(const ByteImage& picture)
     return image;
 }
 
-QList<QPointF> SampledCurve(double largest, const QList<double>& breaks, const std::function<double(double)>& factor)
+QList<QList<QPointF>> CurvesOf(const TransferCurves& shown)
 {
-    QList<double> distances;
-    distances.reserve(Samples + 1 + 2 * breaks.size());
-    for (int i = 0; i <= Samples; ++i)
-        distances.append(largest * i / Samples);
-    for (double d : breaks) {
-        if (!(d >= 0 && d <= largest))
-            continue;
-        const double below = std::nextafter(d, -std::numeric_limits<double>::infinity());
-        if (below >= 0)
-            distances.append(below);
-        distances.append(d);
+    QList<QList<QPointF>> curves;
+    for (const std::vector<CurvePoint>& curve : shown.curves) {
+        QList<QPointF> points;
+        points.reserve(static_cast<qsizetype>(curve.size()));
+        for (const CurvePoint& point : curve)
+            points.append(QPointF(point.d, point.h));
+        curves.append(points);
     }
-    std::sort(distances.begin(), distances.end());
-    distances.erase(std::unique(distances.begin(), distances.end()), distances.end());
-    QList<QPointF> points;
-    points.reserve(distances.size());
-    for (double d : distances)
-        points.append(QPointF(d, factor(d)));
-    return points;
+    return curves;
 }
 
 TransferPanel::TransferPanel(QWidget* parent, const QSize& preferred, int pictureSide, const QList<CurveStyle>& curves,

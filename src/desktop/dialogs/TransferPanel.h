@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/ByteImage.h"
+#include "engine/frequency/TransferView.h"
 
 #include <QColor>
 #include <QImage>
@@ -98,10 +99,8 @@ private:
     int controlAreaHeight_;
 };
 
-// The points (D, H(D)) of a curve over D = 0 .. largest: evenly spaced
-// samples, and at each break (NaN breaks are left out) the point just below
-// it and the break itself, so a step shows as a step.
-QList<QPointF> SampledCurve(double largest, const QList<double>& breaks, const std::function<double(double)>& factor);
+// The engine's curves as the panel's chart takes them.
+QList<QList<QPointF>> CurvesOf(const TransferCurves& shown);
 
 // Where the panel goes in a dialog of the `described` size whose client area
 // may grow to `room`: to the right of the controls at its preferred size

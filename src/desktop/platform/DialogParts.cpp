@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <memory>
+#include <vector>
+
 QLabel* MakeDialogLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int pixelSize)
 {
     auto* label = new QLabel(text, parent);
@@ -48,6 +51,63 @@ SpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int left, int top, int
     edit->SetValue(value);
     edit->WidenToShowValues();
     return edit;
+}
+
+SpinEdit* MakeFormSpinEdit(QWidget* parent, const FormControlSpec& control, int left, int top, int width, int height)
+{
+    const std::string name(control.name);
+    return MakeSpinEdit(parent, name.c_str(), left, top, width, height, control.minimum, control.maximum,
+                        control.value);
+}
+
+namespace {
+// A dialog's spin edits and radio groups, found by their object names.
+class DialogWiring final : public FormWiring {
+public:
+    explicit DialogWiring(QWidget& dialog) : dialog_(dialog) {}
+    SpinValue& Spin(std::string_view name) override
+    {
+        handles_.push_back(std::make_unique<Handle>(Child<SpinEdit>(name)));
+        return *handles_.back();
+    }
+    int Index(std::string_view name) const override { return Child<RadioGroup>(name)->ItemIndex(); }
+
+private:
+    class Handle final : public SpinValue {
+    public:
+        explicit Handle(SpinEdit* edit) : edit_(edit) {}
+        int Value() const override { return edit_->Value(); }
+        void SetValue(int value) override { edit_->SetValue(value); }
+        void SetLimits(int minimum, int maximum) override { edit_->SetLimits(minimum, maximum); }
+
+    private:
+        SpinEdit* edit_;
+    };
+    template <class Widget> Widget* Child(std::string_view name) const
+    {
+        auto* child = dialog_.findChild<Widget*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        Q_ASSERT(child);
+        return child;
+    }
+    QWidget& dialog_;
+    std::vector<std::unique_ptr<Handle>> handles_;
+};
+} // namespace
+
+void CoupleCommitted(QWidget& dialog, const FormSpec& form, std::string_view control)
+{
+    if (!form.committed)
+        return;
+    DialogWiring wiring(dialog);
+    form.committed(wiring, control);
+}
+
+void CoupleClicked(QWidget& dialog, const FormSpec& form, std::string_view control)
+{
+    if (!form.clicked)
+        return;
+    DialogWiring wiring(dialog);
+    form.clicked(wiring, control);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left, int top)

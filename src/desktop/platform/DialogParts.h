@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/commands/ParameterForms.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,13 @@ QLabel* MakeHeading(QWidget* parent, const char* name, const QString& text, int 
 // A spin edit too narrow for its limits in its font is widened (see SpinEdit).
 SpinEdit* MakeSpinEdit(QWidget* parent, const char* name, int left, int top, int width, int height, int minimum,
                        int maximum, int value);
+// A spin edit made from a control of a parameter form: its name, limits and
+// starting value.
+SpinEdit* MakeFormSpinEdit(QWidget* parent, const FormControlSpec& control, int left, int top, int width, int height);
+// Runs a form's coupling over the dialog's controls, found by their object
+// names: after `control`'s value was committed, or one of its items clicked.
+void CoupleCommitted(QWidget& dialog, const FormSpec& form, std::string_view control);
+void CoupleClicked(QWidget& dialog, const FormSpec& form, std::string_view control);
 // A 75 x 25 push button.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left, int top);
 RadioGroup* MakeRadioGroup(QWidget* parent, const char* name, const QString& caption, const QStringList& items,

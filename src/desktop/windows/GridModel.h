@@ -6,10 +6,9 @@
 
 #include <vector>
 
-// One grid of the grid window as a virtual table: the cell texts come from
-// the snapshots of the fills, made when the view asks for them. A fill lays
-// its range of cells over what earlier fills wrote; cells outside it keep
-// the earlier texts, and a fill no longer seen anywhere is let go.
+// One grid of the grid window as a virtual table over the engine's
+// ListingGrid: the cell texts come from the snapshots of the fills, made when
+// the view asks for them.
 //
 // Grid coordinates count the fixed header row and column as 0; the model's
 // own rows and columns are the body cells (grid row r is model row r - 1),
@@ -21,14 +20,14 @@ public:
 
     void Show(const ListingFill& fill);
 
-    int GridColumns() const { return columns_; }
-    int GridRows() const { return rows_; }
+    int GridColumns() const { return grid_.Columns(); }
+    int GridRows() const { return grid_.Rows(); }
     // The text of grid cell (column, row); "" where no fill has written.
     QString CellText(int column, int row) const;
     // Texts among which the widest cell of the grid is, body and headers.
     QStringList WidestCandidates() const;
     // How many fills still show somewhere.
-    int Layers() const { return static_cast<int>(layers_.size()); }
+    int Layers() const { return grid_.Layers(); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -36,13 +35,5 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    struct Layer {
-        int columns;
-        int rows;
-        std::shared_ptr<const ListingSnapshot> snapshot;
-    };
-    int channel_;
-    int columns_ = 1;
-    int rows_ = 1;
-    std::vector<Layer> layers_; // oldest first
+    ListingGrid grid_;
 };

@@ -3,6 +3,8 @@
 #include "engine/core/Parallel.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 // Channel values in the fewest bytes their range needs: each as its
@@ -123,11 +125,26 @@ Complex* SpectrumPartData(PictureStore& store, std::size_t part)
            (part % SpectrumPartsPerChannel) * SpectrumPartSize;
 }
 
+// Every bit 0 (so +0.0, never -0.0). Word by word, a row of words at a time,
+// which compilers turn into vector loops everywhere; a byte-wise memcmp of the
+// part against itself is slow where the C library's memcmp is a plain loop.
 bool AllZero(const Complex* entries)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(entries);
-    const std::size_t count = SpectrumPartSize * sizeof(Complex);
-    return bytes[0] == 0 && std::memcmp(bytes, bytes + 1, count - 1) == 0;
+    constexpr std::size_t count = SpectrumPartSize * sizeof(Complex);
+    constexpr std::size_t run = 64;
+    static_assert(count % (run * sizeof(std::uint64_t)) == 0);
+    for (std::size_t at = 0; at < count; at += run * sizeof(std::uint64_t)) {
+        std::uint64_t any = 0;
+        for (std::size_t i = 0; i < run; ++i) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + at + i * sizeof word, sizeof word);
+            any |= word;
+        }
+        if (any != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace

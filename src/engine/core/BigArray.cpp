@@ -12,14 +12,63 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
 
 namespace {
-constexpr std::size_t HugePage = std::size_t{2} << 20;
+[[maybe_unused]] constexpr std::size_t HugePage = std::size_t{2} << 20;
 constexpr std::size_t SmallPage = 4096;
 // Room for the file and the picture of a first 1024 x 1024 open.
 [[maybe_unused]] constexpr std::size_t FirstOpen = std::size_t{16} << 20;
 // The room PrepareHeapForPictures keeps, reachable so that it is kept, not leaked.
-void* keptRoom = nullptr;
+[[maybe_unused]] void* keptRoom = nullptr;
+
+#if defined(__EMSCRIPTEN__)
+// WebAssembly's memory is one heap that only grows, every byte of it zero
+// until first written, and beyond the heap's end (sbrk, which the C
+// library's allocator never moves back) nothing has been written yet. The
+// big blocks are taken from there: zero without a write, so that no page is
+// touched before an operation uses it, as with the kernel's zero pages
+// natively (zeroing them cost the first press hundreds of milliseconds). That
+// memory is never given back: a block that goes is kept for the next block it
+// can hold, which is zeroed then (memory.fill, over memory already in use).
+class FreshMemory {
+public:
+    static void* Take(std::size_t bytes)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            const auto kept = kept_.lower_bound(bytes);
+            if (kept != kept_.end()) {
+                void* block = kept->second;
+                kept_.erase(kept);
+                std::memset(block, 0, bytes);
+                return block;
+            }
+        }
+        void* end = sbrk(static_cast<intptr_t>(bytes + SmallPage));
+        if (end == reinterpret_cast<void*>(-1))
+            return nullptr;
+        const auto at = (reinterpret_cast<std::uintptr_t>(end) + SmallPage - 1) / SmallPage * SmallPage;
+        void* block = reinterpret_cast<void*>(at);
+        const std::lock_guard lock(mutex_);
+        sizes_[block] = bytes;
+        return block;
+    }
+
+    static void Give(void* block)
+    {
+        const std::lock_guard lock(mutex_);
+        kept_.emplace(sizes_.at(block), block);
+    }
+
+private:
+    static inline std::mutex mutex_;
+    static inline std::map<void*, std::size_t> sizes_;
+    static inline std::multimap<std::size_t, void*> kept_;
+};
+#endif
 } // namespace
 
 BigBlock::BigBlock(std::size_t bytes)
@@ -27,6 +76,12 @@ BigBlock::BigBlock(std::size_t bytes)
     if (bytes == 0)
         return;
     const std::size_t rounded = (bytes + SmallPage - 1) / SmallPage * SmallPage;
+#if defined(__EMSCRIPTEN__)
+    data_ = FreshMemory::Take(rounded);
+    if (data_ == nullptr)
+        throw OutOfMemory(rounded);
+    bytes_ = rounded;
+#else
     // Map a huge page more than needed and give back the ends, so the block
     // starts on a 2 MiB boundary.
     const std::size_t mapped = rounded + HugePage;
@@ -44,12 +99,18 @@ BigBlock::BigBlock(std::size_t bytes)
     bytes_ = rounded;
     // Advice only: where huge pages are not offered, small pages serve.
     madvise(data_, bytes_, MADV_HUGEPAGE);
+#endif
 }
 
 BigBlock::~BigBlock()
 {
+#if defined(__EMSCRIPTEN__)
+    if (data_)
+        FreshMemory::Give(data_);
+#else
     if (data_)
         munmap(data_, bytes_);
+#endif
 }
 
 void BigBlock::Populate() const { PopulatePages(data_, bytes_); }

@@ -14,7 +14,8 @@ namespace {
 
 std::atomic<int>& Workers()
 {
-    static std::atomic<int> workers = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MaxWorkers);
+    static std::atomic<int> workers =
+        ThreadsAvailable ? std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MaxWorkers) : 1;
     return workers;
 }
 
@@ -129,11 +130,19 @@ void RunWorkers(int workers, const std::function<void(int)>& run)
         }
     };
     workers = std::clamp(workers, 1, MaxWorkers);
-    if (workers == 1) {
-        guarded(0);
+    if (workers == 1 || !ThreadsAvailable) {
+        for (int worker = 0; worker < workers; ++worker)
+            guarded(worker);
     } else if (HelperPool& pool = HelperPool::Instance(); pool.TryTake()) {
         pool.Run(workers, guarded, [&] { guarded(0); });
     } else {
+#if defined(__EMSCRIPTEN__)
+        // A thread started here would wait for a worker of the page's pool
+        // that may never come free while this call holds its thread: the
+        // workers of a second caller run here, one after another.
+        for (int worker = 0; worker < workers; ++worker)
+            guarded(worker);
+#else
         // The workers whose thread cannot be started (no memory for its
         // stack) run here, after worker 0.
         int started = 1;
@@ -147,6 +156,7 @@ void RunWorkers(int workers, const std::function<void(int)>& run)
         guarded(0);
         for (int w = started; w < workers; ++w)
             guarded(w);
+#endif
     }
     for (const std::exception_ptr& failure : failures)
         if (failure)

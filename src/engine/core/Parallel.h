@@ -5,6 +5,15 @@
 // The most workers an operation splits its work between.
 inline constexpr int MaxWorkers = 8;
 
+// Whether this build can start threads. The WebAssembly build for a page that
+// is not cross-origin isolated has none: there every worker, the warm-up and
+// the undo history's filler run on the calling thread or not at all.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool ThreadsAvailable = false;
+#else
+inline constexpr bool ThreadsAvailable = true;
+#endif
+
 // Runs run(0) .. run(workers - 1), worker 0 on the calling thread, and waits
 // for all of them. An exception thrown in a worker is caught there and
 // rethrown on the calling thread (the first one, by worker number).

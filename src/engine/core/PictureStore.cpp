@@ -25,11 +25,16 @@ PictureStore::~PictureStore() { FinishWarmUp(); }
 void PictureStore::StartWarmUp(std::function<void()> tables)
 {
     FinishWarmUp();
+    // Without threads the first presses back and build what they need themselves.
+    if (!ThreadsAvailable)
+        return;
     auto warmUp = [this, tables = std::move(tables)] {
+#if !defined(__EMSCRIPTEN__)
         // Only on a core that nothing else wants: a command running beside the
-        // warm-up has both cores to itself.
+        // warm-up has both cores to itself. (A page's threads have no priorities.)
         const sched_param idle{};
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+#endif
         // What an open writes first, then what the operations write.
         SrcPixels.Populate();
         DstPixels.Populate();

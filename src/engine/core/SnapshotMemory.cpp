@@ -1,8 +1,10 @@
 #include "engine/core/SnapshotMemory.h"
 
 #include "engine/core/BigArray.h"
+#include "engine/core/Parallel.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -38,7 +40,7 @@ public:
         if (filler_.joinable())
             filler_.join();
         for (const auto& [data, bytes] : maps_)
-            munmap(data, bytes);
+            ReleaseMapping(data, bytes);
     }
 
     // A block of at least `bytes`, and the size it really has; an
@@ -129,7 +131,8 @@ public:
         const std::lock_guard lock(mutex_);
         filling_ = true;
         starved_ = false;
-        if (!filler_.joinable()) {
+        // Without threads snapshots map their memory as they go.
+        if (ThreadsAvailable && !filler_.joinable()) {
             try {
                 filler_ = std::thread([this] {
                     // Nothing it does throws; should anything, the reserve
@@ -229,6 +232,13 @@ private:
     // null when the system refuses.
     std::uint8_t* Map(std::size_t bytes)
     {
+#if defined(__EMSCRIPTEN__)
+        // WebAssembly's memory is one heap, and its mmap cannot give back part
+        // of a mapping: the slabs are aligned blocks of that heap.
+        auto* data = static_cast<std::uint8_t*>(std::aligned_alloc(Slab, bytes));
+        if (data == nullptr)
+            return nullptr;
+#else
         // Mapped a huge page larger, then cut to a huge page's boundary.
         const std::size_t span = bytes + Slab;
         void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -242,10 +252,11 @@ private:
             munmap(reinterpret_cast<void*>(aligned + bytes), begin + span - aligned - bytes);
         auto* data = reinterpret_cast<std::uint8_t*>(aligned);
         madvise(data, bytes, MADV_HUGEPAGE);
+#endif
         try {
             maps_.emplace(data, bytes);
         } catch (const std::bad_alloc&) {
-            munmap(data, bytes);
+            ReleaseMapping(data, bytes);
             return nullptr;
         }
         footprint_ += bytes;
@@ -270,9 +281,19 @@ private:
         return data;
     }
 
+    static void ReleaseMapping(std::uint8_t* data, std::size_t bytes)
+    {
+#if defined(__EMSCRIPTEN__)
+        (void)bytes;
+        std::free(data);
+#else
+        munmap(data, bytes);
+#endif
+    }
+
     void Unmap(std::uint8_t* data, std::size_t bytes)
     {
-        munmap(data, bytes);
+        ReleaseMapping(data, bytes);
         maps_.erase(data);
         footprint_ -= bytes;
         starved_ = false;
@@ -301,8 +322,10 @@ private:
 
     void Fill()
     {
+#if !defined(__EMSCRIPTEN__)
         const sched_param idle{};
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+#endif
         std::unique_lock lock(mutex_);
         while (!stopping_) {
             if (!filling_ || starved_ || ready_.size() >= Reserve || footprint_ + Slab > cap_ ||

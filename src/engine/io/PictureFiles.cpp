@@ -41,6 +41,19 @@ FileReason KindOfNonRegular(mode_t mode)
     return {S_ISDIR(mode) ? FileReason::Kind::Folder : FileReason::Kind::NotRegularFile, {}, {}};
 }
 
+#if defined(__EMSCRIPTEN__)
+// Emscripten's file layer under Node drops O_NONBLOCK, so opening a FIFO
+// would wait for a writer: there the kind of file is checked before it is
+// opened (and again after, from the open file).
+std::optional<FileReason> NonRegularBeforeOpening(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return KindOfNonRegular(info.st_mode);
+    return std::nullopt;
+}
+#endif
+
 std::string BaseName(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
@@ -181,6 +194,10 @@ std::optional<FileReason> FolderCreationProblem(const std::string& folder)
 
 Result<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t limit)
 {
+#if defined(__EMSCRIPTEN__)
+    if (const std::optional<FileReason> reason = NonRegularBeforeOpening(path))
+        return Failure{*reason};
+#endif
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.Get() < 0)
@@ -539,6 +556,10 @@ Result<Bitmap> DecodeBmpBytes(std::span<const std::uint8_t> bytes, OpenFit fit)
 
 bool IsBmpFile(const std::string& path)
 {
+#if defined(__EMSCRIPTEN__)
+    if (NonRegularBeforeOpening(path))
+        return false;
+#endif
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
     if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))

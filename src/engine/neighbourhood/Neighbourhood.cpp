@@ -3,6 +3,7 @@
 #include "engine/core/PictureStore.h"
 #include "engine/core/Parallel.h"
 #include "engine/core/VectorClones.h"
+#include "engine/neighbourhood/Quotients.h"
 
 #include <algorithm>
 #include <array>
@@ -130,7 +131,7 @@ constexpr std::ptrdiff_t Right = ChannelCount;
 // zero as the conversion would.
 inline std::int32_t Sharpened(std::int32_t f, std::int32_t upperLeft) { return ClampChannel((3 * f - upperLeft) / 2); }
 
-inline std::int32_t Smoothed(std::int32_t sumOfNine) { return (sumOfNine / 9) & 0xFF; }
+inline std::int32_t Smoothed(std::int32_t sumOfNine) { return TruncatedQuotient<9>(sumOfNine) & 0xFF; }
 
 inline std::int32_t Embossed(std::int32_t f, std::int32_t lowerRight)
 {
@@ -163,7 +164,7 @@ inline std::int32_t Threshold(int method, std::int32_t g, std::int32_t f, int k,
 // V = 5 (s / 5 - f), s the cross of five values; the result V + 127 or f - V.
 inline std::int32_t Laplacian(bool sharpened, std::int32_t f, std::int32_t crossSum)
 {
-    const std::int32_t v = 5 * (crossSum / 5 - f);
+    const std::int32_t v = 5 * (TruncatedQuotient<5>(crossSum) - f);
     return ClampChannel(sharpened ? f - v : v + 127);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/transforms/DctWeights.h"
 
 #include "engine/transforms/FftPlan.h"
+#include "engine/transforms/TransformTrigonometry.h"
 
 #include <array>
 #include <cmath>
@@ -27,9 +28,9 @@ DctWeights DctWeightsFor(int r)
         WeightTable made;
         const int n = 1 << r;
         for (int k = 0; k < n; ++k) {
-            const double angle = k * TransformPi / (2 * n);
-            made.cosine.push_back(std::cos(angle));
-            made.sine.push_back(std::sin(angle));
+            const double angle = DctWeightAngle(k, n);
+            made.cosine.push_back(TransformCos(angle));
+            made.sine.push_back(TransformSin(angle));
         }
         table = std::move(made);
     });

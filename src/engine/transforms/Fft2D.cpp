@@ -9,7 +9,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#if !defined(__EMSCRIPTEN__)
 #include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -94,11 +96,17 @@ void Fft2D(PictureStore& store)
                 // Streamed past the caches: the spectrum is far larger than
                 // they are, and a plain store would read every line first.
                 for (int s = 0; s < lanes; ++s)
+#if defined(__EMSCRIPTEN__)
+                    entry[s] = {re[s], im[s]}; // WebAssembly has no store past the caches
+#else
                     _mm_stream_pd(&entry[s].re, _mm_set_pd(im[s], re[s]));
+#endif
             }
             ScaledMagnitudes(out.re, out.im, w * S, strip.integers[c]);
         }
+#if !defined(__EMSCRIPTEN__)
         _mm_sfence(); // the streamed spectrum is visible before the pass ends
+#endif
         WriteStripRows(store, v0, lanes, w, strip, order);
     });
     store.SpectrumBlock = block;

@@ -1,5 +1,7 @@
 #include "engine/transforms/FftPlan.h"
 
+#include "engine/transforms/TransformTrigonometry.h"
+
 #include <array>
 #include <cmath>
 #include <mutex>
@@ -13,8 +15,8 @@ FftPlan BuildPlan(int power)
     const int n = plan.length;
     plan.twiddle.resize(static_cast<std::size_t>(n / 2));
     for (int i = 0; i < n / 2; ++i) {
-        const double angle = -i * TransformPi * 2 / n;
-        plan.twiddle[static_cast<std::size_t>(i)] = {std::cos(angle), std::sin(angle)};
+        const double angle = FftTwiddleAngle(i, n);
+        plan.twiddle[static_cast<std::size_t>(i)] = {TransformCos(angle), TransformSin(angle)};
     }
     plan.reverse.resize(static_cast<std::size_t>(n));
     for (int j = 0; j < n; ++j) {

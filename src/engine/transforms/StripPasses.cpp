@@ -10,7 +10,9 @@
 #include <array>
 #include <vector>
 
+#if !defined(__EMSCRIPTEN__)
 #include <emmintrin.h>
+#endif
 
 namespace {
 int StripWorkers(int lines) { return std::min(TransformWorkers(), (lines + LinesPerStrip - 1) / LinesPerStrip); }
@@ -80,15 +82,30 @@ void StreamOrdered(double* out, const double* strip, const std::uint32_t* order,
     for (int k = 0; k < points; ++k) {
         const double* in = strip + static_cast<std::size_t>(order ? order[k] : k) * S;
         double* to = out + static_cast<std::size_t>(k) * S;
+#if defined(__EMSCRIPTEN__)
+        // WebAssembly has no store that goes past the caches.
+        std::copy(in, in + S, to);
+    }
+#else
         for (int s = 0; s < S; s += 2)
             _mm_stream_pd(to + s, _mm_loadu_pd(in + s));
     }
     _mm_sfence();
+#endif
 }
 
 // Divides by 2^r through the exact reciprocal (see ReciprocalOfPowerOfTwo).
 void CopyDivided(double* out, const double* strip, const std::uint32_t* order, int points, int r)
 {
+#if defined(__EMSCRIPTEN__)
+    const double reciprocal = ReciprocalOfPowerOfTwo(r);
+    for (int k = 0; k < points; ++k) {
+        const double* in = strip + static_cast<std::size_t>(order[k]) * S;
+        double* to = out + static_cast<std::size_t>(k) * S;
+        for (int s = 0; s < S; ++s)
+            to[s] = in[s] * reciprocal;
+    }
+#else
     const __m128d reciprocal = _mm_set1_pd(ReciprocalOfPowerOfTwo(r));
     for (int k = 0; k < points; ++k) {
         const double* in = strip + static_cast<std::size_t>(order[k]) * S;
@@ -97,6 +114,7 @@ void CopyDivided(double* out, const double* strip, const std::uint32_t* order, i
             _mm_stream_pd(to + s, _mm_mul_pd(_mm_loadu_pd(in + s), reciprocal));
     }
     _mm_sfence();
+#endif
 }
 
 DIPWB_VECTOR_CLONES void TransposeBlocks(const double* values, int strips, int paddedPoints, int k0, double* strip)

@@ -8,10 +8,26 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 
 namespace {
 
 std::atomic<std::size_t> snapshotBytes{0};
+
+#if defined(__EMSCRIPTEN__)
+// Emscripten's C++ library has no make_unique_for_overwrite; new[] leaves the
+// values uninitialised in the same way.
+template <typename Array> std::unique_ptr<Array> MakeUniqueForOverwrite(std::size_t count)
+{
+    return std::unique_ptr<Array>(new std::remove_extent_t<Array>[count]);
+}
+#else
+template <typename Array> std::unique_ptr<Array> MakeUniqueForOverwrite(std::size_t count)
+{
+    return std::make_unique_for_overwrite<Array>(count);
+}
+#endif
 
 // The integer part of a double as text, whatever its size; -0 reads 0.
 void AppendTruncated(std::string& text, double value)
@@ -32,7 +48,7 @@ class ChannelSnapshot final : public ListingSnapshot {
 public:
     ChannelSnapshot(const ChannelArray& pixels, int width, int height)
         : ListingSnapshot(Size(width, height) * sizeof(std::int32_t)), width_(width), height_(height),
-          values_(std::make_unique_for_overwrite<std::int32_t[]>(Size(width, height)))
+          values_(MakeUniqueForOverwrite<std::int32_t[]>(Size(width, height)))
     {
         const std::size_t rowValues = static_cast<std::size_t>(width) * ChannelCount;
         for (int row = 0; row < height; ++row)
@@ -82,7 +98,7 @@ public:
     {
         const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
         for (int k = 0; k < ChannelCount; ++k) {
-            entries_[k] = std::make_unique_for_overwrite<Complex[]>(count);
+            entries_[k] = MakeUniqueForOverwrite<Complex[]>(count);
             std::memcpy(entries_[k].get(), store.SpectrumBuf[static_cast<std::size_t>(k)].Data(),
                         count * sizeof(Complex));
         }
@@ -163,4 +179,39 @@ ListingFill SpectrumListing(const PictureStore& store)
     fill.writtenRows = block.h + 1;
     fill.snapshot = std::make_shared<SpectrumSnapshot>(store, block.w, block.h);
     return fill;
+}
+
+void ListingGrid::Show(const ListingFill& fill)
+{
+    columns_ = std::max(1, fill.columns);
+    rows_ = std::max(1, fill.rows);
+    // Every fill writes a range anchored at cell (0, 0): an earlier one that
+    // the new range covers is no longer seen anywhere.
+    std::erase_if(layers_, [&](const Layer& layer) {
+        return layer.columns <= fill.writtenColumns && layer.rows <= fill.writtenRows;
+    });
+    layers_.push_back({fill.writtenColumns, fill.writtenRows, fill.snapshot});
+}
+
+std::string ListingGrid::CellText(int column, int row) const
+{
+    if (column < 0 || row < 0 || column >= columns_ || row >= rows_)
+        return {};
+    for (auto layer = layers_.crbegin(); layer != layers_.crend(); ++layer) {
+        if (column >= layer->columns || row >= layer->rows)
+            continue;
+        if (column == 0 || row == 0)
+            return std::to_string(column + row);
+        return layer->snapshot->CellText(column, row, channel_);
+    }
+    return {};
+}
+
+std::vector<std::string> ListingGrid::WidestCandidates() const
+{
+    std::vector<std::string> texts{std::to_string(columns_ - 1), std::to_string(rows_ - 1)};
+    for (const Layer& layer : layers_)
+        for (std::string& text : layer.snapshot->WidestCandidates(channel_))
+            texts.push_back(std::move(text));
+    return texts;
 }

@@ -62,3 +62,36 @@ ListingFill ChannelListing(const ChannelArray& pixels, int width, int height);
 // size of the result bitmap. The blue channel's entries end in "i", the
 // others in "j".
 ListingFill SpectrumListing(const PictureStore& store);
+
+// One grid of the grid window, channel 0 red, 1 green or 2 blue: the fills
+// laid one over another. A fill lays its range of cells over what earlier
+// fills wrote; cells outside it keep the earlier texts, and a fill no longer
+// seen anywhere is let go. Grid coordinates count the fixed header row and
+// column as 0.
+class ListingGrid {
+public:
+    explicit ListingGrid(int channel) : channel_(channel) {}
+
+    void Show(const ListingFill& fill);
+
+    int Columns() const { return columns_; }
+    int Rows() const { return rows_; }
+    // The text of grid cell (column, row): a header its number, "" where no
+    // fill has written.
+    std::string CellText(int column, int row) const;
+    // Texts among which the widest cell of the grid is, body and headers.
+    std::vector<std::string> WidestCandidates() const;
+    // How many fills still show somewhere.
+    int Layers() const { return static_cast<int>(layers_.size()); }
+
+private:
+    struct Layer {
+        int columns;
+        int rows;
+        std::shared_ptr<const ListingSnapshot> snapshot;
+    };
+    int channel_;
+    int columns_ = 1;
+    int rows_ = 1;
+    std::vector<Layer> layers_; // oldest first
+};

@@ -1,0 +1,462 @@
+#include "TestSupport.h"
+#include "engine/commands/Commands.h"
+#include "engine/core/AreaReduction.h"
+#include "engine/frequency/TransferView.h"
+#include "engine/histogram/Histogram.h"
+#include "engine/io/BmpCodec.h"
+#include "engine/views/FrequencyView.h"
+#include "engine/views/GridListing.h"
+#include "web/WebSession.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+using nlohmann::json;
+
+namespace {
+
+json Parsed(const std::string& text)
+{
+    json parsed = json::parse(text, nullptr, false);
+    EXPECT_FALSE(parsed.is_discarded()) << text.substr(0, 400);
+    return parsed;
+}
+
+std::vector<std::uint8_t> RgbaOf(const Bitmap& picture, std::uint8_t alpha = 255)
+{
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const std::uint32_t pixel = picture.Pixel(x, y);
+            rgba.insert(rgba.end(),
+                        {static_cast<std::uint8_t>(Bitmap::Red(pixel)), static_cast<std::uint8_t>(Bitmap::Green(pixel)),
+                         static_cast<std::uint8_t>(Bitmap::Blue(pixel)), alpha});
+        }
+    return rgba;
+}
+
+std::vector<std::uint8_t> RgbaOf(const ByteImage& picture)
+{
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* p = picture.Pixel(x, y);
+            const bool gray = picture.channels == 1;
+            rgba.insert(rgba.end(), {p[0], gray ? p[0] : p[1], gray ? p[0] : p[2], 255});
+        }
+    return rgba;
+}
+
+class WebSessionTest : public testing::Test {
+protected:
+    TemporaryFolder folder;
+    WebSession session{folder.Path()};
+
+    json Run(const std::string& line) { return Parsed(session.Run(line)); }
+    json State() { return Parsed(session.State()); }
+};
+
+TEST_F(WebSessionTest, StartsAsTheWorkbenchStartsWithEveryButtonButTheProcessedHistogramEnabled)
+{
+    const json state = State();
+    EXPECT_EQ(state["source"]["width"], 256);
+    EXPECT_EQ(state["source"]["name"], "");
+    EXPECT_EQ(state["buttons"].size(), 26u);
+    for (const auto& [name, enabled] : state["buttons"].items())
+        EXPECT_EQ(enabled.get<bool>(), name != "Bchulizft") << name;
+    EXPECT_FALSE(state["history"]["canUndo"].get<bool>());
+    EXPECT_FALSE(state["gates"]["ifft"].get<bool>());
+    EXPECT_EQ(session.Picture("upper"), RgbaOf(session.Store().SourcePicture()));
+    EXPECT_EQ(session.Picture("lower"), RgbaOf(session.Store().ResultPicture()));
+}
+
+// Each kind of command leaves the buttons, gates and flags as the desktop's
+// main window shows them after it; undo brings the earlier ones back.
+TEST_F(WebSessionTest, ButtonsGatesAndFlagsFollowEachKindOfCommand)
+{
+    struct Case {
+        std::string line;
+        std::vector<std::string> gatesOpen;
+        bool processedHistogram;
+    };
+    const std::vector<Case> cases{
+        {"smooth", {}, false},
+        {"fft", {"ifft", "frequency-filter", "frequency-pseudo-colour"}, false},
+        {"dct", {"ifft", "idct", "frequency-filter", "frequency-pseudo-colour"}, false},
+        {"walsh", {"ifft", "idct", "iwalsh", "frequency-filter", "frequency-pseudo-colour"}, false},
+        {"equalize", {"ifft", "idct", "iwalsh", "frequency-filter", "frequency-pseudo-colour"}, true},
+    };
+    std::vector<json> states{State()};
+    for (const Case& step : cases) {
+        const json answer = Run(step.line);
+        ASSERT_TRUE(answer["ok"].get<bool>()) << step.line << ": " << answer.dump();
+        const json& state = answer["state"];
+        for (const auto& [gate, open] : state["gates"].items()) {
+            const bool expected = std::find(step.gatesOpen.begin(), step.gatesOpen.end(), gate) != step.gatesOpen.end();
+            EXPECT_EQ(open.get<bool>(), expected) << step.line << ": " << gate;
+        }
+        EXPECT_EQ(state["buttons"]["Bchulizft"].get<bool>(), step.processedHistogram) << step.line;
+        EXPECT_TRUE(state["menu"]["UNDO"].get<bool>());
+        states.push_back(state);
+    }
+    for (std::size_t k = cases.size(); k > 0; --k) {
+        const json state = Parsed(session.Undo())["state"];
+        EXPECT_EQ(state["buttons"], states[k - 1]["buttons"]) << "undoing " << cases[k - 1].line;
+        EXPECT_EQ(state["gates"], states[k - 1]["gates"]) << "undoing " << cases[k - 1].line;
+        EXPECT_EQ(state["flags"], states[k - 1]["flags"]) << "undoing " << cases[k - 1].line;
+    }
+}
+
+TEST_F(WebSessionTest, AGateClosedAsksForTheWarningAndRecordsNothing)
+{
+    const json answer = Run("ifft");
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    EXPECT_EQ(answer["outcome"], "gateClosed");
+    EXPECT_TRUE(answer["warning"].get<bool>());
+    EXPECT_EQ(answer["message"]["zh"], "ifft：请先进行频域变换！");
+    EXPECT_EQ(answer["message"]["en"], "ifft: run a frequency transform first");
+    EXPECT_EQ(answer["message"]["batch"], "ifft: run a frequency transform first");
+    EXPECT_TRUE(answer["state"]["history"]["lines"].empty());
+}
+
+TEST_F(WebSessionTest, ACommandThatChangesNothingSaysWhyAndIsNoStep)
+{
+    const json answer = Parsed(session.RunCommand("nonlinear", R"({"curve": "log", "c": 1})", ""));
+    EXPECT_TRUE(answer["ok"].get<bool>());
+    EXPECT_EQ(answer["outcome"], "unchanged");
+    EXPECT_EQ(answer["message"]["kind"], "NonlinearUnchanged");
+    EXPECT_EQ(answer["message"]["zh"], "非线性变换没有改变图像：参数需满足 c > 1、b > 0、d > 0。");
+    EXPECT_FALSE(answer["state"]["history"]["canUndo"].get<bool>());
+}
+
+// A picture the browser decoded comes in as the desktop's loader takes it:
+// the alpha dropped, the colours kept; the same pixels as a bitmap give the
+// same store.
+TEST_F(WebSessionTest, OpensRgbaDroppingTheAlphaAsTheDesktopDoes)
+{
+    const Bitmap picture = PatternPicture(37, 21);
+    const json answer = Parsed(session.OpenRgba("half-transparent.png", 37, 21, RgbaOf(picture, 128), "no"));
+    ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+    EXPECT_EQ(session.Store().SourcePicture(), picture);
+    EXPECT_EQ(answer["line"], "open " + folder.File("half-transparent.png") + " fit=no");
+    EXPECT_EQ(answer["state"]["source"]["name"], "half-transparent.png");
+    EXPECT_TRUE(answer["changed"]["source"].get<bool>());
+
+    WebSession bitmap(folder.Path());
+    ASSERT_TRUE(Parsed(bitmap.OpenBmp("same.bmp", EncodeBmp24(picture), "no"))["ok"].get<bool>());
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 37; ++x)
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(session.Store().SrcPixels(y, x, k), bitmap.Store().SrcPixels(y, x, k));
+}
+
+// Over 1024 x 1024: "too large" with the sizes and the desktop's question;
+// asked to, the same area reduction as the bitmap decoder's and fit=shrink.
+TEST_F(WebSessionTest, APictureTooLargeAsksTheDesktopsQuestionAndOpensReducedWhenAsked)
+{
+    const Bitmap large = PatternPicture(1536, 40);
+    for (const bool rgba : {true, false}) {
+        SCOPED_TRACE(rgba ? "RGBA" : "BMP");
+        WebSession fresh(folder.Path());
+        const std::string name = rgba ? "wide.png" : "wide.bmp";
+        const json refused = Parsed(rgba ? fresh.OpenRgba(name, 1536, 40, RgbaOf(large), "no")
+                                         : fresh.OpenBmp(name, EncodeBmp24(large), "no"));
+        EXPECT_FALSE(refused["ok"].get<bool>());
+        EXPECT_EQ(refused["message"]["kind"], "TooLarge");
+        EXPECT_EQ(refused["message"]["zh"], "图像太大");
+        EXPECT_EQ(refused["tooLarge"]["width"], 1536);
+        EXPECT_EQ(refused["tooLarge"]["fitted"]["width"], 1024);
+        EXPECT_EQ(refused["tooLarge"]["fitted"]["height"], 27);
+        EXPECT_EQ(
+            refused["tooLarge"]["question"]["zh"],
+            "“" + name +
+                "”有 1536 x 40 像素，超过 1024 x 1024。\n是否保持宽高比，按面积平均缩小为 1024 x 27 像素后打开？");
+        EXPECT_FALSE(refused["state"]["history"]["canUndo"].get<bool>());
+
+        const json opened = Parsed(fresh.Open(name, "shrink"));
+        ASSERT_TRUE(opened["ok"].get<bool>()) << opened.dump();
+        EXPECT_EQ(fresh.Store().SourcePicture(), ReduceByAreaAverage(large, {1024, 27}));
+        EXPECT_EQ(opened["state"]["history"]["undoLevels"], 1);
+    }
+}
+
+TEST_F(WebSessionTest, ADamagedBitmapIsRefusedNamingTheFileAndTheReasonLeavingTheStore)
+{
+    std::vector<std::uint8_t> truncated = EncodeBmp24(PatternPicture(4, 4));
+    truncated.resize(truncated.size() - 10);
+    const Bitmap before = session.Store().SourcePicture();
+    const json answer = Parsed(session.OpenBmp("cut.bmp", truncated, "no"));
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    EXPECT_EQ(answer["message"]["kind"], "TruncatedPixels");
+    const std::string path = folder.File("cut.bmp");
+    EXPECT_EQ(answer["message"]["zh"], "无法打开“" + path + "”：像素数据不完整（各行需要 48 字节，文件只有 38 字节）");
+    EXPECT_EQ(answer["message"]["en"],
+              "Cannot open \"" + path + "\": truncated pixel data (the rows need 48 bytes, the file holds 38)");
+    EXPECT_EQ(answer["message"]["batch"], answer["message"]["en"]);
+    EXPECT_EQ(session.Store().SourcePicture(), before);
+
+    const json empty = Parsed(session.OpenBmp("empty.bmp", {}, "no"));
+    EXPECT_EQ(empty["message"]["kind"], "Empty");
+    const json missing = Parsed(session.Open("nowhere.bmp", "no"));
+    EXPECT_EQ(missing["message"]["kind"], "System");
+    const json badFit = Parsed(session.Open("cut.bmp", "maybe"));
+    EXPECT_EQ(badFit["message"]["kind"], "NotAChoice");
+}
+
+// Undo, redo and a jump move through the states exactly: the pictures after
+// each step come back, and the record keeps every press, as the desktop's.
+TEST_F(WebSessionTest, UndoRedoAndJumpsBringBackEachStateAndRecordEveryPress)
+{
+    ASSERT_TRUE(Parsed(session.OpenBmp("p.bmp", EncodeBmp24(PatternPicture(64, 48)), "no"))["ok"].get<bool>());
+    const std::vector<std::string> steps{"fft", "frequency-filter filter=butterworth d0=5 d1=9 n=2", "ifft", "smooth"};
+    std::vector<std::vector<std::uint8_t>> lower{session.Picture("lower")};
+    for (const std::string& step : steps) {
+        ASSERT_TRUE(Run(step)["ok"].get<bool>()) << step;
+        session.Idle();
+        lower.push_back(session.Picture("lower"));
+    }
+    json answer = Parsed(session.Undo());
+    EXPECT_EQ(session.Picture("lower"), lower[3]);
+    EXPECT_EQ(answer["state"]["history"]["redo"].size(), 1u);
+    answer = Parsed(session.JumpTo(1));
+    EXPECT_EQ(answer["state"]["history"]["undoLevels"], 1);
+    EXPECT_EQ(session.Picture("lower"), lower[0]);
+    EXPECT_EQ(answer["state"]["source"]["name"], "p.bmp");
+    answer = Parsed(session.JumpTo(5));
+    EXPECT_EQ(session.Picture("lower"), lower[4]);
+    answer = Parsed(session.Redo());
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    EXPECT_EQ(answer["message"]["zh"], "没有可以重做的步骤。");
+
+    const json& history = answer["state"]["history"];
+    std::vector<std::string> texts;
+    for (const json& line : history["lines"])
+        texts.push_back(line["text"]);
+    EXPECT_EQ(texts, (std::vector<std::string>{"open " + folder.File("p.bmp") + " fit=no", "fft",
+                                               "frequency-filter filter=butterworth operation=smooth d0=5 d1=9 n=2 "
+                                               "distance=corner",
+                                               "ifft", "smooth", "undo", "undo", "undo", "undo", "redo", "redo", "redo",
+                                               "redo"}));
+    EXPECT_EQ(history["current"].size(), 5u);
+    // A new step drops what could be redone.
+    Parsed(session.Undo());
+    answer = Run("emboss");
+    EXPECT_FALSE(answer["state"]["history"]["canRedo"].get<bool>());
+    EXPECT_EQ(answer["state"]["script"], "open " + folder.File("p.bmp") +
+                                             " fit=no\nfft\nfrequency-filter filter=butterworth operation=smooth d0=5 "
+                                             "d1=9 n=2 distance=corner\nifft\nemboss\n");
+}
+
+TEST_F(WebSessionTest, TheLowerBoxReadsTheSpectrumAfterFftAndTheValuesOtherwise)
+{
+    ASSERT_TRUE(Parsed(session.OpenBmp("p.bmp", EncodeBmp24(PatternPicture(16, 8)), "no"))["ok"].get<bool>());
+    Run("fft");
+    json readout = Parsed(session.PixelReadout("lower", 3, 2));
+    ASSERT_TRUE(readout.contains("spectrum")) << readout.dump();
+    const Complex entry = session.Store().SpectrumBuf[1][3 * 8 + 2];
+    EXPECT_EQ(readout["spectrum"][1][0].get<double>(), entry.re);
+    EXPECT_EQ(readout["spectrum"][1][1].get<double>(), entry.im);
+    Run("smooth");
+    readout = Parsed(session.PixelReadout("lower", 3, 2));
+    EXPECT_EQ(readout["values"][2], session.Store().DstPixels(2, 3, 2));
+    // Undo back to the fft's result: the spectrum again, as the desktop's tip.
+    Parsed(session.Undo());
+    EXPECT_TRUE(Parsed(session.PixelReadout("lower", 3, 2)).contains("spectrum"));
+    EXPECT_EQ(Parsed(session.PixelReadout("upper", 15, 7))["values"][0], session.Store().SrcPixels(7, 15, 0));
+    EXPECT_TRUE(Parsed(session.PixelReadout("upper", 16, 7)).empty());
+}
+
+// The views are the engine's builders' data, as the desktop's windows show it.
+TEST_F(WebSessionTest, ViewsAreTheEnginesBuildersData)
+{
+    ASSERT_TRUE(Parsed(session.OpenBmp("p.bmp", EncodeBmp24(PatternPicture(40, 20)), "no"))["ok"].get<bool>());
+    const std::string options = R"({"quantity": "phase", "centre": false, "channel": "green"})";
+    EXPECT_EQ(Parsed(session.SpectrumView(options))["reason"], "noSpectrum");
+    EXPECT_TRUE(session.SpectrumViewPicture(options).empty());
+    Run("fft");
+    const ViewOptions viewOptions{ViewQuantity::Phase, false, ViewChannel::Green, ViewSource::Spectrum};
+    const SpectrumPicture built = BuildSpectrumView(session.Store(), viewOptions);
+    const json view = Parsed(session.SpectrumView(options));
+    EXPECT_TRUE(view["shown"].get<bool>());
+    EXPECT_EQ(view["width"], 32);
+    EXPECT_EQ(view["low"][0].get<double>(), built.low[0]);
+    EXPECT_EQ(session.SpectrumViewPicture(options), RgbaOf(built.image));
+    const json fitted = Parsed(session.SpectrumView(R"({"zoom": 0, "fitWidth": 64, "fitHeight": 48})"));
+    EXPECT_EQ(fitted["scale"].get<double>(), 2.0);
+    const Readout readout = ReadoutAt(session.Store(), viewOptions, 1, 5, 3);
+    const json read = Parsed(session.SpectrumReadout(options, 5, 3));
+    EXPECT_EQ(read["u"], readout.u);
+    EXPECT_EQ(read["channels"][0]["phaseDegrees"].get<double>(), readout.phaseDegrees);
+    EXPECT_EQ(read["channels"].size(), 1u);
+
+    const FrequencyFilterParams filter{FilterKind::Trapezoid,  FilterOperation::Sharpen, 3, 7, 0,
+                                       FilterDistance::Centred};
+    const std::string filterJson =
+        R"({"filter": "trapezoid", "operation": "sharpen", "d0": 3, "d1": 7, "distance": "centred"})";
+    EXPECT_EQ(session.TransferPicture("frequency-filter", filterJson), RgbaOf(TransferPicture(filter, 32, 16)));
+    const json transfer = Parsed(session.TransferView("frequency-filter", filterJson));
+    const TransferCurves curves = FilterTransferCurves(filter, 32, 16);
+    ASSERT_EQ(transfer["curves"][0].size(), curves.curves[0].size());
+    EXPECT_EQ(transfer["curves"][0][7][1].get<double>(), curves.curves[0][7].h);
+    EXPECT_EQ(transfer["markers"][1].get<double>(), 7.0);
+
+    // The histogram buttons add fills as the desktop's charts do.
+    json charts = Parsed(session.Histogram("original"));
+    EXPECT_EQ(charts["original"].size(), 1u);
+    EXPECT_TRUE(charts["processed"].empty());
+    Run("equalize");
+    charts = Parsed(session.Histogram("processed"));
+    EXPECT_EQ(charts["original"].size(), 2u);
+    ASSERT_EQ(charts["processed"].size(), 1u);
+    const HistogramFractions processed = *FillProcessedHistogram(session.Store());
+    for (int v = 0; v < 256; ++v)
+        ASSERT_EQ(charts["processed"][0]["blue"][v].get<double>(), processed.p[2][static_cast<std::size_t>(v)]);
+}
+
+// The grids are served a window at a time, as the desktop's grid window
+// lists them, fills laid over each other.
+TEST_F(WebSessionTest, GridListingsAreServedAWindowAtATime)
+{
+    ASSERT_TRUE(Parsed(session.OpenBmp("p.bmp", EncodeBmp24(PatternPicture(300, 200)), "no"))["ok"].get<bool>());
+    Run("fft");
+    const json sizes = Parsed(session.FillGrids("frequency"));
+    EXPECT_EQ(sizes["lower"]["columns"], 301);
+    EXPECT_EQ(sizes["lower"]["rows"], 201);
+    const json cells = Parsed(session.GridCells("lower", 2, 0, 2, 255, 258));
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0][0], "255");
+    EXPECT_EQ(cells[0][3], ""); // beyond the 256 x 128 block: nothing written
+    EXPECT_EQ(cells[1][0], SpectrumEntryText(session.Store().SpectrumBuf[2][254 * 128 + 0], 'i'));
+    Run("smooth");
+    session.FillGrids("spatial");
+    const json spatial = Parsed(session.GridCells("lower", 0, 199, 400, 298, 300));
+    ASSERT_EQ(spatial.size(), 2u); // rows 199 and 200: the last is the grid's last
+    EXPECT_EQ(spatial[1][2], std::to_string(session.Store().DstPixels(199, 299, 0)));
+    EXPECT_EQ(Parsed(session.GridCells("upper", 1, 1, 1, 1, 1))[0][0],
+              std::to_string(session.Store().SrcPixels(0, 0, 1)));
+}
+
+TEST_F(WebSessionTest, TheMagnifierShowsTheCellsAroundAPixelOfBothBoxes)
+{
+    ASSERT_TRUE(Parsed(session.OpenBmp("p.bmp", EncodeBmp24(PatternPicture(10, 10)), "no"))["ok"].get<bool>());
+    Run("emboss");
+    const json cells = Parsed(session.Magnifier("lower", 0, 9, 4, 3));
+    EXPECT_EQ(cells["columns"], 3);
+    ASSERT_EQ(cells["upper"].size(), 3u);
+    EXPECT_TRUE(cells["upper"][0][0].is_null()); // (-1, 8)
+    EXPECT_TRUE(cells["upper"][2][1].is_null()); // (0, 10)
+    const std::uint32_t colour = session.Store().ResultPicture().Pixel(1, 9);
+    EXPECT_EQ(cells["lower"][1][2]["rgb"][0], Bitmap::Red(colour));
+    EXPECT_EQ(cells["lower"][1][2]["values"][1], session.Store().DstPixels(9, 1, 1));
+}
+
+// A script runs as the desktop's 运行脚本…: checked whole first, then each
+// command in turn, cancelled between commands, never inside one.
+TEST_F(WebSessionTest, ScriptsReportProgressStopOnCancelAndOnTheFirstFailure)
+{
+    std::vector<int> seen;
+    json answer = Parsed(
+        session.RunScript("smooth\nsharpen\n\nemboss\ndiffuse\n", "lesson.dipwb", [&](const std::string& progress) {
+            seen.push_back(Parsed(progress)["line"]);
+            return seen.size() < 3;
+        }));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 4}));
+    EXPECT_TRUE(answer["done"].get<bool>());
+    EXPECT_EQ(answer["message"]["zh"], "脚本“lesson.dipwb”已停止：最后运行的是第 2 行的 sharpen（2 / 4 条命令）。");
+    EXPECT_EQ(answer["state"]["history"]["undoLevels"], 2);
+
+    answer = Parsed(session.RunScript("smooth\nfft fast=1\n", "bad.dipwb", nullptr));
+    EXPECT_FALSE(answer["ok"].get<bool>());
+    EXPECT_EQ(answer["message"]["en"], "Script \"bad.dipwb\", line 2: fft: unknown parameter 'fast'");
+    EXPECT_EQ(answer["state"]["history"]["undoLevels"], 2); // nothing ran
+
+    answer = Parsed(session.BeginScript("nonlinear c=1\nifft\nsmooth\n", "steps.dipwb"));
+    EXPECT_FALSE(answer["done"].get<bool>());
+    answer = Parsed(session.StepScript());
+    EXPECT_EQ(answer["answer"]["outcome"], "unchanged");
+    answer = Parsed(session.StepScript());
+    EXPECT_TRUE(answer["done"].get<bool>());
+    EXPECT_EQ(answer["message"]["zh"],
+              "脚本“steps.dipwb”第 2 行：ifft：请先进行频域变换！\n"
+              "脚本“steps.dipwb”第 1 行：非线性变换没有改变图像：参数需满足 c > 1、b > 0、d > 0。");
+    EXPECT_EQ(answer["state"]["history"]["undoLevels"], 2);
+}
+
+// The dialogs keep their controls between showings and couple them as the
+// desktop's handlers do; the confirm button runs the command with them.
+TEST_F(WebSessionTest, DialogsCoupleTheirValuesAndConfirmRunsThem)
+{
+    json dialog = Parsed(session.DialogChoose("frequency-filter", "caozuo", 1));
+    const auto control = [&dialog](const std::string& name) {
+        for (const json& c : dialog["controls"])
+            if (c["name"] == name)
+                return c;
+        return json();
+    };
+    EXPECT_EQ(control("dd1")["value"], 1);
+    EXPECT_EQ(control("dd1")["min"], 1);
+    EXPECT_EQ(control("dd0")["max"], 254);
+    // Sharpening keeps D0 above D1: raising D1 raises D0.
+    dialog = Parsed(session.DialogType("frequency-filter", "dd0", "40"));
+    EXPECT_EQ(control("dd1")["value"], 1);
+    dialog = Parsed(session.DialogType("frequency-filter", "dd1", "50"));
+    EXPECT_EQ(control("dd0")["value"], 51);
+    EXPECT_EQ(dialog["line"], "frequency-filter filter=ideal operation=sharpen d0=51 d1=50 n=0 distance=corner");
+    Run("fft");
+    const json answer = Parsed(session.DialogConfirm("frequency-filter"));
+    EXPECT_EQ(answer["line"], dialog["line"]);
+    EXPECT_TRUE(answer["ok"].get<bool>());
+    // Shown again, the dialog has the values the user left.
+    dialog = Parsed(session.Dialog("frequency-filter"));
+    EXPECT_EQ(control("dd0")["text"], "51");
+    EXPECT_THROW(session.DialogType("frequency-filter", "caozuo", "1"), std::invalid_argument);
+}
+
+TEST_F(WebSessionTest, ButtonCallsTakeParametersAsADialogGivesThemAndRefuseWhatNoneHas)
+{
+    json answer = Parsed(session.RunCommand("linear", R"({"a": 300, "b": 255, "c": 9})", ""));
+    // A typed value beyond the spin edit's limits goes in as the desktop's typed call takes it.
+    EXPECT_TRUE(answer["ok"].get<bool>());
+    EXPECT_EQ(answer["line"], "linear a=300 b=255 c=9 d=0");
+    answer = Parsed(session.RunCommand("linear", R"({"e": 1})", ""));
+    EXPECT_EQ(answer["message"]["en"], "linear: unknown parameter 'e'");
+    answer = Parsed(session.RunCommand("laplacian", R"({"result": "v3f"})", ""));
+    EXPECT_EQ(answer["message"]["zh"], "laplacian：result=v3f：result 只能是 v2f 或 f-v2f");
+    answer = Parsed(session.RunCommand("gradient", R"({"t": 1e12})", ""));
+    EXPECT_EQ(answer["message"]["kind"], "BeyondInt32");
+    answer = Parsed(session.RunCommand("export src", "{}", ""));
+    EXPECT_EQ(answer["message"]["kind"], "MissingPath");
+    answer = Parsed(session.RunCommand("sharpen twice", "{}", ""));
+    EXPECT_EQ(answer["message"]["zh"], "未知命令“sharpen twice”");
+    EXPECT_THROW(session.RunCommand("smooth", "[1]", ""), std::invalid_argument);
+}
+
+TEST_F(WebSessionTest, SavingWritesTheBitmapTheCommandWritesAndReadsItBack)
+{
+    Run("gray-pseudo-colour");
+    const json answer = Parsed(session.Save("out/result"));
+    ASSERT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+    ASSERT_EQ(answer["files"][0], folder.File("out/result.bmp"));
+    const std::optional<std::vector<std::uint8_t>> bytes = session.ReadFile("out/result.bmp");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, EncodeBmp24(session.Store().ResultPicture()));
+    EXPECT_EQ(session.ResultBmp(), bytes);
+    EXPECT_THROW(session.Picture("middle"), std::invalid_argument);
+    const json png = Parsed(session.Save("result.png"));
+    EXPECT_EQ(png["message"]["kind"], "WriterUnavailable");
+    EXPECT_FALSE(session.ReadFile("nothing-here.bmp"));
+}
+
+TEST_F(WebSessionTest, ResetStartsAgainFromTheBuiltInPictures)
+{
+    Run("smooth");
+    session.Histogram("original");
+    const json state = Parsed(session.Reset());
+    EXPECT_TRUE(state["history"]["lines"].empty());
+    EXPECT_EQ(session.Picture("lower"), WebSession(folder.Path()).Picture("lower"));
+    EXPECT_TRUE(Parsed(session.Histograms())["original"].empty());
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>WebPage</name>
+    <message>
+        <source>正在加载计算引擎…</source>
+        <translation>Loading the engine…</translation>
+    </message>
+    <message>
+        <source>无法加载计算引擎：%1</source>
+        <translation>Cannot load the engine: %1</translation>
+    </message>
+    <message>
+        <source>计算引擎停止了：%1</source>
+        <translation>The engine stopped: %1</translation>
+    </message>
+    <message>
+        <source>正在计算…</source>
+        <translation>Working…</translation>
+    </message>
+    <message>
+        <source>内置起始图像</source>
+        <translation>Built-in start pictures</translation>
+    </message>
+    <message>
+        <source>从内置起始图像重新开始？撤销历史和会话记录将被清空。</source>
+        <translation>Start again from the built-in start pictures? The undo history and the session record will be emptied.</translation>
+    </message>
+    <message>
+        <source>重新开始</source>
+        <translation>Start again</translation>
+    </message>
+    <message>
+        <source>分享为链接</source>
+        <translation>Share as link</translation>
+    </message>
+    <message>
+        <source>链接已写入地址栏，也已复制到剪贴板。打开它会重放当前的各个步骤。</source>
+        <translation>The link is in the address bar and has been copied to the clipboard. Opening it replays the present steps.</translation>
+    </message>
+    <message>
+        <source>链接中的脚本已损坏，无法读取（%1）。页面保持原样。</source>
+        <translation>The link's script is damaged and cannot be read (%1). The page is as it was.</translation>
+    </message>
+    <message>
+        <source>重放链接中的步骤，需要从内置起始图像重新开始，撤销历史和会话记录将被清空。是否重放？</source>
+        <translation>Replaying the link's steps starts again from the built-in start pictures and empties the undo history and the session record. Replay them?</translation>
+    </message>
+    <message>
+        <source>重放</source>
+        <translation>Replay</translation>
+    </message>
+    <message>
+        <source>这个链接的步骤要打开“%1”。请选择这个图像文件。</source>
+        <translation>The link's steps open “%1”. Please choose that picture file.</translation>
+    </message>
+    <message>
+        <source>脚本要打开“%1”。请选择这个图像文件。</source>
+        <translation>The script opens “%1”. Please choose that picture file.</translation>
+    </message>
+    <message>
+        <source>选择文件…</source>
+        <translation>Choose file…</translation>
+    </message>
+    <message>
+        <source>分享的链接</source>
+        <translation>shared link</translation>
+    </message>
+    <message>
+        <source>文件名：</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>脚本写出的文件</source>
+        <translation>Files the script wrote</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>双击一行，回到那一步之后的状态。</source>
+        <translation>Double-click a line to go back or forward to the state after its step.</translation>
+    </message>
+    <message>
+        <source>WebAssembly 版</source>
+        <translation>WebAssembly edition</translation>
+    </message>
+    <message>
+        <source>无法打开“%1”：%2</source>
+        <translation>Cannot open &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>无法保存“%1”：%2</source>
+        <translation>Cannot save &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>文件是空的</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>不是本程序能读取的图像文件</source>
+        <translation>it is not a picture file the workbench can read</translation>
+    </message>
+    <message>
+        <source>文件在 %1 图像完整之前就结束了</source>
+        <translation>the file ends before the %1 picture does</translation>
+    </message>
+    <message>
+        <source>无法解码这个 %1 图像（%2）</source>
+        <translation>the %1 picture cannot be decoded (%2)</translation>
+    </message>
+    <message>
+        <source>图像是空的</source>
+        <translation>the picture is empty</translation>
+    </message>
+    <message>
+        <source>要保存的图像是空的（%1 x %2 像素）</source>
+        <translation>the picture to save is empty (%1 x %2 pixels)</translation>
+    </message>
+</context>
+</TS>
