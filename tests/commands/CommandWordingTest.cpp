@@ -3,15 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <string>
 
 namespace {
+
+// A marker left unfilled: % and a digit.
+bool HasMarker(const std::string& text)
+{
+    for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1))
+        if (at + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1])))
+            return true;
+    return false;
+}
 
 // Every kind of message has its words in both languages, with every marker
 // filled: a kind left out of the wording, or an argument missing, shows here.
 TEST(Wording, EveryMessageKindIsWordedInBothLanguagesWithItsArgumentsFilled)
 {
-    const std::regex marker("%[0-9]");
     const std::vector<long long> numbers{7, 8, 9};
     const std::vector<std::string> texts{"t0", "t1", "t2", "t3"};
     for (int kind = static_cast<int>(CommandMessage::Kind::GateClosed);
@@ -20,7 +29,7 @@ TEST(Wording, EveryMessageKindIsWordedInBothLanguagesWithItsArgumentsFilled)
             const std::string text =
                 CommandMessageText({static_cast<CommandMessage::Kind>(kind), numbers, texts}, language);
             EXPECT_FALSE(text.empty()) << "command message " << kind;
-            EXPECT_FALSE(std::regex_search(text, marker)) << text;
+            EXPECT_FALSE(HasMarker(text)) << text;
         }
     for (int kind = static_cast<int>(FileReason::Kind::System);
          kind <= static_cast<int>(FileReason::Kind::LinkFolderMissing); ++kind)
@@ -28,7 +37,7 @@ TEST(Wording, EveryMessageKindIsWordedInBothLanguagesWithItsArgumentsFilled)
             const FileReason reason{static_cast<FileReason::Kind>(kind), numbers, texts};
             const std::string text = FileReasonText(reason, language);
             EXPECT_FALSE(text.empty()) << "file reason " << kind;
-            EXPECT_FALSE(std::regex_search(text, marker)) << text;
+            EXPECT_FALSE(HasMarker(text)) << text;
         }
 }
 
