@@ -499,10 +499,12 @@ TEST(NeighbourhoodQuotients, MultipliedQuotientsAreTheTruncatingDivision)
     constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
     for (std::int64_t x = lowest; x <= highest; x += 65521)
         both(static_cast<std::int32_t>(x));
-    for (std::int32_t step = 0; step < 100; ++step) {
+    for (std::int32_t step = 0; step < 100; ++step)
         for (const std::int32_t end : {lowest + step, highest - step})
             both(end);
-        for (const std::int32_t multiple : {45 * 47721858, -45 * 47721858})
-            both(multiple + step - 50);
-    }
+    // The multiples of 45 nearest the ends, and the values around them.
+    for (const std::int64_t multiple : {std::int64_t{45} * 47721858, std::int64_t{-45} * 47721858})
+        for (std::int64_t x = std::max<std::int64_t>(multiple - 50, lowest);
+             x <= std::min<std::int64_t>(multiple + 50, highest); ++x)
+            both(static_cast<std::int32_t>(x));
 }
