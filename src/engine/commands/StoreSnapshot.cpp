@@ -249,4 +249,6 @@ void RestoreState(PictureStore& store, const StoreState& to, const StoreState* n
     });
     // Last: the pictures are drawn, and a restored result clears the flag.
     store.CoefficientsHeld = to.flags.coefficientsHeld;
+    // The values and the spectrum may differ under the same pictures.
+    store.NewResultNumber();
 }
