@@ -286,7 +286,10 @@ TEST(BatchHelp, ListsEveryCommandWithEachOfItsParameters)
 
     const std::string& text = help.out;
     for (const Command* command : AllCommands()) {
-        const std::string heading = "\n  " + std::string(command->Name()) + (command->TakesPath() ? " PATH" : "");
+        std::string heading = "\n  " + std::string(command->Name()) + (command->TakesPath() ? " PATH" : "");
+        for (const ParameterInfo& parameter : command->Parameters())
+            if (parameter.positional)
+                heading.append(" ").append(parameter.name);
         std::size_t at = text.find(heading + "\n");
         if (at == std::string::npos)
             at = text.find(heading + "   (needs an earlier ");
@@ -299,7 +302,9 @@ TEST(BatchHelp, ListsEveryCommandWithEachOfItsParameters)
         at += description.size();
         for (const ParameterInfo& parameter : command->Parameters()) {
             const std::string_view name = parameter.name;
-            ASSERT_EQ(text.compare(at, 6 + name.size() + 1, "      " + std::string(name) + "="), 0)
+            // A positional parameter is written bare: "X 0..1023   required".
+            const char separator = parameter.positional ? ' ' : '=';
+            ASSERT_EQ(text.compare(at, 6 + name.size() + 1, "      " + std::string(name) + separator), 0)
                 << command->Name() << " " << name << " at\n"
                 << text.substr(at, 80);
             const std::size_t end = text.find('\n', at);
@@ -307,10 +312,12 @@ TEST(BatchHelp, ListsEveryCommandWithEachOfItsParameters)
             at = end + 1;
             if (parameter.choices.empty()) {
                 if (parameter.minimum != std::numeric_limits<int>::min()) {
-                    EXPECT_THAT(line, testing::HasSubstr("=" + std::to_string(parameter.minimum) + ".." +
+                    EXPECT_THAT(line, testing::HasSubstr(separator + std::to_string(parameter.minimum) + ".." +
                                                          std::to_string(parameter.maximum) + " "));
                 }
-                EXPECT_THAT(line, testing::EndsWith(" default " + std::to_string(parameter.defaultValue)));
+                EXPECT_THAT(line, testing::EndsWith(parameter.positional
+                                                        ? std::string(" required")
+                                                        : " default " + std::to_string(parameter.defaultValue)));
             } else {
                 for (std::string_view word : parameter.choices)
                     EXPECT_THAT(line, testing::HasSubstr(std::string(word))) << line;

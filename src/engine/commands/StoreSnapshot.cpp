@@ -160,6 +160,18 @@ void StoreState::EachBlock(const std::function<void(const void* block, std::size
             visit(part.get(), part->Bytes());
 }
 
+std::int32_t KeptValue(const StoreState& state, std::size_t index)
+{
+    return state.values[index / ValueChunkSize]->Value(index % ValueChunkSize);
+}
+
+Complex KeptSpectrumEntry(const StoreState& state, int channel, std::size_t index)
+{
+    const SpectrumPart* part =
+        state.spectrum[static_cast<std::size_t>(channel) * SpectrumPartsPerChannel + index / SpectrumPartSize].get();
+    return part ? part->Data()[index % SpectrumPartSize] : Complex{};
+}
+
 std::shared_ptr<const StoreState> CaptureState(SnapshotMemory& memory, const PictureStore& store,
                                                const StoreState* before, unsigned dirty,
                                                const std::shared_ptr<const KeptPicture>& opened)
