@@ -310,9 +310,11 @@ std::optional<CommandMessage> ExplainPixel(Explanation& out, const Past& past, P
         ExplainLinear(out, *source, step.Params<LinearGrayParams>());
     else if (Is(step, Nonlinear()))
         ExplainNonlinear(out, *source, step.Params<NonlinearGrayParams>());
-    else if (Is(step, Equalize()))
-        ExplainEqualize(out, *source);
-    else if (Is(step, Smooth()))
+    else if (Is(step, Equalize())) {
+        const Workspace::KeptCounts& kept = store.Scratch.equalisationCounts;
+        const bool counted = kept.kept && kept.result == store.ResultNumber();
+        ExplainEqualize(out, *source, counted ? &kept.counts[static_cast<std::size_t>(out.channel)] : nullptr);
+    } else if (Is(step, Smooth()))
         ExplainSmooth(out, *source);
     else if (Is(step, Sharpen()))
         ExplainSharpen(out, *source);

@@ -81,6 +81,11 @@ struct ValueChunk {
 
     std::int32_t Value(std::size_t i) const
     {
+        if (width == 4) {
+            std::int32_t value;
+            std::memcpy(&value, bytes.Data() + i * sizeof value, sizeof value);
+            return value;
+        }
         const std::uint32_t offset = width == 1   ? bytes.Data()[i]
                                      : width == 2 ? reinterpret_cast<const std::uint16_t*>(bytes.Data())[i]
                                                   : 0u;

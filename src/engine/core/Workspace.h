@@ -70,6 +70,15 @@ public:
     std::vector<double> factorOfDistance;
     // What the matrices hold, for the explanation of a transform's value.
     KeptFirstPass keptFirstPass;
+    // The counts of each channel's values the equalisation spread the picture
+    // by, for the result numbered `result`: the explanation of its values
+    // reads them here instead of counting the picture again.
+    struct KeptCounts {
+        std::uint64_t result = 0;
+        bool kept = false;
+        std::array<std::array<std::int32_t, 256>, 3> counts{};
+    };
+    KeptCounts equalisationCounts;
     // Diffuse's displacements, row then column for each pixel.
     std::vector<std::uint8_t> diffuseDraws;
     // Resize's offset into a source row of each result column.

@@ -1,11 +1,13 @@
 #include "engine/explain/PointExplanations.h"
 
+#include "engine/core/Parallel.h"
 #include "engine/core/Saturate.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 
 namespace {
 
@@ -201,18 +203,31 @@ void ExplainNonlinear(Explanation& out, const PictureStore::Pixels& source, cons
     EndWithStoredValue(out, ExplainedPlace::ChannelValues, value, DrawnAs::Clamped);
 }
 
-void ExplainEqualize(Explanation& out, const PictureStore::Pixels& source)
+void ExplainEqualize(Explanation& out, const PictureStore::Pixels& source, const std::array<std::int32_t, 256>* kept)
 {
     out.formula = {"g = trunc(255 × (0..f 各值所占比例的累加和))，比例与累加都用单精度",
                    "g = trunc(255 × the running sum of the fractions of values 0..f), fractions and sums in "
                    "single precision"};
     const int f = static_cast<int>(SourceStep(out, source));
+    // The channel's histogram: the one the command counted, or counted again
+    // with the rows split between the workers.
     std::array<std::int64_t, 256> counts{};
-    for (int y = 0; y < source.height; ++y) {
-        const std::uint32_t* row = source.data + static_cast<std::size_t>(y) * source.width;
+    if (kept) {
+        std::copy(kept->begin(), kept->end(), counts.begin());
+    } else {
+        std::mutex adding;
         const int shift = out.channel == 0 ? 16 : out.channel == 1 ? 8 : 0;
-        for (int x = 0; x < source.width; ++x)
-            ++counts[(row[x] >> shift) & 0xFF];
+        ForEachRange(source.height, [&](int begin, int end) {
+            std::array<std::int64_t, 256> part{};
+            for (int y = begin; y < end; ++y) {
+                const std::uint32_t* row = source.data + static_cast<std::size_t>(y) * source.width;
+                for (int x = 0; x < source.width; ++x)
+                    ++part[(row[x] >> shift) & 0xFF];
+            }
+            const std::lock_guard lock(adding);
+            for (std::size_t v = 0; v < part.size(); ++v)
+                counts[v] += part[v];
+        });
     }
     const auto pixels = static_cast<double>(static_cast<std::int64_t>(source.width) * source.height);
     auto fraction = [&](int v) {
