@@ -162,9 +162,11 @@ TEST(ResultExplanation, EveryCommandsExplanationEndsInTheStoredValue)
     };
     const Size sizes[] = {{1, 1}, {2, 3}, {5, 7}, {16, 9}, {33, 20}};
     std::mt19937 random(29);
-    for (const ExplainedCommand& command : EveryExplainedCommand())
-        for (const HistoryCase& history : histories) {
-            Session session(history.limits);
+    // One history for all the commands: a history's end waits for its filler
+    // thread, which runs at idle priority.
+    for (const HistoryCase& history : histories) {
+        Session session(history.limits);
+        for (const ExplainedCommand& command : EveryExplainedCommand())
             for (const Size size : sizes) {
                 const std::string where = std::string(command.name) + ", " + history.name + ", " +
                                           std::to_string(size.width) + " x " + std::to_string(size.height);
@@ -195,7 +197,7 @@ TEST(ResultExplanation, EveryCommandsExplanationEndsInTheStoredValue)
                     ExpectStoredValue(session.store, *outcome.explanation, block, at);
                 }
             }
-        }
+    }
 }
 
 // The largest pictures: the transforms and a filter at the block's corners,
@@ -420,8 +422,8 @@ TEST(ResultExplanation, HandWorkedValuesShowTheirNumbersOnTheWay)
          0,
          {{"M", std::sqrt(128.0)}, {"D", std::sqrt(98.0)}, {"factor", 1}}},
     };
+    Session session;
     for (const WorkedCase& test : cases) {
-        Session session;
         ASSERT_NO_FATAL_FAILURE(session.Open(test.picture));
         for (const Invocation& step : test.steps)
             ASSERT_NO_FATAL_FAILURE(session.Run(step)) << test.name;

@@ -133,6 +133,9 @@ void ExplainGradient(Explanation& out, const PictureStore::Pixels& source, const
     const bool roberts = p.gradientOperator == GradientOperator::Roberts;
     const BilingualText operatorFormula = GradientOperatorFormula(p.gradientOperator);
     const BilingualText methodFormula = GradientMethodFormula(p.method);
+    static constexpr const char* MethodNames[] = {"方法一", "方法二", "方法三", "方法四", "方法五"};
+    const int method = std::clamp(p.method, 1, 5);
+    const BilingualText methodName{MethodNames[method - 1], Cat("method ", std::to_string(method))};
     out.formula = {Cat(operatorFormula.zh, "；", methodFormula.zh), Cat(operatorFormula.en, "; ", methodFormula.en)};
     const int f = PictureValue(source, out.x, out.y, out.channel);
     const int right = PictureValue(source, out.x + 1, out.y, out.channel);
@@ -180,8 +183,8 @@ void ExplainGradient(Explanation& out, const PictureStore::Pixels& source, const
     auto take = [&](std::string_view zhWhat, std::string_view enWhat, int taken) {
         value = taken;
         const std::string_view compare = edge ? "G = %1 ≥ T = %2" : "G = %1 < T = %2";
-        out.steps.push_back(MakeStep(Cat(methodFormula.zh, "；", compare, "：g = ", zhWhat, " = %3"),
-                                     Cat(methodFormula.en, "; ", compare, ": g = ", enWhat, " = %3"),
+        out.steps.push_back(MakeStep(Cat(methodName.zh, "：", compare, "：g = ", zhWhat, " = %3"),
+                                     Cat(methodName.en, ": ", compare, ": g = ", enWhat, " = %3"),
                                      {g, t, {"g", Number(taken)}}));
     };
     switch (p.method) {
@@ -195,8 +198,8 @@ void ExplainGradient(Explanation& out, const PictureStore::Pixels& source, const
             edge ? take("Lb", "Lb", p.lb) : take("Lg", "Lg", p.lg);
         break;
     default:
-        out.steps.push_back(
-            MakeStep(Cat(methodFormula.zh, "：g = %1"), Cat(methodFormula.en, ": g = %1"), {{"g", Number(gradient)}}));
+        out.steps.push_back(MakeStep(Cat(methodName.zh, "：g = G = %1"), Cat(methodName.en, ": g = G = %1"),
+                                     {{"g", Number(gradient)}}));
         break;
     }
     EndWithStoredValue(out, ExplainedPlace::ChannelValues, value);
