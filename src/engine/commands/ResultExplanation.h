@@ -31,8 +31,8 @@ class UndoHistory;
 // copy (up to 48 MiB for the spectrum) and its time at every command, for
 // values that are asked for now and then; reading them where they are costs
 // nothing until an explanation is asked for. Explaining a pixel of a
-// 1024 x 1024 result takes well under a millisecond, except the first one
-// that must make a first pass again (3 to 6 ms for that channel; see the
+// 1024 x 1024 result takes tens of microseconds, except the first one that
+// must make a first pass of its channel again (a few milliseconds; see the
 // README's figures). When what the command read is no longer to be had (the
 // history let the state go), the explanation says so, with the stored value.
 //
