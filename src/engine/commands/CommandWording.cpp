@@ -79,8 +79,7 @@ std::string CommandMessageText(const CommandMessage& message, TextLanguage langu
                    {t(1), t(2)});
     case Kind::NothingToExplain:
         return say("%1：当前结果不是撤销历史中仍保留的命令生成的",
-                   "%1: the current result was drawn by no command that the undo history still holds",
-                   {t(0)});
+                   "%1: the current result was drawn by no command that the undo history still holds", {t(0)});
     case Kind::NotExplainable:
         return say("%1：%2 的结果没有计算过程说明", "%1: the result of %2 has no explanation", {t(0), t(1)});
     case Kind::PointOutsideResult:

@@ -55,4 +55,6 @@ struct ExplainOutcome {
     CommandMessage refusal;
 };
 
+// Throws std::bad_alloc when the memory for a first pass cannot be had; the
+// store is then as it was.
 ExplainOutcome ExplainResult(PictureStore& store, const UndoHistory& history, const ExplainRequest& request);
