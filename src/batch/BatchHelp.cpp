@@ -111,13 +111,20 @@ std::string BatchHelp()
         std::string line = "  " + std::string(command->Name());
         if (command->TakesPath())
             line += " PATH";
+        for (const ParameterInfo& parameter : command->Parameters())
+            if (parameter.positional)
+                line.append(" ").append(parameter.name);
         if (command->Gate() != TransformFlag::None)
             line += "   (needs an earlier " + std::string(CommandSetting(command->Gate())) + ")";
         help += line + '\n';
         help += "    " + std::string(command->Description()) + '\n';
-        for (const ParameterInfo& parameter : command->Parameters())
-            help += "      " + Padded(std::string(parameter.name) + '=' + Takes(parameter), 48) + "default " +
-                    DefaultOf(parameter) + '\n';
+        for (const ParameterInfo& parameter : command->Parameters()) {
+            // A positional parameter is written bare, and must be given.
+            const char separator = parameter.positional ? ' ' : '=';
+            help += "      " + Padded(std::string(parameter.name) + separator + Takes(parameter), 48);
+            help += parameter.positional ? std::string("required") : "default " + DefaultOf(parameter);
+            help += '\n';
+        }
     }
     help += "\nPaths with blanks are written in double quotes; \"#\" starts a comment.\n";
     return help;

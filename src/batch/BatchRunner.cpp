@@ -192,13 +192,15 @@ bool OutputFoldersCanBeMade(const std::vector<ScriptCommand>& script, const std:
 } // namespace
 
 int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& store, const CommandContext& context,
-                      std::ostream& err, bool timings, std::string_view picture)
+                      std::ostream& out, std::ostream& err, bool timings, std::string_view picture)
 {
     const std::string where = picture.empty() ? std::string() : std::string(picture) + ": ";
-    // Only a script that undoes keeps a history: it costs snapshots.
+    // Only a script that undoes, or explains a result, keeps a history: it
+    // costs snapshots.
     std::unique_ptr<UndoHistory> history;
     if (std::any_of(commands.begin(), commands.end(), [](const ScriptCommand& command) {
-            return command.invocation.command().Move() != HistoryMove::None;
+            return command.invocation.command().Move() != HistoryMove::None ||
+                   command.invocation.command().ReadsHistory();
         })) {
         // Every step stays undoable, whatever the memory: a session file
         // replays every undo that the workbench did.
@@ -220,6 +222,11 @@ int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& 
         }
         if (outcome.kind == CommandOutcome::Kind::Unchanged)
             err << Program << where << "line " << command.line << ": " << outcome.message << '\n';
+        for (std::size_t at = 0; at < outcome.output.size();) {
+            const std::size_t end = outcome.output.find('\n', at);
+            out << where << outcome.output.substr(at, end - at) << '\n';
+            at = end == std::string::npos ? outcome.output.size() : end + 1;
+        }
         if (history && history->TakeShortageNotice())
             err << Program << where << "line " << command.line
                 << ": out of memory for the undo history: the steps up to this line can no longer be undone\n";
@@ -385,7 +392,7 @@ int RunSteps(const std::vector<std::string>& arguments, std::istream& in, std::o
         PictureStore store;
         StartWarmUp(store);
         step.Now("running the script", scriptPath);
-        return RunScriptCommands(script.commands, store, context, err, timings);
+        return RunScriptCommands(script.commands, store, context, out, err, timings);
     }
 
     if (const std::optional<EachScriptError> error = CheckScriptForEach(script.commands)) {

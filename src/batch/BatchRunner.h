@@ -15,10 +15,11 @@ inline constexpr int BatchCommandFailed = 1;
 inline constexpr int BatchScriptError = 2;
 
 // Runs validated commands in order on the store; the first failure stops the
-// run. With timings, each command's wall time goes to `err`. A run for one
-// picture of many names it at the start of every line it writes.
+// run. What a command prints (explain) goes to `out`; with timings, each
+// command's wall time goes to `err`. A run for one picture of many names it
+// at the start of every line it writes.
 int RunScriptCommands(const std::vector<ScriptCommand>& commands, PictureStore& store, const CommandContext& context,
-                      std::ostream& err, bool timings, std::string_view picture = {});
+                      std::ostream& out, std::ostream& err, bool timings, std::string_view picture = {});
 
 // The whole program: `[--timings] SCRIPT` runs the script, `--check SCRIPT`
 // only parses and validates it and prints each command's canonical line on

@@ -518,8 +518,9 @@ Report RunOnePicture(const EachRun& run, std::int32_t index, const CommandContex
         // Every picture starts as a run of the program of its own would.
         SharedRandom().seed(std::minstd_rand::default_seed);
         PictureStore store;
-        report.failed = RunScriptCommands(ScriptForPicture(run.script, picture), store, context, said, run.timings,
-                                          picture) != BatchSucceeded;
+        // What explain prints goes with the picture's other lines.
+        report.failed = RunScriptCommands(ScriptForPicture(run.script, picture), store, context, said, said,
+                                          run.timings, picture) != BatchSucceeded;
     } catch (const std::bad_alloc& error) {
         said << "dipwb-batch: " << picture << ": " << EnglishMessage(MemoryShortage::Of(error)) << '\n';
         report.failed = 1;

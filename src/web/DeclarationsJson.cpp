@@ -59,7 +59,8 @@ void WriteCommand(JsonWriter& json, const Command& command)
             .Member("kind", parameter.choices.empty() ? "number" : "choice")
             .Member("min", parameter.minimum)
             .Member("max", parameter.maximum)
-            .Member("default", parameter.defaultValue);
+            .Member("default", parameter.defaultValue)
+            .Member("positional", parameter.positional);
         if (!parameter.choices.empty()) {
             json.Member("defaultWord", parameter.choices.at(static_cast<std::size_t>(parameter.defaultValue)));
             json.Key("choices").BeginArray();

@@ -14,12 +14,17 @@ std::string_view KindName(CommandMessage::Kind kind)
     case Kind::NothingToRedo: return "NothingToRedo";
     case Kind::StepNotRunAgain: return "StepNotRunAgain";
     case Kind::WriterUnavailable: return "WriterUnavailable";
+    case Kind::NothingToExplain: return "NothingToExplain";
+    case Kind::NotExplainable: return "NotExplainable";
+    case Kind::PointOutsideResult: return "PointOutsideResult";
+    case Kind::EntryOutsideBlock: return "EntryOutsideBlock";
     case Kind::UnterminatedQuote: return "UnterminatedQuote";
     case Kind::NulCharacter: return "NulCharacter";
     case Kind::UnknownCommand: return "UnknownCommand";
     case Kind::MissingTarget: return "MissingTarget";
     case Kind::UnknownTarget: return "UnknownTarget";
     case Kind::MissingPath: return "MissingPath";
+    case Kind::MissingArgument: return "MissingArgument";
     case Kind::UnexpectedArgument: return "UnexpectedArgument";
     case Kind::UnknownParameter: return "UnknownParameter";
     case Kind::ParameterGivenTwice: return "ParameterGivenTwice";

@@ -286,7 +286,10 @@ TEST(BatchHelp, ListsEveryCommandWithEachOfItsParameters)
 
     const std::string& text = help.out;
     for (const Command* command : AllCommands()) {
-        const std::string heading = "\n  " + std::string(command->Name()) + (command->TakesPath() ? " PATH" : "");
+        std::string heading = "\n  " + std::string(command->Name()) + (command->TakesPath() ? " PATH" : "");
+        for (const ParameterInfo& parameter : command->Parameters())
+            if (parameter.positional)
+                heading.append(" ").append(parameter.name);
         std::size_t at = text.find(heading + "\n");
         if (at == std::string::npos)
             at = text.find(heading + "   (needs an earlier ");
@@ -299,7 +302,9 @@ TEST(BatchHelp, ListsEveryCommandWithEachOfItsParameters)
         at += description.size();
         for (const ParameterInfo& parameter : command->Parameters()) {
             const std::string_view name = parameter.name;
-            ASSERT_EQ(text.compare(at, 6 + name.size() + 1, "      " + std::string(name) + "="), 0)
+            // A positional parameter is written bare: "X 0..1023   required".
+            const char separator = parameter.positional ? ' ' : '=';
+            ASSERT_EQ(text.compare(at, 6 + name.size() + 1, "      " + std::string(name) + separator), 0)
                 << command->Name() << " " << name << " at\n"
                 << text.substr(at, 80);
             const std::size_t end = text.find('\n', at);
@@ -307,10 +312,12 @@ TEST(BatchHelp, ListsEveryCommandWithEachOfItsParameters)
             at = end + 1;
             if (parameter.choices.empty()) {
                 if (parameter.minimum != std::numeric_limits<int>::min()) {
-                    EXPECT_THAT(line, testing::HasSubstr("=" + std::to_string(parameter.minimum) + ".." +
+                    EXPECT_THAT(line, testing::HasSubstr(separator + std::to_string(parameter.minimum) + ".." +
                                                          std::to_string(parameter.maximum) + " "));
                 }
-                EXPECT_THAT(line, testing::EndsWith(" default " + std::to_string(parameter.defaultValue)));
+                EXPECT_THAT(line, testing::EndsWith(parameter.positional
+                                                        ? std::string(" required")
+                                                        : " default " + std::to_string(parameter.defaultValue)));
             } else {
                 for (std::string_view word : parameter.choices)
                     EXPECT_THAT(line, testing::HasSubstr(std::string(word))) << line;
@@ -604,3 +611,64 @@ TEST(EachPicture, ListsShardsAndTheProgressLine)
 }
 
 } // namespace
+
+// explain prints its steps on standard output, one a line, the last ending in
+// the value stored, exactly as the engine words them; it changes nothing, so
+// a save after it writes what a save before it would have.
+TEST_F(BatchRunner, ExplainPrintsTheStepsAndEndsInTheStoredValue)
+{
+    WriteBytes(folder.File("p.bmp"), EncodeBmp24(MakePicture(3, 3, [](int x, int y) {
+                   return Bitmap::Rgb(10 * x + y, 100, x == 1 && y == 1 ? 90 : 0);
+               })));
+    const BatchRun run = RunScript("open " + folder.File("p.bmp") + "\nsmooth\nsave " + folder.File("a.bmp") +
+                                   "\nexplain 1 1 channel=blue\nsave " + folder.File("b.bmp") + "\n");
+    ASSERT_EQ(run.status, BatchSucceeded) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "smooth: pixel (1, 1), blue\n"
+                       "formula: g = (sum of the 3 × 3 neighbourhood) / 9, truncated toward zero\n"
+                       "the opened picture's blue values in the 3 × 3 neighbourhood of (1, 1) (rows 0..2): "
+                       "0 0 0 / 0 90 0 / 0 0 0\n"
+                       "kernel (smoothing): g = weighted sum / 9, truncated toward zero (a neighbour outside the "
+                       "picture counts as 0)\n"
+                       "weighted sum = 90\n"
+                       "90 / 9, truncated toward zero = 10\n"
+                       "smoothing writes no channel values: the result is only drawn in the lower box\n"
+                       "stored in the lower box's picture, blue: 10\n");
+    EXPECT_EQ(ReadBytes(folder.File("a.bmp")), ReadBytes(folder.File("b.bmp")));
+}
+
+// Refused with the line and the reason: no result of a command, a point
+// outside the result, a missing coordinate (a script error, before anything
+// runs); --check writes the canonical line.
+TEST_F(BatchRunner, ExplainIsRefusedWithTheLineAndTheReason)
+{
+    struct Case {
+        const char* script;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"explain 0 0\n", BatchCommandFailed,
+         "dipwb-batch: line 1: explain: the current result was drawn by no command that the undo history still "
+         "holds\n"},
+        {"emboss\n\nexplain 256 0\n", BatchCommandFailed,
+         "dipwb-batch: line 3: explain: (256, 0) lies outside the result (256 x 256 pixels)\n"},
+        {"fft\nfrequency-filter\nexplain 0 256 channel=green\n", BatchCommandFailed,
+         "dipwb-batch: line 3: explain: the result of frequency-filter is explained at a spectrum entry, and (0, "
+         "256) lies outside the transform block (256 x 256)\n"},
+        {"smooth\nexplain 4\n", BatchScriptError, "dipwb-batch: line 2: explain: missing Y\n"},
+        {"smooth\nexplain 4 x\n", BatchScriptError, "dipwb-batch: line 2: explain: Y=x: 'x' is not an integer\n"},
+        {"smooth\nexplain 4 5 6\n", BatchScriptError, "dipwb-batch: line 2: explain: unexpected argument '6'\n"},
+        {"smooth\nexplain 1024 5\n", BatchScriptError, "dipwb-batch: line 2: explain: X=1024: X must lie in 0..1023\n"},
+    };
+    for (const Case& test : cases) {
+        const BatchRun run = RunScript(test.script);
+        EXPECT_EQ(run.status, test.status) << test.script;
+        EXPECT_EQ(run.err, test.err) << test.script;
+        EXPECT_EQ(run.out, "") << test.script;
+    }
+    const std::string script = folder.File("check.txt");
+    WriteText(script, "explain channel=blue 7 8\nexplain 1 2\n");
+    const BatchRun check = RunWith({"--check", script});
+    EXPECT_EQ(check.out, "explain 7 8 channel=blue\nexplain 1 2 channel=red\n");
+}

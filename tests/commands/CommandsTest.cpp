@@ -70,9 +70,10 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
                                   "export transfer",
                                   "use-result",
                                   "undo",
-                                  "redo"})
+                                  "redo",
+                                  "explain"})
         EXPECT_NE(FindCommand(name), nullptr) << name;
-    EXPECT_EQ(AllCommands().size(), 32u);
+    EXPECT_EQ(AllCommands().size(), 33u);
     EXPECT_EQ(FindCommand("FFT"), nullptr);
     EXPECT_EQ(FindCommand("export"), nullptr);
 }
@@ -123,7 +124,8 @@ TEST(Commands, EachCommandChangesOnlyThePartsItsDeclarationNames)
     for (const char* transform : {"dct", "walsh"})
         ASSERT_TRUE(RunCommand(store, transform).IsOk());
     for (const Command* command : AllCommands()) {
-        if (command->Move() != HistoryMove::None)
+        // Explain reads the history, and is held to changing nothing where it runs with one.
+        if (command->Move() != HistoryMove::None || command->ReadsHistory())
             continue;
         ASSERT_TRUE(RunCommand(store, "open", picture).IsOk());
         ASSERT_TRUE(RunCommand(store, "fft").IsOk());

@@ -92,9 +92,9 @@ private:
     {
         const std::vector<const Command*>& all = AllCommands();
         const Command& command = *all[static_cast<std::size_t>(Between(0, static_cast<int>(all.size()) - 1))];
-        // Undo and redo need a history, which another test runs them with.
+        // Undo, redo and explain need a history, which another test runs them with.
         if (&command == &commands::Open() || &command == &commands::Save() || &command == &commands::Undo() ||
-            &command == &commands::Redo())
+            &command == &commands::Redo() || command.ReadsHistory())
             return;
         Invocation invocation = command.Defaults();
         const std::vector<ParameterInfo> parameters = command.Parameters();

@@ -40,10 +40,12 @@ TEST(SessionRecord, NamesTheFileByTheStartTimeAndNeverReusesOne)
     EXPECT_EQ(second.FilePath(), sessions + "/2026-12-16_14-03-27-2.dipwb");
     EXPECT_TRUE(second.Problem().empty());
 
-    // Paths are written absolute, every parameter written out.
+    // Paths are written absolute, every parameter written out; an
+    // explanation, which only reads the store, is nothing to replay.
     const std::string here = std::filesystem::current_path().string();
     first.Record(commands::Open()({"pictures/a b.bmp"}), 1.5);
     first.Record(commands::Linear()({10, 20, 30, 40}), 0.5);
+    first.Record(commands::Explain()({3, 4, 1}), 0.1);
     const std::string text = ReadText(first.FilePath());
     EXPECT_EQ(text, "# DIP Workbench 1.2.3 session\n# started 2026-12-16 14:03:27\n"
                     "open \"" +

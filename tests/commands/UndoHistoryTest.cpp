@@ -118,6 +118,14 @@ private:
             invocation = command.Defaults();
         const bool gated = !GateOpen(store_, command);
         const CommandOutcome outcome = history_.Run(invocation, {});
+        // Explain, whether it explains or refuses, is no step and changes nothing.
+        if (!MakesUndoStep(command)) {
+            ASSERT_TRUE(outcome.IsOk() || outcome.reason.kind != CommandMessage::Kind::None)
+                << where << ": " << command.Name() << ": " << outcome.message;
+            ASSERT_EQ(StoreImage::Of(store_), states_[static_cast<std::size_t>(position_)])
+                << where << ": " << command.Name() << " changed the store";
+            return;
+        }
         // Failed or changed nothing: no step, and what could be redone stays.
         if (gated || outcome.kind != CommandOutcome::Kind::Ok) {
             ASSERT_EQ(StoreImage::Of(store_), states_[static_cast<std::size_t>(position_)])
@@ -261,7 +269,7 @@ TEST(UndoHistory, OnlyCommandsThatChangeTheStoreAreSteps)
     for (const Command* command : AllCommands()) {
         const bool reads = command->Name() == "save" || command->Name().starts_with("export") ||
                            command->Name().starts_with("histogram") || command->Name() == "undo" ||
-                           command->Name() == "redo";
+                           command->Name() == "redo" || command->Name() == "explain";
         EXPECT_EQ(MakesUndoStep(*command), !reads) << command->Name();
     }
     // After "fft, ifft, save" one undo goes back to the state before ifft.

@@ -60,7 +60,7 @@ void RunAsBatch(const std::vector<ScriptCommand>& commands, PictureStore& store)
     std::ostringstream err;
     CommandContext context;
     context.loadPicture = LoadPictureFile;
-    ASSERT_EQ(RunScriptCommands(commands, store, context, err, false), BatchSucceeded) << err.str();
+    ASSERT_EQ(RunScriptCommands(commands, store, context, err, err, false), BatchSucceeded) << err.str();
 }
 
 // One press: a button, and what to do in its dialog before confirming it.

@@ -48,6 +48,9 @@ struct CommandOutcome {
     std::vector<CommandOutcome> cause;
     // Set when the command failed for lack of memory, with the store as it was.
     std::optional<MemoryShortage> memoryShortage;
+    // What the command prints on standard output in the batch runner (the
+    // explanation of a value), in English.
+    std::string output;
 
     static CommandOutcome Ok() { return {}; }
     static CommandOutcome Unchanged(CommandMessage reason) { return Said(Kind::Unchanged, std::move(reason)); }
@@ -93,11 +96,17 @@ using PngWriter = std::function<Result<void>(const std::string& path, const Byte
 // Writes an RGB picture as a JPEG file of quality 1..100 (Qt's writer too).
 using JpegWriter = std::function<Result<void>(const std::string& path, const ByteImage& picture, int quality)>;
 
+class UndoHistory;
+
 // What a command may need beyond the store.
 struct CommandContext {
     PictureLoader loadPicture = LoadBmpFile;
     PngWriter writePng;
     JpegWriter writeJpeg;
+    // The history of the store, for a command that reads the states before
+    // (see CommandDeclaration::readsHistory); the history that runs such a
+    // command gives itself.
+    const UndoHistory* history = nullptr;
 };
 
 // The parameters of a command without any.
@@ -115,6 +124,8 @@ struct PathParams {
 // field's values 0, 1, 2, ...; a number any integer within the limits (the
 // limits of the dialog control it stands for). The default is the field's
 // value in P{}: the struct's initialisers are the dialog's starting values.
+// A positional parameter is a number written bare, in its place after the
+// command (and its path), and must be given: "explain 10 20".
 template <class P> struct Parameter {
     std::string_view name;
     int minimum = 0;
@@ -122,6 +133,7 @@ template <class P> struct Parameter {
     std::vector<std::string_view> choices;
     std::function<int(const P&)> get;
     std::function<void(P&, int)> set;
+    bool positional = false;
 };
 
 template <class P, class Field>
@@ -133,6 +145,14 @@ Parameter<P> NumberParameter(std::string_view name, Field P::*field, int minimum
             {},
             [field](const P& params) { return static_cast<int>(params.*field); },
             [field](P& params, int value) { params.*field = static_cast<Field>(value); }};
+}
+
+template <class P, class Field>
+Parameter<P> PositionalParameter(std::string_view name, Field P::*field, int minimum, int maximum)
+{
+    Parameter<P> parameter = NumberParameter(name, field, minimum, maximum);
+    parameter.positional = true;
+    return parameter;
 }
 
 template <class P, class Field>
@@ -197,6 +217,9 @@ template <class P> struct CommandDeclaration {
     // block's values and draws the whole result from them.
     bool endsInInverse = false;
     HistoryMove historyMove = HistoryMove::None;
+    // The command reads the states before the current one from the undo
+    // history (CommandContext::history): a script with it keeps a history.
+    bool readsHistory = false;
     std::vector<Parameter<P>> parameters;
     std::function<CommandOutcome(PictureStore&, const P&, const CommandContext&)> run;
     // For a command that ends in the inverse: its change to the kept
@@ -214,6 +237,7 @@ struct ParameterInfo {
     int maximum = 0;
     int defaultValue = 0;
     std::vector<std::string_view> choices;
+    bool positional = false;
 };
 
 class Invocation;
@@ -230,6 +254,7 @@ public:
     virtual StorePart Writes() const = 0;
     virtual bool EndsInInverse() const = 0;
     virtual HistoryMove Move() const = 0;
+    virtual bool ReadsHistory() const = 0;
     virtual bool TakesPath() const = 0;
     virtual std::vector<ParameterInfo> Parameters() const = 0;
     // The command with its default parameters (and the given path).
@@ -302,14 +327,15 @@ public:
     StorePart Writes() const override { return declaration_.writes.Parts(); }
     bool EndsInInverse() const override { return declaration_.endsInInverse; }
     HistoryMove Move() const override { return declaration_.historyMove; }
+    bool ReadsHistory() const override { return declaration_.readsHistory; }
     bool TakesPath() const override { return TakesPathArgument<P>; }
     std::vector<ParameterInfo> Parameters() const override
     {
         std::vector<ParameterInfo> infos;
         const P defaults{};
         for (const Parameter<P>& parameter : declaration_.parameters)
-            infos.push_back(
-                {parameter.name, parameter.minimum, parameter.maximum, parameter.get(defaults), parameter.choices});
+            infos.push_back({parameter.name, parameter.minimum, parameter.maximum, parameter.get(defaults),
+                             parameter.choices, parameter.positional});
         return infos;
     }
     Invocation Defaults(std::string path = {}) const override

@@ -55,12 +55,21 @@ std::string CommandMessage::Text() const
     case Kind::StepNotRunAgain: return prefix + "a step could not be run again";
     case Kind::WriterUnavailable:
         return "Cannot save \"" + TextAt(1) + "\": " + TextAt(2) + " files cannot be written here";
+    case Kind::NothingToExplain:
+        return prefix + "the current result was drawn by no command that the undo history still holds";
+    case Kind::NotExplainable: return prefix + "the result of " + TextAt(1) + " has no explanation";
+    case Kind::PointOutsideResult:
+        return prefix + "(" + n(0) + ", " + n(1) + ") lies outside the result (" + n(2) + " x " + n(3) + " pixels)";
+    case Kind::EntryOutsideBlock:
+        return prefix + "the result of " + TextAt(1) + " is explained at a spectrum entry, and (" + n(0) + ", " + n(1) +
+               ") lies outside the transform block (" + n(2) + " x " + n(3) + ")";
     case Kind::UnterminatedQuote: return "unterminated quoted path";
     case Kind::NulCharacter: return "the line holds a NUL character";
     case Kind::UnknownCommand: return "unknown command '" + command + "'";
     case Kind::MissingTarget: return prefix + "missing target (" + JoinChoices(TextsFrom(1)) + ")";
     case Kind::UnknownTarget: return prefix + "unknown target '" + TextAt(1) + "' (" + JoinChoices(TextsFrom(2)) + ")";
     case Kind::MissingPath: return prefix + "missing path";
+    case Kind::MissingArgument: return prefix + "missing " + TextAt(1);
     case Kind::UnexpectedArgument: return prefix + "unexpected argument '" + TextAt(1) + "'";
     case Kind::UnknownParameter: return prefix + "unknown parameter '" + TextAt(1) + "'";
     case Kind::ParameterGivenTwice: return prefix + "parameter " + TextAt(1) + " given twice";

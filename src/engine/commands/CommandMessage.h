@@ -23,6 +23,10 @@ struct CommandMessage {
         NothingToRedo,         // texts: command
         StepNotRunAgain,       // texts: command (undo), the step's command; the cause is CommandOutcome::cause
         WriterUnavailable,     // texts: command, path, the kind of file ("PNG", "JPEG")
+        NothingToExplain,      // texts: command
+        NotExplainable,        // texts: command, the result's command
+        PointOutsideResult,    // texts: command; numbers: x, y, the result's width and height
+        EntryOutsideBlock,     // texts: command, the result's command; numbers: u, v, the block's w and h
 
         // A script line the parser refuses (texts[0]: the command, where the line names one).
         UnterminatedQuote,   //
@@ -31,6 +35,7 @@ struct CommandMessage {
         MissingTarget,       // texts: command, then the targets it takes
         UnknownTarget,       // texts: command, target, then the targets it takes
         MissingPath,         // texts: command
+        MissingArgument,     // texts: command, the argument's name
         UnexpectedArgument,  // texts: command, argument
         UnknownParameter,    // texts: command, parameter
         ParameterGivenTwice, // texts: command, parameter

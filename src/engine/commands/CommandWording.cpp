@@ -77,6 +77,19 @@ std::string CommandMessageText(const CommandMessage& message, TextLanguage langu
     case Kind::WriterUnavailable:
         return say("无法保存“%1”：这里不能写 %2 文件", "Cannot save \"%1\": %2 files cannot be written here",
                    {t(1), t(2)});
+    case Kind::NothingToExplain:
+        return say("%1：当前结果不是撤销历史中仍保留的命令生成的",
+                   "%1: the current result was drawn by no command that the undo history still holds", {t(0)});
+    case Kind::NotExplainable:
+        return say("%1：%2 的结果没有计算过程说明", "%1: the result of %2 has no explanation", {t(0), t(1)});
+    case Kind::PointOutsideResult:
+        return say("%1：(%2, %3) 在结果（%4 x %5 像素）之外", "%1: (%2, %3) lies outside the result (%4 x %5 pixels)",
+                   {t(0), n(0), n(1), n(2), n(3)});
+    case Kind::EntryOutsideBlock:
+        return say("%1：%2 的结果按频谱项说明，而 (%3, %4) 在变换块（%5 x %6）之外",
+                   "%1: the result of %2 is explained at a spectrum entry, and (%3, %4) lies outside the transform "
+                   "block (%5 x %6)",
+                   {t(0), t(1), n(0), n(1), n(2), n(3)});
     case Kind::UnterminatedQuote: return say("引号中的路径缺少结束的引号", "unterminated quoted path");
     case Kind::NulCharacter: return say("这一行含有 NUL 字符", "the line holds a NUL character");
     case Kind::UnknownCommand: return say("未知命令“%1”", "unknown command '%1'", {t(0)});
@@ -86,6 +99,7 @@ std::string CommandMessageText(const CommandMessage& message, TextLanguage langu
         return say("%1：未知目标“%2”（可用：%3）", "%1: unknown target '%2' (%3)",
                    {t(0), t(1), Choices(message.TextsFrom(2), language)});
     case Kind::MissingPath: return say("%1：缺少路径", "%1: missing path", {t(0)});
+    case Kind::MissingArgument: return say("%1：缺少 %2", "%1: missing %2", {t(0), t(1)});
     case Kind::UnexpectedArgument: return say("%1：多余的参数“%2”", "%1: unexpected argument '%2'", {t(0), t(1)});
     case Kind::UnknownParameter: return say("%1：未知参数“%2”", "%1: unknown parameter '%2'", {t(0), t(1)});
     case Kind::ParameterGivenTwice: return say("%1：参数 %2 给了两次", "%1: parameter %2 given twice", {t(0), t(1)});

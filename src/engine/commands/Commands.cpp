@@ -1,5 +1,6 @@
 #include "engine/commands/Commands.h"
 
+#include "engine/commands/ResultExplanation.h"
 #include "engine/io/CsvExport.h"
 #include "engine/frequency/TransferView.h"
 #include "engine/histogram/Histogram.h"
@@ -662,6 +663,34 @@ const TypedCommand<NoParams>& Redo()
     return command;
 }
 
+const TypedCommand<ExplainParams>& Explain()
+{
+    using P = ExplainParams;
+    static const TypedCommand<P> command({
+        .name = "explain",
+        .description = "prints, step by step, how the current result's value at (X, Y) was computed (for the "
+                       "frequency filter and pseudo-colour: the spectrum entry (X, Y)); changes nothing",
+        .descriptionZh =
+            "逐步列出当前结果在 (X, Y) 的值是怎样算出的（频域滤波和频域伪彩色：频谱项 (X, Y)）；不改变任何数据",
+        .writes = StorePart::Nothing,
+        .readsHistory = true,
+        .parameters = {PositionalParameter("X", &P::x, 0, MaxSide - 1), PositionalParameter("Y", &P::y, 0, MaxSide - 1),
+                       ChoiceParameter("channel", &P::channel, {"red", "green", "blue"})},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext& context) {
+                if (context.history == nullptr)
+                    return CommandOutcome::Failed({CommandMessage::Kind::NothingToExplain, {}, {"explain"}});
+                ExplainOutcome explained = ExplainResult(store, *context.history, {params.x, params.y, params.channel});
+                if (!explained.explanation)
+                    return CommandOutcome::Failed(std::move(explained.refusal));
+                CommandOutcome outcome = CommandOutcome::Ok();
+                outcome.output = ExplanationText(*explained.explanation, TextLanguage::English);
+                return outcome;
+            },
+    });
+    return command;
+}
+
 } // namespace commands
 
 const std::vector<const Command*>& AllCommands()
@@ -698,7 +727,8 @@ const std::vector<const Command*>& AllCommands()
                                                  &Resize(),
                                                  &UseResult(),
                                                  &Undo(),
-                                                 &Redo()};
+                                                 &Redo(),
+                                                 &Explain()};
     return all;
 }
 

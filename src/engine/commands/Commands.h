@@ -41,6 +41,14 @@ struct ExportTransferParams : FrequencyFilterParams {
     bool operator==(const ExportTransferParams&) const = default;
 };
 
+// explain: how the current result's value at (X, Y) came about.
+struct ExplainParams {
+    int x = 0;
+    int y = 0;
+    int channel = 0; // 0 red, 1 green, 2 blue
+    bool operator==(const ExplainParams&) const = default;
+};
+
 // The typed handles of every command of the workbench; the buttons, the
 // script parser and the history all go through them.
 namespace commands {
@@ -77,6 +85,8 @@ const TypedCommand<NoParams>& UseResult();
 const TypedCommand<NoParams>& Undo();
 const TypedCommand<NoParams>& Redo();
 const TypedCommand<ResizeParams>& Resize();
+// Prints the explanation of one value of the current result; changes nothing.
+const TypedCommand<ExplainParams>& Explain();
 } // namespace commands
 
 // Every command, in the order the help lists them.

@@ -169,9 +169,26 @@ std::optional<LineError> ParseCommand(const std::vector<Word>& words, int line, 
     }
     const std::vector<ParameterInfo> parameters = command->Parameters();
     std::vector<bool> given(parameters.size(), false);
-    for (; next < words.size(); ++next)
-        if (auto error = ParseParameter(name, parameters, words[next], invocation, given))
+    for (; next < words.size(); ++next) {
+        const Word& word = words[next];
+        // A bare word fills the next positional parameter not given yet.
+        if (!word.quoted && word.text.find('=') == std::string::npos) {
+            std::size_t p = 0;
+            while (p < parameters.size() && !(parameters[p].positional && !given[p]))
+                ++p;
+            if (p == parameters.size())
+                return LineError{Kind::UnexpectedArgument, {}, {name, QuotedWord(word.text)}};
+            const std::string named = std::string(parameters[p].name) + "=" + word.text;
+            if (auto error = ParseParameter(name, parameters, {named, false}, invocation, given))
+                return error;
+            continue;
+        }
+        if (auto error = ParseParameter(name, parameters, word, invocation, given))
             return error;
+    }
+    for (std::size_t p = 0; p < parameters.size(); ++p)
+        if (parameters[p].positional && !given[p])
+            return LineError{Kind::MissingArgument, {}, {name, std::string(parameters[p].name)}};
     if (auto reason = invocation.Validate())
         return reason;
     out.push_back({line, std::move(invocation)});
@@ -239,7 +256,12 @@ std::string FormatCommandLine(const Invocation& invocation)
     if (command.TakesPath())
         line += ' ' + ScriptWord(invocation.Path());
     const std::vector<ParameterInfo> parameters = command.Parameters();
+    for (std::size_t p = 0; p < parameters.size(); ++p)
+        if (parameters[p].positional)
+            line += ' ' + std::to_string(invocation.Value(p));
     for (std::size_t p = 0; p < parameters.size(); ++p) {
+        if (parameters[p].positional)
+            continue;
         const int value = invocation.Value(p);
         line += ' ';
         line += parameters[p].name;

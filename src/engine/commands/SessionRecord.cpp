@@ -110,6 +110,10 @@ void SessionRecord::Append(const std::string& text)
 
 void SessionRecord::Record(const Invocation& invocation, double milliseconds)
 {
+    // A command that only reads the store (explain) leaves nothing to replay.
+    const Command& kind = invocation.command();
+    if (kind.Writes() == StorePart::Nothing && kind.Move() == HistoryMove::None && !kind.TakesPath())
+        return;
     Invocation recorded = invocation;
     if (recorded.command().TakesPath() && !recorded.Path().empty()) {
         std::error_code error;

@@ -81,6 +81,11 @@ struct ValueChunk {
 
     std::int32_t Value(std::size_t i) const
     {
+        if (width == 4) {
+            std::int32_t value;
+            std::memcpy(&value, bytes.Data() + i * sizeof value, sizeof value);
+            return value;
+        }
         const std::uint32_t offset = width == 1   ? bytes.Data()[i]
                                      : width == 2 ? reinterpret_cast<const std::uint16_t*>(bytes.Data())[i]
                                                   : 0u;
@@ -158,6 +163,18 @@ void StoreState::EachBlock(const std::function<void(const void* block, std::size
     for (const auto& part : spectrum)
         if (part)
             visit(part.get(), part->Bytes());
+}
+
+std::int32_t KeptValue(const StoreState& state, std::size_t index)
+{
+    return state.values[index / ValueChunkSize]->Value(index % ValueChunkSize);
+}
+
+Complex KeptSpectrumEntry(const StoreState& state, int channel, std::size_t index)
+{
+    const SpectrumPart* part =
+        state.spectrum[static_cast<std::size_t>(channel) * SpectrumPartsPerChannel + index / SpectrumPartSize].get();
+    return part ? part->Data()[index % SpectrumPartSize] : Complex{};
 }
 
 std::shared_ptr<const StoreState> CaptureState(SnapshotMemory& memory, const PictureStore& store,
@@ -249,4 +266,6 @@ void RestoreState(PictureStore& store, const StoreState& to, const StoreState* n
     });
     // Last: the pictures are drawn, and a restored result clears the flag.
     store.CoefficientsHeld = to.flags.coefficientsHeld;
+    // The values and the spectrum may differ under the same pictures.
+    store.NewResultNumber();
 }

@@ -101,6 +101,11 @@ struct StoreState {
     void EachBlock(const std::function<void(const void* block, std::size_t bytes)>& visit) const;
 };
 
+// One channel value of a kept state's DstPixels (at the index ChannelArray
+// gives it), and one entry of a channel of its kept spectrum.
+std::int32_t KeptValue(const StoreState& state, std::size_t index);
+Complex KeptSpectrumEntry(const StoreState& state, int channel, std::size_t index);
+
 // The store as it is now. What `before` (the state the store held, or null)
 // holds is shared for the parts not marked in `dirty` and for every chunk
 // that did not change; `opened`, the picture an open read, is shared when

@@ -53,6 +53,11 @@ CommandOutcome UndoHistory::Run(const Invocation& invocation, const CommandConte
         return Undo();
     if (command.Move() == HistoryMove::Forward)
         return Redo();
+    if (command.ReadsHistory()) {
+        CommandContext withHistory = context;
+        withHistory.history = this;
+        return RunMakingRoom([&] { return Execute(store_, invocation, withHistory); });
+    }
     auto run = [&] { return Execute(store_, invocation, context); };
     if (!MakesUndoStep(command))
         return RunMakingRoom(run);

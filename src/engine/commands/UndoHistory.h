@@ -69,6 +69,15 @@ public:
     // The k-th step before the current one (0 is CurrentStep), or null.
     const Invocation* StepBack(int k) const;
 
+    // What reads the states before the current one (the explanation of a
+    // result): step `index` (0 .. UndoLevels() - 1) leads from state `index`
+    // to state `index` + 1, the current state being UndoLevels().
+    const Invocation& StepAt(int index) const { return steps_[static_cast<std::size_t>(index)].invocation; }
+    // The small fields as step `index` found them (the diffuse generator's state).
+    const StoreFlags& FlagsBefore(int index) const { return steps_[static_cast<std::size_t>(index)].flagsBefore; }
+    // The picture step `index` opened, or null when it is no open.
+    const KeptPicture* OpenedBy(int index) const { return steps_[static_cast<std::size_t>(index)].opened.get(); }
+
     // On: a snapshot that falls due is taken only by the next call of
     // CaptureDue or Run, so that a window can show the result first.
     bool DeferCapture = false;
@@ -87,6 +96,12 @@ public:
     int SnapshotCount() const;
 
     using State = StoreState;
+    // State `state` (0 .. UndoLevels()) when a snapshot keeps it, or null.
+    const State* KeptState(int state) const
+    {
+        return state >= 0 && state <= position_ && state <= static_cast<int>(steps_.size()) ? SnapshotOf(state)
+                                                                                            : nullptr;
+    }
     // The memory mapped for the snapshots, in use or kept for the next ones.
     std::size_t MappedBytes() const;
     // The same as ranges of memory, for the memory benchmark.

@@ -195,6 +195,7 @@ void PictureStore::PublishResult()
     drawing_ = {};
     workIsFresh_ = false;
     begun_ = false;
+    NewResultNumber();
     if (OnResultPublished)
         OnResultPublished();
 }
@@ -227,6 +228,7 @@ void PictureStore::RestorePictures(const Pixels* source, Pixels result, bool wor
     drawing_ = {};
     begun_ = false;
     workIsFresh_ = workIsFresh;
+    NewResultNumber();
     if (source != nullptr && OnSourceChanged)
         OnSourceChanged();
     if (OnResultPublished)

@@ -115,6 +115,11 @@ public:
     int Height() const { return sourcePicture_.Height(); }
     // The picture of the lower box: the last published result.
     const Bitmap& ResultPicture() const { return resultPicture_; }
+    // A number that changes whenever the result may have become another one:
+    // at every publish and whenever the undo history puts a state back.
+    // What is kept for the explanation of a result is kept under it.
+    std::uint64_t ResultNumber() const { return resultNumber_; }
+    void NewResultNumber() { ++resultNumber_; }
 
     // Makes an opened picture (at most MaxSide in each direction) the source:
     // SrcPixels holds it and is 0 elsewhere, WorkBitmap is a new white bitmap
@@ -206,6 +211,7 @@ private:
     // WorkBitmap is a fresh white surface (at start and after an open), not
     // the shown picture: only an operation that draws all of it may trade.
     bool workIsFresh_ = true;
+    std::uint64_t resultNumber_ = 0;
 
     Bitmap sourcePicture_;
     Bitmap resultPicture_;

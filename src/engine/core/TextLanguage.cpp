@@ -1,6 +1,8 @@
 #include "engine/core/TextLanguage.h"
 
-std::string WithArguments(std::string_view pattern, std::initializer_list<std::string_view> arguments)
+namespace {
+
+template <class Arguments> std::string Substituted(std::string_view pattern, const Arguments& arguments)
 {
     std::string text;
     text.reserve(pattern.size());
@@ -9,7 +11,7 @@ std::string WithArguments(std::string_view pattern, std::initializer_list<std::s
         if (c == '%' && at + 1 < pattern.size() && pattern[at + 1] >= '1' && pattern[at + 1] <= '9') {
             const std::size_t index = static_cast<std::size_t>(pattern[at + 1] - '1');
             if (index < arguments.size()) {
-                text += *(arguments.begin() + index);
+                text += *(arguments.begin() + static_cast<std::ptrdiff_t>(index));
                 ++at;
                 continue;
             }
@@ -17,4 +19,16 @@ std::string WithArguments(std::string_view pattern, std::initializer_list<std::s
         text += c;
     }
     return text;
+}
+
+} // namespace
+
+std::string WithArguments(std::string_view pattern, std::initializer_list<std::string_view> arguments)
+{
+    return Substituted(pattern, arguments);
+}
+
+std::string WithArguments(std::string_view pattern, const std::vector<std::string>& arguments)
+{
+    return Substituted(pattern, arguments);
 }

@@ -18,6 +18,12 @@ double* Workspace::Matrix(int which, std::size_t size)
     return static_cast<double*>(matrix.Data());
 }
 
+const double* Workspace::MadeMatrix(int which) const
+{
+    const std::lock_guard lock(matricesMutex_);
+    return static_cast<const double*>(matrices_[static_cast<std::size_t>(which)].Data());
+}
+
 void Workspace::ReserveMatrices()
 {
     for (int which = 0; which < static_cast<int>(matrices_.size()); ++which)

@@ -3,6 +3,7 @@
 #include "engine/core/BigArray.h"
 #include "engine/core/MemoryUse.h"
 #include "engine/core/Parallel.h"
+#include "engine/core/TransformBlock.h"
 
 #include <array>
 #include <cstddef>
@@ -12,6 +13,22 @@
 #include <mutex>
 #include <typeindex>
 #include <vector>
+
+// The first pass of a 2-D transform: what its second pass reads from the
+// matrices.
+enum class FirstPass { None, Fft, InverseFft, Dct, Idct, Walsh };
+
+// What the matrices hold: the first pass `pass` over `block` of the channels
+// marked in `channels` (bit c for channel c), made for the result numbered
+// `result` (PictureStore::ResultNumber). A transform notes the pass it has
+// made; the explanation of one of its values reads that value's numbers
+// there, or puts them there first.
+struct KeptFirstPass {
+    FirstPass pass = FirstPass::None;
+    TransformBlock block;
+    std::uint64_t result = 0;
+    unsigned channels = 0;
+};
 
 // A store's scratch memory: what an operation writes besides its results,
 // made on first use and kept for the next call. Every store has its own, so
@@ -35,6 +52,8 @@ public:
     // and back them on its thread while a command asks for them on its own.
     static constexpr std::size_t MatrixValues = std::size_t{1} << 20;
     double* Matrix(int which, std::size_t size);
+    // A matrix made before, or nullptr.
+    const double* MadeMatrix(int which) const;
     // Makes every matrix, without touching its pages, and has the kernel
     // back them (see BigBlock::Populate).
     void ReserveMatrices();
@@ -49,6 +68,17 @@ public:
     std::vector<int> filterFactorsKey;
     std::vector<std::uint8_t> distanceOccurs;
     std::vector<double> factorOfDistance;
+    // What the matrices hold, for the explanation of a transform's value.
+    KeptFirstPass keptFirstPass;
+    // The counts of each channel's values the equalisation spread the picture
+    // by, for the result numbered `result`: the explanation of its values
+    // reads them here instead of counting the picture again.
+    struct KeptCounts {
+        std::uint64_t result = 0;
+        bool kept = false;
+        std::array<std::array<std::int32_t, 256>, 3> counts{};
+    };
+    KeptCounts equalisationCounts;
     // Diffuse's displacements, row then column for each pixel.
     std::vector<std::uint8_t> diffuseDraws;
     // Resize's offset into a source row of each result column.

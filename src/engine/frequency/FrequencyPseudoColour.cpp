@@ -178,6 +178,17 @@ double PseudoColourFactor(PseudoColourMask mask, double d, const PseudoColourZon
     return 0.0;
 }
 
+double PseudoColourMaskedPart(PseudoColourMask mask, double part, double d, const PseudoColourZones& zones)
+{
+    const int zone = zones.ZoneOf(d);
+    switch (mask) {
+    case PseudoColourMask::LowPass: return Masked<PseudoColourMask::LowPass>(part, d, zones.m, zone);
+    case PseudoColourMask::BandPass: return Masked<PseudoColourMask::BandPass>(part, d, zones.m, zone);
+    case PseudoColourMask::HighPass: return Masked<PseudoColourMask::HighPass>(part, d, zones.m, zone);
+    }
+    return 0.0;
+}
+
 std::vector<double> PseudoColourFactors(PseudoColourMask mask, int w, int h, FilterDistance distance)
 {
     const PseudoColourZones zones(w, h, distance);

@@ -35,6 +35,10 @@ struct PseudoColourZones {
 // a part of 1 (the operation truncates each part under a factor).
 double PseudoColourFactor(PseudoColourMask mask, double d, const PseudoColourZones& zones);
 
+// One part of an entry under the mask at distance D, as the operation makes
+// it: a part the mask keeps stays exact, every other is truncated toward zero.
+double PseudoColourMaskedPart(PseudoColourMask mask, double part, double d, const PseudoColourZones& zones);
+
 // The factor of every entry (u, v) of a w x h block, at [u * h + v], at
 // D = sqrt(SquaredDistance(u, v)) over the zones of `distance`.
 std::vector<double> PseudoColourFactors(PseudoColourMask mask, int w, int h,

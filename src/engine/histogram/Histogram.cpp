@@ -97,5 +97,6 @@ void EqualizeHistogram(PictureStore& store)
     const int height = store.Height();
     const Counts counts = CountRows(store.SrcPixels, width, height, ByteBin);
     MapChannels(store, CumulativeSumTables(Fractions(counts, static_cast<long long>(width) * height)));
+    store.Scratch.equalisationCounts = {store.ResultNumber(), true, counts};
 }
 

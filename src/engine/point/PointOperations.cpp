@@ -14,12 +14,12 @@ namespace {
 // r * 0.3f + g * 0.59f + b * 0.11f + 0.5 is exactly an integer count of 2^-27:
 // integer arithmetic gives exactly the weighted sum and its truncation.
 constexpr double Scale = 134217728.0; // 2^27
-constexpr std::int64_t RedWeight = static_cast<std::int64_t>(static_cast<double>(0.3f) * Scale);
-constexpr std::int64_t GreenWeight = static_cast<std::int64_t>(static_cast<double>(0.59f) * Scale);
-constexpr std::int64_t BlueWeight = static_cast<std::int64_t>(static_cast<double>(0.11f) * Scale);
-static_assert(static_cast<double>(RedWeight) == static_cast<double>(0.3f) * Scale);
-static_assert(static_cast<double>(GreenWeight) == static_cast<double>(0.59f) * Scale);
-static_assert(static_cast<double>(BlueWeight) == static_cast<double>(0.11f) * Scale);
+constexpr std::int64_t RedWeight = static_cast<std::int64_t>(static_cast<double>(LuminanceWeights[0]) * Scale);
+constexpr std::int64_t GreenWeight = static_cast<std::int64_t>(static_cast<double>(LuminanceWeights[1]) * Scale);
+constexpr std::int64_t BlueWeight = static_cast<std::int64_t>(static_cast<double>(LuminanceWeights[2]) * Scale);
+static_assert(static_cast<double>(RedWeight) == static_cast<double>(LuminanceWeights[0]) * Scale);
+static_assert(static_cast<double>(GreenWeight) == static_cast<double>(LuminanceWeights[1]) * Scale);
+static_assert(static_cast<double>(BlueWeight) == static_cast<double>(LuminanceWeights[2]) * Scale);
 
 } // namespace
 

@@ -8,6 +8,7 @@ class PictureStore;
 // with the single-precision values of the weights, plus 0.5, truncated, limited
 // to 0..255.
 void Desaturate(PictureStore& store);
+inline constexpr float LuminanceWeights[3] = {0.3f, 0.59f, 0.11f};
 
 // The red channel's gray level onto a ramp blue, cyan, green, yellow, red, in
 // integer arithmetic.

@@ -111,6 +111,7 @@ void Fft2D(PictureStore& store)
     });
     store.SpectrumBlock = block;
     store.ClampedDisplayPass(h);
+    store.Scratch.keptFirstPass = {FirstPass::Fft, block, store.ResultNumber(), 0b111};
 }
 
 void Ifft2D(PictureStore& store) { Ifft2D(store, {}); }
@@ -159,4 +160,5 @@ void Ifft2D(PictureStore& store, const SpectrumLineRewrite& rewrite)
         WriteStripRows(store, y0, std::min(S, h - y0), w, strip, order);
     });
     store.ClampedDisplayPass(h);
+    store.Scratch.keptFirstPass = {FirstPass::InverseFft, block, store.ResultNumber(), 0b111};
 }

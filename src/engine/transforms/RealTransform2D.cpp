@@ -18,7 +18,7 @@ using StripKernel = void (StripBuffers::*)(int r);
 // trunc of every result into DstPixels. Every channel is read completely
 // before any value is overwritten. The channels run inside each strip, so the
 // rows a strip reads and writes stay in cache for all three.
-void RealTransform2D(PictureStore& store, const ChannelArray& input, StripKernel kernel)
+void RealTransform2D(PictureStore& store, const ChannelArray& input, StripKernel kernel, FirstPass pass)
 {
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     const int w = block.w;
@@ -49,19 +49,20 @@ void RealTransform2D(PictureStore& store, const ChannelArray& input, StripKernel
         WriteStripRows(store, v0, std::min(S, h - v0), w, strip, nullptr);
     });
     store.ClampedDisplayPass(h);
+    store.Scratch.keptFirstPass = {pass, block, store.ResultNumber(), 0b111};
 }
 
 } // namespace
 
 void Dct2D(PictureStore& store)
 {
-    RealTransform2D(store, store.SrcPixels, &StripBuffers::Dct);
+    RealTransform2D(store, store.SrcPixels, &StripBuffers::Dct, FirstPass::Dct);
     store.CoefficientsHeld = TransformFlag::Dct;
 }
-void Idct2D(PictureStore& store) { RealTransform2D(store, store.DstPixels, &StripBuffers::Idct); }
+void Idct2D(PictureStore& store) { RealTransform2D(store, store.DstPixels, &StripBuffers::Idct, FirstPass::Idct); }
 void Walsh2D(PictureStore& store)
 {
-    RealTransform2D(store, store.SrcPixels, &StripBuffers::Walsh);
+    RealTransform2D(store, store.SrcPixels, &StripBuffers::Walsh, FirstPass::Walsh);
     store.CoefficientsHeld = TransformFlag::Walsh;
 }
-void Iwalsh2D(PictureStore& store) { RealTransform2D(store, store.DstPixels, &StripBuffers::Walsh); }
+void Iwalsh2D(PictureStore& store) { RealTransform2D(store, store.DstPixels, &StripBuffers::Walsh, FirstPass::Walsh); }

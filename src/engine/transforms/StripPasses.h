@@ -59,3 +59,12 @@ struct StripMatrix {
     // at [l * S + s] for every l < lines (rounded up to S).
     void LoadStrip(int k0, double* strip) const;
 };
+
+// Point `point` of first-pass line `line` in a matrix of that layout.
+inline double StripMatrixAt(const double* values, int points, int line, int point)
+{
+    const int padded = points > LinesPerStrip ? points : LinesPerStrip;
+    return values[(static_cast<std::size_t>(line / LinesPerStrip) * padded + static_cast<std::size_t>(point)) *
+                      LinesPerStrip +
+                  static_cast<std::size_t>(line % LinesPerStrip)];
+}
