@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QRegion>
 
 #include <benchmark/benchmark.h>
 
@@ -57,12 +58,15 @@ struct ShownWindow {
         ApplyZoom(window, static_cast<int>(state.range(0)));
         QApplication::processEvents();
     }
-    // Paints every pane shown, as the next frame would.
+    // Paints every pane shown at once, as the next frame does: one paint of
+    // the window's region of the panes and one flush.
     void RepaintPanes()
     {
-        for (ComparePane* pane : {window.SourcePane, window.ResultPane, window.ThirdPane})
+        QRegion panes;
+        for (const ComparePane* pane : {window.SourcePane, window.ResultPane, window.ThirdPane})
             if (pane->isVisible())
-                pane->repaint();
+                panes += QRect(pane->mapTo(&window, QPoint(0, 0)), pane->size());
+        window.repaint(panes);
     }
     SessionRecord record;
     CompareWindow window;

@@ -258,6 +258,38 @@ TEST_F(CompareView, ZoomPanCrosshairAndReadoutAreLinkedAcrossThePanes)
     EXPECT_EQ(view->ZoomBox->currentIndex(), 0);
 }
 
+// What the pane paints: each picture pixel a square block of its own colour,
+// with no smoothing, where its frame puts it; the rest of the pane the background.
+TEST_F(CompareView, PaintsEachPixelAsABlockOfItsColour)
+{
+    // A result of the source's size: the fitted zoom is the source's own.
+    Press("Brouhua");
+    CompareWindow* view = ShowView();
+    const QImage& picture = view->SourcePane->Picture();
+    for (const double zoom : {0.0, 8.0}) {
+        if (zoom == 0)
+            view->FitToPanes();
+        else
+            view->SetZoom(zoom);
+        const QImage painted = view->SourcePane->grab().toImage();
+        int blocks = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRect block = view->SourcePane->PixelBlock({x, y}).toAlignedRect() & painted.rect();
+                if (block.width() < 3 || block.height() < 3)
+                    continue;
+                ++blocks;
+                // Inside its edges, which a fitted zoom may round either way.
+                for (const QPoint& at :
+                     {block.topLeft() + QPoint(1, 1), block.bottomRight() - QPoint(1, 1), block.center()})
+                    ASSERT_EQ(painted.pixel(at), picture.pixel(x, y)) << x << ", " << y << " at " << zoom;
+            }
+        }
+        EXPECT_GT(blocks, 100) << zoom;
+        EXPECT_EQ(painted.pixel(0, 0), view->SourcePane->palette().color(QPalette::Mid).rgb()) << "off the picture";
+    }
+}
+
 // After a resize, the result's pixels stand for the source's by relative
 // position, as the resize took them: the crosshair marks the source pixel a
 // result pixel came from, and the two readouts agree.

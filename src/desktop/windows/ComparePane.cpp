@@ -7,6 +7,8 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -74,17 +76,25 @@ void ComparePane::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect area = event->rect();
-    painter.fillRect(area, palette().color(QPalette::Mid));
+    std::optional<std::pair<QRectF, QRectF>> drawn; // where in the pane, from where in the picture
     if (!picture_.isNull()) {
         const PixelRect shown = frame_.VisiblePixels(area.left(), area.top(), area.right() + 1.0, area.bottom() + 1.0,
                                                      picture_.width(), picture_.height());
-        if (!shown.Empty()) {
-            // Nearest-neighbour: every picture pixel a block of its own colour.
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            const QRectF target(frame_.originX + shown.x0 * frame_.zoom, frame_.originY + shown.y0 * frame_.zoom,
-                                (shown.x1 - shown.x0) * frame_.zoom, (shown.y1 - shown.y0) * frame_.zoom);
-            painter.drawImage(target, picture_, QRectF(shown.x0, shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0));
-        }
+        if (!shown.Empty())
+            drawn = {QRectF(frame_.originX + shown.x0 * frame_.zoom, frame_.originY + shown.y0 * frame_.zoom,
+                            (shown.x1 - shown.x0) * frame_.zoom, (shown.y1 - shown.y0) * frame_.zoom),
+                     QRectF(shown.x0, shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0)};
+    }
+    // Only what the picture leaves uncovered is filled: at a large zoom, nothing.
+    QRegion background(area);
+    if (drawn)
+        background -= drawn->first.toAlignedRect().adjusted(1, 1, -1, -1);
+    for (const QRect& part : background)
+        painter.fillRect(part, palette().color(QPalette::Mid));
+    if (drawn) {
+        // Nearest-neighbour: every picture pixel a block of its own colour.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(drawn->first, picture_, drawn->second);
     }
     if (!crosshair_)
         return;
