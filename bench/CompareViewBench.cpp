@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -72,9 +73,19 @@ struct ShownWindow {
     CompareWindow window;
 };
 
-void Report(benchmark::State& state, double total)
+// The processor time of the whole process, in seconds: on a shared machine
+// the wall time also holds the time others had the cores.
+double ProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void Report(benchmark::State& state, double total, double processor)
 {
     state.counters["repaint_ms"] = total / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["cpu_ms"] = processor / static_cast<double>(state.iterations()) * 1e3;
 }
 
 void BM_CompareRepaintAfterPan(benchmark::State& state)
@@ -86,19 +97,22 @@ void BM_CompareRepaintAfterPan(benchmark::State& state)
                       Qt::NoModifier);
     QApplication::sendEvent(pane, &press);
     double total = 0;
+    double processor = 0;
     bool back = false;
     for (auto _ : state) {
         back = !back;
         const QPointF to = back ? QPointF(417, 389) : from;
+        const double processorStart = ProcessorSeconds();
         const auto start = std::chrono::steady_clock::now();
         QMouseEvent move(QEvent::MouseMove, to, pane->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(pane, &move);
         shown.RepaintPanes();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        processor += ProcessorSeconds() - processorStart;
         state.SetIterationTime(seconds);
         total += seconds;
     }
-    Report(state, total);
+    Report(state, total, processor);
 }
 BENCHMARK(BM_CompareRepaintAfterPan)
     ->ArgNames({"zoom", "third"})
@@ -114,17 +128,20 @@ void BM_CompareRepaintAfterZoom(benchmark::State& state)
     const int zoom = static_cast<int>(state.range(0));
     const int other = zoom == 0 ? 4 : zoom == 1 ? 2 : zoom - 1;
     double total = 0;
+    double processor = 0;
     bool back = false;
     for (auto _ : state) {
         back = !back;
+        const double processorStart = ProcessorSeconds();
         const auto start = std::chrono::steady_clock::now();
         ApplyZoom(shown.window, back ? other : zoom);
         shown.RepaintPanes();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        processor += ProcessorSeconds() - processorStart;
         state.SetIterationTime(seconds);
         total += seconds;
     }
-    Report(state, total);
+    Report(state, total, processor);
 }
 BENCHMARK(BM_CompareRepaintAfterZoom)
     ->ArgNames({"zoom", "third"})

@@ -2,7 +2,6 @@
 
 #include <QHelpEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolTip>
 
 #include <algorithm>
@@ -80,18 +79,18 @@ void HistogramBars::paintEvent(QPaintEvent*)
         const std::int32_t tallest = *std::max_element(bins.begin(), bins.end());
         if (tallest == 0)
             continue;
-        const QRectF inside = QRectF(panel).adjusted(1, 1, -1, -1);
-        const double barWidth = inside.width() / 256.0;
-        QPainterPath bars;
+        // Whole-pixel bars, each from its value's left edge to the next one's
+        // (one pixel at least), filled as plain rectangles: quick at any size.
+        const QRect inside = panel.adjusted(1, 1, -1, -1);
         for (int v = 0; v < 256; ++v) {
             const std::int32_t count = bins[static_cast<std::size_t>(v)];
             if (count == 0)
                 continue;
+            const int left = inside.left() + v * inside.width() / 256;
+            const int right = std::max(left + 1, inside.left() + (v + 1) * inside.width() / 256);
             // A bar of one pixel at least, so a lone value shows.
-            const double height = std::max(1.0, inside.height() * count / tallest);
-            bars.addRect(
-                QRectF(inside.left() + v * barWidth, inside.bottom() - height, std::max(barWidth, 1.0), height));
+            const int height = std::max(1, static_cast<int>(static_cast<long long>(inside.height()) * count / tallest));
+            painter.fillRect(QRect(left, inside.bottom() + 1 - height, right - left, height), colours[k]);
         }
-        painter.fillPath(bars, colours[k]);
     }
 }
