@@ -369,7 +369,7 @@ void CompareWindow::changeEvent(QEvent* event)
 void CompareWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (refreshTimer_->isActive() || sourceStale_ || resultStale_ || thirdStale_)
+    if (recordChanged_ || sourceStale_ || resultStale_ || thirdStale_)
         Refresh();
 }
 
@@ -386,10 +386,9 @@ void CompareWindow::ResultChanged() { resultStale_ = true; }
 void CompareWindow::FollowStore()
 {
     // The captions read the session record, which changes with every command.
+    recordChanged_ = true;
     if (isVisible())
         refreshTimer_->start();
-    else
-        thirdStale_ = true;
 }
 
 void CompareWindow::Refresh()
@@ -410,6 +409,7 @@ void CompareWindow::Refresh()
                                                          : std::optional(CountPictureHistogram(result_)));
         }
         origins_ = TracePictureOrigins(record_);
+        recordChanged_ = false;
         const PaneLink link(origins_.ResultLinkRule(), source_.Width(), source_.Height(), result_.Width(),
                             result_.Height());
         // The spectrum follows every command that changes a picture.

@@ -138,6 +138,7 @@ private:
     bool sourceStale_ = true;
     bool resultStale_ = true;
     bool thirdStale_ = true;
+    bool recordChanged_ = true;
     bool fitted_ = true;
     double zoom_ = 1.0;
     QPointF centre_;
