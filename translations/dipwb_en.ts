@@ -21,6 +21,177 @@
     </message>
 </context>
 <context>
+    <name>CompareWindow</name>
+    <message>
+        <source>对比视图</source>
+        <translation>Compare view</translation>
+    </message>
+    <message>
+        <source>第三窗格</source>
+        <translation>Third pane</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation>Centred</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>适应窗口</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>演示模式（大字、深色背景）</source>
+        <translation>Presentation (large text, dark background)</translation>
+    </message>
+    <message>
+        <source>结果由缩放得到：各窗格按相对位置对应，十字线标在结果像素取自的原图像素上；各图仍以相同倍数、正方形像素显示。</source>
+        <translation>The result is a resize: the panes link by relative position, and the crosshair marks the source pixel each result pixel was taken from; every picture still shows at the same zoom with square pixels.</translation>
+    </message>
+    <message>
+        <source>原图直方图</source>
+        <translation>Source histogram</translation>
+    </message>
+    <message>
+        <source>结果直方图</source>
+        <translation>Result histogram</translation>
+    </message>
+    <message>
+        <source>原图：内置起始图像，%1 × %2</source>
+        <translation>source: the built-in start picture, %1 x %2</translation>
+    </message>
+    <message>
+        <source>原图：%1，%2 × %3</source>
+        <translation>source: %1, %2 x %3</translation>
+    </message>
+    <message>
+        <source>原图：接收的内置起始结果图像，%1 × %2</source>
+        <translation>source: the built-in result picture, taken over, %1 x %2</translation>
+    </message>
+    <message>
+        <source>原图：接收的结果（%1），%2 × %3</source>
+        <translation>source: the result of %1, taken over, %2 x %3</translation>
+    </message>
+    <message>
+        <source>结果：内置起始图像，%1 × %2</source>
+        <translation>result: the built-in start picture, %1 x %2</translation>
+    </message>
+    <message>
+        <source>结果来自：%1（空图像）</source>
+        <translation>result of: %1 (an empty picture)</translation>
+    </message>
+    <message>
+        <source>结果来自：%1（之前的原图）</source>
+        <translation>result of: %1 (on an earlier source)</translation>
+    </message>
+    <message>
+        <source>结果来自：%1</source>
+        <translation>result of: %1</translation>
+    </message>
+    <message>
+        <source>差值：没有结果图像</source>
+        <translation>difference: there is no result picture</translation>
+    </message>
+    <message>
+        <source>差值 |结果 − 原图|：两图处处相同</source>
+        <translation>difference |result - source|: the pictures are the same everywhere</translation>
+    </message>
+    <message>
+        <source>差值 |结果 − 原图| × 255/%1（最大差值 %1）</source>
+        <translation>difference |result - source| x 255/%1 (largest difference %1)</translation>
+    </message>
+    <message>
+        <source>没有频谱：请先进行 FFT。</source>
+        <translation>No spectrum: run FFT first.</translation>
+    </message>
+    <message>
+        <source>保存的频谱属于先前的图像：请重新进行 FFT。</source>
+        <translation>The kept spectrum belongs to an earlier picture: run FFT again.</translation>
+    </message>
+    <message>
+        <source>DCT 系数 ln(1+|c|)，%1 × %2</source>
+        <translation>DCT coefficients ln(1+|c|), %1 x %2</translation>
+    </message>
+    <message>
+        <source>Walsh 系数 ln(1+|c|)，%1 × %2</source>
+        <translation>Walsh coefficients ln(1+|c|), %1 x %2</translation>
+    </message>
+    <message>
+        <source>FFT 频谱 ln(1+|F|)，居中，%1 × %2</source>
+        <translation>FFT spectrum ln(1+|F|), centred, %1 x %2</translation>
+    </message>
+    <message>
+        <source>FFT 频谱 ln(1+|F|)，按存储顺序，%1 × %2</source>
+        <translation>FFT spectrum ln(1+|F|), as stored, %1 x %2</translation>
+    </message>
+    <message>
+        <source>原图 (%1, %2)  红 %3  绿 %4  蓝 %5</source>
+        <translation>source (%1, %2)  red %3  green %4  blue %5</translation>
+    </message>
+    <message>
+        <source>原图 —</source>
+        <translation>source -</translation>
+    </message>
+    <message>
+        <source>结果 (%1, %2)  红 %3  绿 %4  蓝 %5</source>
+        <translation>result (%1, %2)  red %3  green %4  blue %5</translation>
+    </message>
+    <message>
+        <source>结果 —</source>
+        <translation>result -</translation>
+    </message>
+    <message>
+        <source>差值 (%1, %2)  红 %3  绿 %4  蓝 %5</source>
+        <translation>difference (%1, %2)  red %3  green %4  blue %5</translation>
+    </message>
+    <message>
+        <source>差值 —</source>
+        <translation>difference -</translation>
+    </message>
+    <message>
+        <source>频谱 (%1, %2)  u = %3, v = %4  |F| 红 %5  绿 %6  蓝 %7</source>
+        <translation>spectrum (%1, %2)  u = %3, v = %4  |F| red %5  green %6  blue %7</translation>
+    </message>
+    <message>
+        <source>频谱 —</source>
+        <translation>spectrum -</translation>
+    </message>
+    <message>
+        <source>差值</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>频谱</source>
+        <translation>Spectrum</translation>
+    </message>
+    <message>
+        <source>Ctrl + 滚轮、+ 和 − 缩放；拖动平移</source>
+        <translation>Ctrl + wheel, + and - zoom; drag to pan</translation>
+    </message>
+    <message>
+        <source>视图</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom out</translation>
+    </message>
+</context>
+<context>
     <name>FrequencyFilterDialog</name>
     <message>
         <source>Form12</source>
@@ -365,6 +536,13 @@ bottom %3</translation>
     <message>
         <source>蓝</source>
         <translation>Blue</translation>
+    </message>
+</context>
+<context>
+    <name>HistogramBars</name>
+    <message>
+        <source>值 %1：红 %2  绿 %3  蓝 %4</source>
+        <translation>value %1: red %2  green %3  blue %4</translation>
     </message>
 </context>
 <context>
@@ -873,6 +1051,10 @@ red %3  green %4  blue %5</translation>
     <message>
         <source>显示上一次结果的直方图</source>
         <translation>Shows the last result&apos;s histogram</translation>
+    </message>
+    <message>
+        <source>对比视图</source>
+        <translation>Compare view</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 // open beside it as they do for a user; the frequency dialogs are seen with
 // their transfer panels closed and open.
 #include "desktop/windows/HistoryWindow.h"
+#include "desktop/windows/CompareWindow.h"
 #include "desktop/app/Language.h"
 #include "desktop/app/MainWindow.h"
 #include "desktop/dialogs/AboutDialog.h"
@@ -166,17 +167,19 @@ TextPlace PlaceOfText(const QWidget* widget)
 
 // A window as the test shows it: the frequency dialogs with their transfer
 // panel closed or open (and the pseudo-colour's masks from the centre, whose
-// notes are the longer ones).
+// notes are the longer ones); the compare view with its three panes, plain
+// or in its presentation's larger text.
 struct View {
     QWidget* window;
     bool panelOpen = false;
     bool centred = false;
+    bool presentation = false;
 };
 
 std::string Describe(const View& view)
 {
     return Describe(view.window) + (view.panelOpen ? " with its transfer panel" : "") +
-           (view.centred ? ", centred" : "");
+           (view.centred ? ", centred" : "") + (view.presentation ? ", presenting" : "");
 }
 
 class Layout : public testing::Test {
@@ -201,11 +204,13 @@ protected:
               static_cast<QWidget*>(form.Form7), static_cast<QWidget*>(form.Form8), static_cast<QWidget*>(form.Form9),
               static_cast<QWidget*>(form.chicunbianhuan), static_cast<QWidget*>(form.Form11),
               static_cast<QWidget*>(form.Form12), static_cast<QWidget*>(form.SpectrumView()),
-              static_cast<QWidget*>(form.Magnifier()), static_cast<QWidget*>(form.History())})
+              static_cast<QWidget*>(form.Magnifier()), static_cast<QWidget*>(form.History()),
+              static_cast<QWidget*>(form.CompareView())})
             views.push_back({window});
         views.push_back({form.Form12, true});
         views.push_back({form.Form11, true});
         views.push_back({form.Form11, true, true});
+        views.push_back({form.CompareView(), false, false, true});
         return views;
     }
     static void Show(const View& view)
@@ -215,6 +220,10 @@ protected:
                 toggle->click();
             view.window->findChild<RadioGroup*>("distance")->SetItemIndex(view.centred ? 1 : 0);
             view.window->findChild<RadioGroup*>("distance")->Clicked();
+        }
+        if (auto* compare = qobject_cast<CompareWindow*>(view.window)) {
+            compare->ShowThird(CompareWindow::Third::Difference);
+            compare->SetPresentation(view.presentation);
         }
         view.window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.window)) << Describe(view);

@@ -1,11 +1,13 @@
 // Every button of the main window pressed in random order, each dialog
 // confirmed with random settings or cancelled, on the built-in picture and on
-// small opened ones: no crash, no window left over, one Warning window.
+// small opened ones, the compare view following every press with one third
+// pane or another: no crash, no window left over, one Warning window.
 // DIPWB_SEED=<n> replays a run.
 #include "TestSupport.h"
 #include "engine/io/BmpCodec.h"
 #include "desktop/dialogs/ParameterDialog.h"
 #include "desktop/app/MainWindow.h"
+#include "desktop/windows/CompareWindow.h"
 #include "desktop/dialogs/WarningBox.h"
 #include "desktop/platform/RadioGroup.h"
 #include "desktop/platform/SpinEdit.h"
@@ -46,6 +48,7 @@ public:
             return choice.empty() ? QString() : QString::fromStdString(folder_.File(choice));
         };
         form_.show();
+        form_.COMPAREVIEW->trigger();
         // Whatever modal window a press opens is answered from here.
         connect_ = QObject::connect(&answer_, &QTimer::timeout, [this] { Answer(); });
         answer_.start(0);
@@ -62,8 +65,12 @@ public:
         for (int i = 0; i < presses; ++i) {
             QPushButton* button = buttons[Between(0, static_cast<int>(buttons.size()) - 1)];
             const std::string name = button->objectName().toStdString();
+            if (Between(0, 49) == 0)
+                form_.CompareView()->ShowThird(static_cast<CompareWindow::Third>(Between(0, 2)));
             if (button->isEnabled())
                 button->click();
+            // The compare view catches up.
+            QApplication::processEvents();
             ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "press " << i << " of " << name;
             ASSERT_EQ(QApplication::topLevelWidgets().size(), windows) << "press " << i << " of " << name;
             ASSERT_EQ(form_.findChildren<WarningBox*>().size(), 1);

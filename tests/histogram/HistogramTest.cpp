@@ -98,6 +98,21 @@ TEST(HistogramFill, ProcessedCountsTheLowerBoxPictureAndClampsToTheEndBins)
     EXPECT_FALSE(FillProcessedHistogram(store));
 }
 
+// The compare view's bars count the picture a box shows, 8-bit values as drawn.
+TEST(HistogramFill, CountsAPictureAsShown)
+{
+    const Bitmap picture = PatternPicture(37, 11);
+    const HistogramCounts histogram = CountPictureHistogram(picture);
+    EXPECT_EQ(histogram.pixels, 37 * 11);
+    HistogramCounts::Table expected{};
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 37; ++x)
+            for (int k = 0; k < 3; ++k)
+                ++expected[static_cast<std::size_t>(k)][static_cast<std::size_t>(ChannelOf(picture.Pixel(x, y), k))];
+    EXPECT_EQ(histogram.counts, expected);
+    EXPECT_EQ(CountPictureHistogram(Bitmap()).pixels, 0);
+}
+
 TEST(Equalisation, MapsOfTheTellingDistributions)
 {
     // One value everywhere: the running sum reaches exactly 1 there.

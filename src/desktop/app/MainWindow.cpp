@@ -5,6 +5,7 @@
 #include "desktop/messages/FileMessages.h"
 #include "desktop/messages/MemoryMessages.h"
 #include "desktop/windows/HistoryWindow.h"
+#include "desktop/windows/CompareWindow.h"
 #include "desktop/app/Language.h"
 #include "qtio/PictureLoader.h"
 #include "desktop/dialogs/AboutDialog.h"
@@ -127,10 +128,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), store_(std::make_
     Image2->setGeometry(0, 200, 201, 201);
     Image1->SetPicture(store_->SourcePicture());
     Image2->SetPicture(store_->ResultPicture());
-    store_->OnSourceChanged = [this] { Image1->SetPicture(store_->SourcePicture()); };
+    store_->OnSourceChanged = [this] {
+        Image1->SetPicture(store_->SourcePicture());
+        if (compare_)
+            compare_->SourceChanged();
+    };
     store_->OnResultPublished = [this] {
         Image2->SetPicture(store_->ResultPicture());
         resultIsSpectrum_ = fftRunning_;
+        if (compare_)
+            compare_->ResultChanged();
     };
     Image1->ToolTipText = [this](QPoint pixel) { return UpperToolTip(pixel); };
     Image2->ToolTipText = [this](QPoint pixel) { return LowerToolTip(pixel); };
@@ -292,6 +299,9 @@ void MainWindow::BuildMenu()
     SPECTRUMVIEW->setObjectName("SPECTRUMVIEW");
     MAGNIFIER = VIEW->addAction(QString(), this, &MainWindow::ShowMagnifier);
     MAGNIFIER->setObjectName("MAGNIFIER");
+    COMPAREVIEW = VIEW->addAction(QString(), this, &MainWindow::ShowCompareView);
+    COMPAREVIEW->setObjectName("COMPAREVIEW");
+    COMPAREVIEW->setShortcut(QKeySequence(Qt::Key_F2));
     VIEWHISTORY = VIEW->addAction(QString(), this, &MainWindow::ShowHistory);
     VIEWHISTORY->setObjectName("VIEWHISTORY");
 
@@ -357,6 +367,7 @@ void MainWindow::Retranslate()
     VIEW->setTitle(tr("视图"));
     SPECTRUMVIEW->setText(tr("频谱视图"));
     MAGNIFIER->setText(tr("放大镜"));
+    COMPAREVIEW->setText(tr("对比视图"));
     VIEWHISTORY->setText(tr("历史"));
     EDIT->setTitle(tr("编辑"));
     UNDO->setText(tr("撤销"));
@@ -736,6 +747,15 @@ HistoryWindow* MainWindow::History()
     return history_;
 }
 
+CompareWindow* MainWindow::CompareView()
+{
+    if (!compare_)
+        compare_ = new CompareWindow(*store_, record_, this);
+    return compare_;
+}
+
+void MainWindow::ShowCompareView() { BringForward(*CompareView()); }
+
 void MainWindow::ShowHistory()
 {
     HistoryWindow* window = History();
@@ -769,6 +789,9 @@ void MainWindow::FollowStore()
         spectrumView_->Refresh();
     if (magnifier_ && magnifier_->isVisible())
         magnifier_->Refresh();
+    // It catches up once the command's events are done, and only while shown.
+    if (compare_)
+        compare_->FollowStore();
 }
 
 QString MainWindow::UpperToolTip(QPoint pixel) const

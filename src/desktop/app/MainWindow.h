@@ -31,6 +31,7 @@ class WarningBox;
 class FrequencyViewWindow;
 class MagnifierWindow;
 class HistoryWindow;
+class CompareWindow;
 struct MainButton;
 
 // The main window: the source picture in Image1, the last result in Image2,
@@ -57,6 +58,7 @@ public:
     QMenu* VIEW;
     QAction* SPECTRUMVIEW;
     QAction* MAGNIFIER;
+    QAction* COMPAREVIEW;
     QAction* VIEWHISTORY;
     QMenu* EDIT;
     QAction* UNDO;
@@ -111,6 +113,7 @@ public:
     FrequencyViewWindow* SpectrumView();
     MagnifierWindow* Magnifier();
     HistoryWindow* History();
+    CompareWindow* CompareView();
     // The record of this run: every command that changed the store or wrote a file.
     const SessionRecord& Record() const { return record_; }
     // The undo history of the run.
@@ -220,6 +223,7 @@ private:
     void ShowSpectrumView();
     void ShowHistory();
     void ShowMagnifier();
+    void ShowCompareView();
     // Brings the windows of the View menu, the processed-histogram button,
     // the undo, redo and copy actions and the title up to the store after a
     // command.
@@ -245,6 +249,7 @@ private:
     FrequencyViewWindow* spectrumView_ = nullptr;
     MagnifierWindow* magnifier_ = nullptr;
     HistoryWindow* history_ = nullptr;
+    CompareWindow* compare_ = nullptr;
     // Runs once the workbench has been idle a while after a command.
     QTimer* idleRelease_ = nullptr;
     SessionRecord record_;

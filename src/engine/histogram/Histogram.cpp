@@ -9,30 +9,37 @@
 
 namespace {
 
-using Counts = std::array<std::array<std::int32_t, 256>, 3>;
+using Counts = HistogramCounts::Table;
 
-// Counts the rows of `pixels` on the workers, each range into counts of its
-// own that are added up at the end; `bin` gives the bin of a value.
-template <typename Bin> Counts CountRows(const ChannelArray& pixels, int width, int height, Bin bin)
+// Counts rows [0, height) on the workers, each range into counts of its own
+// that are added up at the end; count(i, part) counts row i into `part`.
+template <typename CountRow> Counts CountInParallel(int height, CountRow count)
 {
     Counts counts{};
     std::mutex merging;
     ForEachRange(height, [&](int begin, int end) {
         Counts part{};
-        for (int i = begin; i < end; ++i) {
-            const std::int32_t* in = pixels.Row(i);
-            for (int j = 0; j < width; ++j, in += ChannelCount) {
-                ++part[0][bin(in[0])];
-                ++part[1][bin(in[1])];
-                ++part[2][bin(in[2])];
-            }
-        }
+        for (int i = begin; i < end; ++i)
+            count(i, part);
         const std::lock_guard lock(merging);
         for (int k = 0; k < 3; ++k)
             for (int v = 0; v < 256; ++v)
                 counts[k][v] += part[k][v];
     });
     return counts;
+}
+
+// Counts the rows of `pixels`; `bin` gives the bin of a value.
+template <typename Bin> Counts CountRows(const ChannelArray& pixels, int width, int height, Bin bin)
+{
+    return CountInParallel(height, [&](int i, Counts& part) {
+        const std::int32_t* in = pixels.Row(i);
+        for (int j = 0; j < width; ++j, in += ChannelCount) {
+            ++part[0][bin(in[0])];
+            ++part[1][bin(in[1])];
+            ++part[2][bin(in[2])];
+        }
+    });
 }
 
 // For values known to lie in 0..255.
@@ -67,6 +74,21 @@ HistogramFractions FillOriginalHistogram(const PictureStore& store)
     return Fractions(counts, static_cast<long long>(store.Width()) * store.Height());
 }
 
+HistogramCounts CountPictureHistogram(const Bitmap& picture)
+{
+    HistogramCounts histogram;
+    histogram.pixels = static_cast<long long>(picture.Width()) * picture.Height();
+    histogram.counts = CountInParallel(picture.Height(), [&](int i, Counts& part) {
+        const std::uint32_t* in = picture.Row(i);
+        for (int j = 0; j < picture.Width(); ++j) {
+            ++part[0][static_cast<std::size_t>(Bitmap::Red(in[j]))];
+            ++part[1][static_cast<std::size_t>(Bitmap::Green(in[j]))];
+            ++part[2][static_cast<std::size_t>(Bitmap::Blue(in[j]))];
+        }
+    });
+    return histogram;
+}
+
 std::optional<HistogramFractions> FillProcessedHistogram(const PictureStore& store)
 {
     return CountHistogram(store.DstPixels, store.ResultPicture().Width(), store.ResultPicture().Height());
@@ -99,4 +121,3 @@ void EqualizeHistogram(PictureStore& store)
     MapChannels(store, CumulativeSumTables(Fractions(counts, static_cast<long long>(width) * height)));
     store.Scratch.equalisationCounts = {store.ResultNumber(), true, counts};
 }
-
