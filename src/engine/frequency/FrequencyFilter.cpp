@@ -24,11 +24,11 @@ double FiniteExponential(double exponent)
     return std::isinf(value) ? std::numeric_limits<double>::max() : value;
 }
 
-// Each part of entries [first, last) times its factor, truncated toward zero
-// to a 32-bit integer and stored back as a double.
-DIPWB_VECTOR_CLONES void ScaleParts(Complex* entries, const double* factors, std::size_t first, std::size_t last)
+// Each part of `count` entries times its factor, truncated toward zero to a
+// 32-bit integer and stored back as a double.
+DIPWB_VECTOR_CLONES void ScaleParts(Complex* entries, const double* factors, std::size_t count)
 {
-    for (std::size_t i = first; i < last; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         entries[i].re = TruncateToInt32(factors[i] * entries[i].re);
         entries[i].im = TruncateToInt32(factors[i] * entries[i].im);
     }
@@ -145,17 +145,31 @@ void FrequencyFilter(PictureStore& store, const FrequencyFilterParams& params)
         const std::size_t first = static_cast<std::size_t>(begin) * h;
         const std::size_t last = static_cast<std::size_t>(end) * h;
         for (int c = 0; c < ChannelCount; ++c)
-            ScaleParts(store.SpectrumBuf[static_cast<std::size_t>(c)].Data(), factors, first, last);
+            ScaleParts(store.SpectrumBuf[static_cast<std::size_t>(c)].Data() + first, factors + first, last - first);
     });
 }
 
-void FrequencyFilterAndInverse(PictureStore& store, const FrequencyFilterParams& params)
+namespace {
+void FilterWithInverse(PictureStore& store, const FrequencyFilterParams& params, RewriteTarget target)
 {
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     const std::size_t h = static_cast<std::size_t>(block.h);
     const double* factors = FactorsFor(store, params, block.w, block.h);
-    Ifft2D(store, [&](Complex* lines, int, int firstLine, int count) {
-        const std::size_t first = static_cast<std::size_t>(firstLine) * h;
-        ScaleParts(lines, factors, first, first + static_cast<std::size_t>(count) * h);
-    });
+    Ifft2D(
+        store,
+        [&](Complex* lines, int, int firstLine, int count) {
+            ScaleParts(lines, factors + static_cast<std::size_t>(firstLine) * h, static_cast<std::size_t>(count) * h);
+        },
+        target);
+}
+} // namespace
+
+void FrequencyFilterAndInverse(PictureStore& store, const FrequencyFilterParams& params)
+{
+    FilterWithInverse(store, params, RewriteTarget::InPlace);
+}
+
+void FrequencyFilterLook(PictureStore& store, const FrequencyFilterParams& params)
+{
+    FilterWithInverse(store, params, RewriteTarget::Aside);
 }
