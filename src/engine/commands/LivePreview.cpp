@@ -44,9 +44,9 @@ bool LivePreview::CanPreview(const Command& command)
 void LivePreview::Keep()
 {
     // The memory first: without it nothing is kept and nothing changes.
-    auto values = std::make_unique_for_overwrite<std::int32_t[]>(ChannelArray::Count);
+    auto values = std::make_unique<ZeroedArray<std::int32_t>>(ChannelArray::Count);
     Bitmap result = store_.ResultPicture();
-    CopyValues(store_.DstPixels.Data(), values.get());
+    CopyValues(store_.DstPixels.Data(), values->Data());
     values_ = std::move(values);
     result_ = std::move(result);
     // The drawing surface is either fresh or follows the shown picture; the
@@ -94,7 +94,7 @@ void LivePreview::Cancel()
         }
     }
     if (Includes(written_, StorePart::Values))
-        CopyValues(values_.get(), store_.DstPixels.Data());
+        CopyValues(values_->Data(), store_.DstPixels.Data());
     flags_.PutInto(store_);
 }
 

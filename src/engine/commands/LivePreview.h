@@ -2,6 +2,7 @@
 
 #include "engine/commands/Command.h"
 #include "engine/commands/StoreSnapshot.h"
+#include "engine/core/BigArray.h"
 #include "engine/core/Bitmap.h"
 
 #include <cstdint>
@@ -75,5 +76,5 @@ private:
     StoreFlags flags_;
     bool workIsFresh_ = true;
     Bitmap result_;
-    std::unique_ptr<std::int32_t[]> values_;
+    std::unique_ptr<ZeroedArray<std::int32_t>> values_;
 };

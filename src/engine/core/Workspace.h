@@ -48,6 +48,7 @@ public:
     std::vector<double> filterFactors;
     std::vector<int> filterFactorsKey;
     std::vector<std::uint8_t> distanceOccurs;
+    std::vector<int> distanceOccursKey;
     std::vector<double> factorOfDistance;
     // Diffuse's displacements, row then column for each pixel.
     std::vector<std::uint8_t> diffuseDraws;
