@@ -222,6 +222,10 @@ TEST(LivePreview, TheHistoryNeverKeepsALook)
         EXPECT_FALSE(preview.Showing()) << where;
         ASSERT_TRUE(plain.History().Run(next, plain.Context()).IsOk()) << where;
         EXPECT_EQ(StoreImage::Of(previewed.Store()), StoreImage::Of(plain.Store())) << where;
+        // A look after it starts from, and goes back to, where the step left the store.
+        ASSERT_TRUE(preview.Show(look, previewed.Context()).IsOk()) << where;
+        preview.Cancel();
+        EXPECT_EQ(StoreImage::Of(previewed.Store()), StoreImage::Of(plain.Store())) << where;
         // Back through every step: no state of the history holds the look.
         while (plain.History().CanUndo()) {
             ASSERT_TRUE(previewed.History().Run(commands::Undo()({}), {}).IsOk()) << where;

@@ -98,6 +98,13 @@ void LivePreview::Cancel()
     flags_.PutInto(store_);
 }
 
+void LivePreview::Reset()
+{
+    Cancel();
+    kept_ = false;
+    written_ = StorePart::Nothing;
+}
+
 CommandOutcome LivePreview::Confirm(const Invocation& invocation, const CommandContext& context)
 {
     Cancel();

@@ -26,7 +26,8 @@ class UndoHistory;
 //
 // While a look is shown the history takes no snapshot (a due one waits until
 // the look is taken back), and a command, undo or redo run through the history
-// takes the look back first. One preview at a time per history.
+// takes the look back first; the next look starts from where that left the
+// store. One preview at a time per history.
 //
 //   LivePreview preview(history);
 //   preview.Show(commands::Linear()({10, 200, 0, 255}), context);  // the lower box shows it
@@ -58,6 +59,9 @@ public:
     // Cancel, then the command through the undo history, exactly as without a
     // preview.
     CommandOutcome Confirm(const Invocation& invocation, const CommandContext& context);
+    // Cancel, and keep the state afresh at the next look: the store has moved
+    // on (the history runs it when a command, undo or redo runs through it).
+    void Reset();
 
     // A look is shown: the store differs from the state before the first look.
     bool Showing() const { return showing_; }

@@ -50,7 +50,7 @@ double UndoHistory::ReplayCost(int state) const
 CommandOutcome UndoHistory::Run(const Invocation& invocation, const CommandContext& context)
 {
     if (look_)
-        look_->Cancel();
+        look_->Reset();
     const Command& command = invocation.command();
     if (command.Move() == HistoryMove::Back)
         return Undo();
@@ -147,7 +147,7 @@ CommandOutcome UndoHistory::RunMakingRoom(const std::function<CommandOutcome()>&
 CommandOutcome UndoHistory::Undo()
 {
     if (look_)
-        look_->Cancel();
+        look_->Reset();
     if (!CanUndo())
         return CommandOutcome::Failed({CommandMessage::Kind::NothingToUndo, {}, {"undo"}});
     CaptureDue();
@@ -157,7 +157,7 @@ CommandOutcome UndoHistory::Undo()
 CommandOutcome UndoHistory::Redo()
 {
     if (look_)
-        look_->Cancel();
+        look_->Reset();
     if (!CanRedo())
         return CommandOutcome::Failed({CommandMessage::Kind::NothingToRedo, {}, {"redo"}});
     CaptureDue();
