@@ -1,6 +1,7 @@
 // Renders the main window and every dialog and window of the workbench into
 // PNG files, for the documentation: dipwb-screenshots <folder>. Run it on the
 // offscreen platform (scripts/screenshots.sh does).
+#include "desktop/app/DialogPreview.h"
 #include "desktop/app/Language.h"
 #include "desktop/app/MainWindow.h"
 #include "desktop/dialogs/AboutDialog.h"
@@ -13,7 +14,9 @@
 #include "desktop/dialogs/ResizeDialog.h"
 #include "desktop/dialogs/LinearMapDialog.h"
 #include "desktop/platform/RadioGroup.h"
+#include "desktop/platform/SpinEdit.h"
 #include "desktop/dialogs/NonlinearMapDialog.h"
+#include "engine/commands/Commands.h"
 #include "engine/transforms/Transforms2D.h"
 #include "desktop/windows/GridWindow.h"
 
@@ -28,10 +31,14 @@
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -113,5 +120,84 @@ int main(int argc, char** argv)
     form.Form11->findChild<RadioGroup*>(QStringLiteral("distance"))->Item(1)->click();
     form.Form11->findChild<QPushButton*>(QStringLiteral("TransferButton"))->click();
     shoot(form.Form11, "dialogs-frequency-pseudo-colour-transfer");
+    form.Form11->findChild<QPushButton*>(QStringLiteral("TransferButton"))->click();
+    form.Form12->findChild<QPushButton*>(QStringLiteral("TransferButton"))->click();
+
+    // Live previews: the windows side by side, as they stand on a screen.
+    auto shootTogether = [&](std::vector<QWidget*> windows, const char* name) {
+        std::vector<QPixmap> shots;
+        int width = 0;
+        int height = 0;
+        for (QWidget* window : windows) {
+            window->show();
+            QApplication::processEvents();
+            shots.push_back(window->grab());
+            width += window->width() + 8;
+            height = std::max(height, window->height());
+        }
+        QPixmap together(width - 8, height);
+        together.fill(QColor(90, 90, 90));
+        QPainter painter(&together);
+        int left = 0;
+        for (std::size_t i = 0; i < shots.size(); ++i) {
+            painter.drawPixmap(left, 0, shots[i]);
+            left += windows[i]->width() + 8;
+        }
+        painter.end();
+        const QString path = folder.filePath(QString::fromLatin1(name) + ".png");
+        if (!together.save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            ++failures;
+        }
+        for (QWidget* window : windows)
+            if (window != &form)
+                window->hide();
+    };
+    auto setSpin = [](QWidget* dialog, const char* name, int value) {
+        dialog->findChild<SpinEdit*>(QString::fromLatin1(name))->SetValue(value);
+    };
+    // A picture whose change shows at a glance: rings fading out over a
+    // ramp, in colour.
+    Bitmap rings(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const double r = std::hypot(x - 110.0, y - 120.0);
+            const double wave = 70.0 * std::cos(r / 5.0) * std::exp(-r / 140.0);
+            auto level = [](double v) { return static_cast<int>(std::clamp(v, 0.0, 255.0)); };
+            rings.SetPixel(x, y,
+                           Bitmap::Rgb(level(90 + x / 3.0 + wave), level(100 + wave), level(170 - y / 3.0 + wave)));
+        }
+    store.AcceptOpenedPicture(rings);
+    Fft2D(store);
+    store.FftDone = 1;
+    const CommandContext context;
+    form.show();
+    {
+        setSpin(form.Form3, "b", 170);
+        setSpin(form.Form3, "a", 70);
+        setSpin(form.Form3, "c", 20);
+        setSpin(form.Form3, "d", 240);
+        DialogPreview preview(
+            *form.Form3, form.Undo(), context, [&] { return commands::Linear()(form.Form3->params()); }, [] {});
+        preview.ShowNow();
+        shootTogether({&form, form.Form3}, "preview-linear");
+    }
+    {
+        form.Form12->findChild<RadioGroup*>(QStringLiteral("caozuo"))->Item(0)->click();
+        form.Form12->findChild<RadioGroup*>(QStringLiteral("filter"))->Item(3)->click();
+        form.Form12->findChild<RadioGroup*>(QStringLiteral("distance"))->Item(1)->click();
+        setSpin(form.Form12, "dd1", 12);
+        setSpin(form.Form12, "dd0", 5);
+        DialogPreview preview(
+            *form.Form12, form.Undo(), context, [&] { return commands::FrequencyFilter()(form.Form12->params()); },
+            [] {});
+        preview.ShowNow();
+        view->Refresh();
+        view->SetZoom(0);
+        view->resize(420, 470);
+        view->SetAids(FilterSpectrumAids(form.Form12->params()));
+        shootTogether({&form, view, form.Form12}, "preview-frequency-filter");
+        view->SetAids(std::nullopt);
+    }
     return failures == 0 ? 0 : 1;
 }

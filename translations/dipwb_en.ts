@@ -447,6 +447,34 @@ bottom %3</translation>
         <source>u = %1, v = %2, D 自角点 = %3, D 自中心 = %4</source>
         <translation>u = %1, v = %2, D from the corner = %3, D from the centre = %4</translation>
     </message>
+    <message>
+        <source>黄</source>
+        <translation>yellow</translation>
+    </message>
+    <message>
+        <source>青</source>
+        <translation>cyan</translation>
+    </message>
+    <message>
+        <source>%1圈 %2 = %3</source>
+        <translation>%1 circle %2 = %3</translation>
+    </message>
+    <message>
+        <source>D 自中心量起：</source>
+        <translation>D from the centre: </translation>
+    </message>
+    <message>
+        <source>D 自角点量起：</source>
+        <translation>D from the corner: </translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>；蓝：D &lt; M/4，黄：M/4 ≤ D ≤ 3M/4，红：D &gt; 3M/4</source>
+        <translation>; blue: D &lt; M/4, yellow: M/4 ≤ D ≤ 3M/4, red: D &gt; 3M/4</translation>
+    </message>
 </context>
 <context>
     <name>GradientDialog</name>
@@ -1056,6 +1084,29 @@ red %3  green %4  blue %5</translation>
         <source>对比视图</source>
         <translation>Compare view</translation>
     </message>
+    <message>
+        <source>FFT 结果居中并按对数显示</source>
+        <translation>FFT result centred and log-scaled</translation>
+    </message>
+    <message>
+        <source>(%1, %2)  u = %3, v = %4</source>
+        <translation>(%1, %2)  u = %3, v = %4</translation>
+    </message>
+</context>
+<context>
+    <name>MappingCurveView</name>
+    <message>
+        <source>实际映射 g = f(x)</source>
+        <translation>Actual mapping g = f(x)</translation>
+    </message>
+    <message>
+        <source>这组参数不改变图像</source>
+        <translation>These parameters leave the picture unchanged</translation>
+    </message>
+    <message>
+        <source>红色：显示时截断</source>
+        <translation>Red: clipped when shown</translation>
+    </message>
 </context>
 <context>
     <name>NonlinearMapDialog</name>
@@ -1090,6 +1141,13 @@ red %3  green %4  blue %5</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterDialog</name>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,13 @@ void WriteForm(JsonWriter& json, const FormSpec& form)
                 .Member("max", control.maximum)
                 .Member("limited", control.minimum != control.maximum)
                 .Member("value", control.value);
+            // The span of the slider beside the edit, where it has one.
+            if (control.sliderMinimum != control.sliderMaximum)
+                json.Key("slider")
+                    .BeginObject()
+                    .Member("min", control.sliderMinimum)
+                    .Member("max", control.sliderMaximum)
+                    .EndObject();
         } else {
             json.Member("kind", "radio")
                 .Member("items", control.items)

@@ -36,7 +36,8 @@ TEST(LinearMapDialog, ControlsAndCoupling)
     auto* Image1 = Control<MappingIllustration>(form, "Image1");
     auto* Button2 = Control<QPushButton>(form, "Button2");
     EXPECT_EQ(form.windowTitle(), "线性变换");
-    EXPECT_EQ(form.size(), QSize(466, 214));
+    // The described 466 x 214, and the curve to its right.
+    EXPECT_EQ(form.size(), QSize(694, 214));
     const std::pair<SpinEdit*, int> edits[] = {{a, 48}, {b, 80}, {c, 112}, {d, 144}};
     for (auto [edit, top] : edits) {
         EXPECT_EQ(edit->geometry(), QRect(280, top, 49, 22));
@@ -116,7 +117,8 @@ TEST(NonlinearMapDialog, ControlsAndStartState)
     auto* Image2 = Control<MappingIllustration>(form, "Image2");
     auto* Button2 = Control<QPushButton>(form, "Button2");
     EXPECT_EQ(form.windowTitle(), "设定参数");
-    EXPECT_EQ(form.size(), QSize(472, 409));
+    // The described 472 x 409, widened for the sliders and the curve.
+    EXPECT_EQ(form.size(), QSize(708, 409));
     EXPECT_EQ(Label5->text(), "非线性灰度变换参数设置");
     EXPECT_EQ(feibian1->text(), "g(x,y)=a+ln[f(x,y)+1]*d/b/lnc");
     EXPECT_EQ(feibian2->text(), "g(x,y)=pow{b,c*[f(x,y)-a]}-1");

@@ -73,7 +73,8 @@ TEST(TransferPanel, ClosedByDefaultTheToggleOpensItWhereItFitsAndRestoresTheDesc
     struct Case {
         ParameterDialog* dialog;
         QSize described;
-    } cases[] = {{&form12, QSize(485, 274)}, {&form11, QSize(536, 344)}};
+        // The filter's described 485 x 274 widened for its sliders.
+    } cases[] = {{&form12, QSize(645, 274)}, {&form11, QSize(536, 344)}};
     for (const Case& c : cases) {
         QWidget& dialog = *c.dialog;
         const std::string name = dialog.objectName().toStdString();

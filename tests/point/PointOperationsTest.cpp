@@ -1,10 +1,12 @@
 #include "TestSupport.h"
 #include "engine/commands/Commands.h"
+#include "engine/point/MappingCurve.h"
 #include "engine/point/PointOperations.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -163,6 +165,65 @@ TEST(NonlinearGrayTransform, ParametersThatDoNothing)
         EXPECT_EQ(row.store.ResultPicture(), shown);
         EXPECT_EQ(row.store.WorkBitmap, Bitmap(1, 1));
     }
+}
+
+// The curve a dialog draws is the mapping the transform applies: for every
+// source value 0..255 of a picture, the value it stores and the one the
+// lower box shows (clipped, or the low byte), and whether it runs at all.
+TEST(MappingCurve, IsWhatTheTransformDoesToEveryValue)
+{
+    std::vector<std::array<int, 3>> ramp;
+    for (int x = 0; x < 256; ++x)
+        ramp.push_back({x, x, 255 - x});
+    struct Case {
+        const char* what;
+        std::function<MappingCurve()> curve;
+        std::function<bool(PictureStore&)> transform;
+    };
+    auto linear = [](LinearGrayParams p) {
+        return Case{"linear", [p] { return LinearMappingCurve(p); },
+                    [p](PictureStore& store) {
+                        LinearGrayTransform(store, p);
+                        return true;
+                    }};
+    };
+    auto nonlinear = [](NonlinearGrayParams p) {
+        return Case{"nonlinear", [p] { return NonlinearMappingCurve(p); },
+                    [p](PictureStore& store) { return NonlinearGrayTransform(store, p); }};
+    };
+    const Case cases[] = {
+        linear({0, 0, 0, 0}),
+        linear({10, 200, 30, 220}),
+        linear({100, 100, 50, 50}),
+        linear({255, 255, 0, 255}),
+        linear({0, 255, 255, 0}),
+        nonlinear({NonlinearCurve::Logarithmic, 5, 2, 3, 40}),
+        nonlinear({NonlinearCurve::Logarithmic, 0, 1, 2, 255}),
+        nonlinear({NonlinearCurve::Exponential, 100, 2, 2, 1}),
+        nonlinear({NonlinearCurve::Exponential, 0, 255, 255, 1}),
+        nonlinear({NonlinearCurve::Exponential, 0, 2, 1, 1}),
+        nonlinear({NonlinearCurve::Logarithmic, 0, 2, 2, -3}),
+    };
+    int clippedCases = 0;
+    for (const Case& c : cases) {
+        Row row(ramp);
+        const MappingCurve curve = c.curve();
+        const bool ran = c.transform(row.store);
+        EXPECT_EQ(curve.runs, ran) << c.what;
+        if (!ran)
+            continue;
+        bool clipped = false;
+        for (int x = 0; x < 256; ++x) {
+            const std::size_t i = static_cast<std::size_t>(x);
+            EXPECT_EQ(curve.stored[i], row.Result(x)[0]) << c.what << " at " << x;
+            EXPECT_EQ(curve.stored[i], row.Result(255 - x)[2]) << c.what << " at " << x;
+            EXPECT_EQ(curve.shown[i], Bitmap::Red(row.store.ResultPicture().Pixel(x, 0))) << c.what << " at " << x;
+            EXPECT_EQ(curve.Clipped(x), curve.shown[i] != curve.stored[i]);
+            clipped |= curve.Clipped(x);
+        }
+        clippedCases += clipped;
+    }
+    EXPECT_EQ(clippedCases, 3) << "the cases clip where the values leave 0..255";
 }
 
 TEST(PointCommands, BatchChecksAndNotice)

@@ -81,6 +81,23 @@ TEST(Declarations, EachDialogStartsAtItsCommandsDefaultsAndGivesOnlyItsParameter
         ASSERT_NE(entry, dialogs.end());
         EXPECT_EQ((*entry)["controls"].size(), form.controls.size());
         EXPECT_EQ((*entry)["button"], form.button);
+        // A slider's span, within what its parameter takes.
+        for (std::size_t i = 0; i < form.controls.size() && i < (*entry)["controls"].size(); ++i) {
+            const FormControlSpec& control = form.controls[i];
+            const json& shown = (*entry)["controls"][i];
+            const bool slider = control.sliderMinimum != control.sliderMaximum;
+            EXPECT_EQ(shown.contains("slider"), slider) << control.name;
+            if (!slider)
+                continue;
+            EXPECT_EQ(shown["slider"]["min"], control.sliderMinimum) << control.name;
+            EXPECT_EQ(shown["slider"]["max"], control.sliderMaximum) << control.name;
+            const Command* owner = FindCommand(form.command);
+            for (const ParameterInfo& info : owner->Parameters())
+                if (info.name == control.parameter) {
+                    EXPECT_GE(control.sliderMinimum, info.minimum) << control.name;
+                    EXPECT_LE(control.sliderMaximum, info.maximum) << control.name;
+                }
+        }
     }
 }
 

@@ -1,5 +1,9 @@
 #include "desktop/app/MainWindow.h"
 
+#include "desktop/app/DialogPreview.h"
+#include "desktop/dialogs/ParameterDialog.h"
+#include "engine/views/FrequencyView.h"
+
 #include "desktop/messages/CommandMessages.h"
 #include "desktop/platform/FileDialogs.h"
 #include "desktop/messages/FileMessages.h"
@@ -134,8 +138,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), store_(std::make_
             compare_->SourceChanged();
     };
     store_->OnResultPublished = [this] {
-        Image2->SetPicture(store_->ResultPicture());
+        ++publishes_;
         resultIsSpectrum_ = fftRunning_;
+        ShowResult();
         if (compare_)
             compare_->ResultChanged();
     };
@@ -304,6 +309,15 @@ void MainWindow::BuildMenu()
     COMPAREVIEW->setShortcut(QKeySequence(Qt::Key_F2));
     VIEWHISTORY = VIEW->addAction(QString(), this, &MainWindow::ShowHistory);
     VIEWHISTORY->setObjectName("VIEWHISTORY");
+    VIEW->addSeparator();
+    SPECTRUMDISPLAY = VIEW->addAction(QString());
+    SPECTRUMDISPLAY->setObjectName("SPECTRUMDISPLAY");
+    SPECTRUMDISPLAY->setCheckable(true);
+    SPECTRUMDISPLAY->setChecked(QSettings().value(QStringLiteral("view/centredLogSpectrum"), false).toBool());
+    connect(SPECTRUMDISPLAY, &QAction::toggled, this, [this](bool on) {
+        QSettings().setValue(QStringLiteral("view/centredLogSpectrum"), on);
+        ShowResult();
+    });
 
     // Each language is named in itself, so either interface finds the other.
     LANGUAGE = menuBar()->addMenu(QString());
@@ -369,6 +383,7 @@ void MainWindow::Retranslate()
     MAGNIFIER->setText(tr("放大镜"));
     COMPAREVIEW->setText(tr("对比视图"));
     VIEWHISTORY->setText(tr("历史"));
+    SPECTRUMDISPLAY->setText(tr("FFT 结果居中并按对数显示"));
     EDIT->setTitle(tr("编辑"));
     UNDO->setText(tr("撤销"));
     REDO->setText(tr("重做"));
@@ -465,10 +480,13 @@ void MainWindow::OpenRecentFile(const QString& path)
 
 void MainWindow::CopyResult()
 {
-    const QImage picture = Image2->Picture();
-    if (picture.isNull())
+    // The result as saved, whatever display the box shows it in.
+    const Bitmap& result = store_->ResultPicture();
+    if (result.IsEmpty())
         return;
-    QApplication::clipboard()->setImage(picture);
+    QApplication::clipboard()->setImage(QImage(reinterpret_cast<const uchar*>(result.Data()), result.Width(),
+                                               result.Height(), result.Width() * 4, QImage::Format_RGB32)
+                                            .copy());
 }
 
 QString MainWindow::SourceName()
@@ -728,8 +746,10 @@ void MainWindow::TellUndoShortage()
 
 FrequencyViewWindow* MainWindow::SpectrumView()
 {
-    if (!spectrumView_)
+    if (!spectrumView_) {
         spectrumView_ = new FrequencyViewWindow(*store_, this);
+        spectrumView_->SetAids(aids_);
+    }
     return spectrumView_;
 }
 
@@ -777,21 +797,80 @@ void MainWindow::ShowMagnifier()
     BringForward(*window);
 }
 
-void MainWindow::FollowStore()
+void MainWindow::FollowStore(bool spectrumKept)
 {
+    ShowResult();
     for (const auto& [button, place, command] : buttonCaptions_)
         button->setEnabled(MainButtonEnabled(*place, *store_));
     UNDO->setEnabled(undo_->CanUndo());
     REDO->setEnabled(undo_->CanRedo());
     COPYRESULT->setEnabled(!store_->ResultPicture().IsEmpty());
     UpdateTitle();
-    if (spectrumView_ && spectrumView_->isVisible())
+    // A look never changes the kept spectrum; the coefficients a view may show are in the values.
+    if (spectrumView_ && spectrumView_->isVisible() &&
+        !(spectrumKept && spectrumView_->Options().source == ViewSource::Spectrum))
         spectrumView_->Refresh();
     if (magnifier_ && magnifier_->isVisible())
         magnifier_->Refresh();
     // It catches up once the command's events are done, and only while shown.
     if (compare_)
         compare_->FollowStore();
+}
+
+void MainWindow::FollowLook() { FollowStore(true); }
+
+void MainWindow::ShowResult()
+{
+    const bool display = SPECTRUMDISPLAY && SPECTRUMDISPLAY->isChecked() && resultIsSpectrum_ && store_->FftDone != 0 &&
+                         !store_->ResultPicture().IsEmpty();
+    if (display && (!displayShown_ || displayMadeAt_ != publishes_)) {
+        shownDisplay_ = CentredLogDisplay(*store_);
+        displayMadeAt_ = publishes_;
+    }
+    displayShown_ = display;
+    Image2->SetPicture(ShownResult());
+}
+
+const Bitmap& MainWindow::ShownResult() const { return displayShown_ ? shownDisplay_ : store_->ResultPicture(); }
+
+void MainWindow::ShowAids(std::optional<SpectrumAids> aids)
+{
+    aids_ = std::move(aids);
+    if (spectrumView_)
+        spectrumView_->SetAids(aids_);
+}
+
+void MainWindow::RunDialog(ParameterDialog& dialog, const std::function<Invocation()>& invocation,
+                           const std::function<SpectrumAids()>& aids)
+{
+    const bool spectrumShown = resultIsSpectrum_;
+    QMetaObject::Connection followAids;
+    if (aids) {
+        ShowAids(aids());
+        followAids = connect(&dialog, &ParameterDialog::ParametersChanged, this, [this, aids] { ShowAids(aids()); });
+    }
+    bool confirmed = false;
+    {
+        DialogPreview preview(dialog, *undo_, context_, invocation, [this, spectrumShown] {
+            // Back at the state before the dialog, the box shows what it showed then.
+            if (!preview_->Showing())
+                resultIsSpectrum_ = spectrumShown;
+            FollowLook();
+        });
+        preview_ = &preview;
+        confirmed = dialog.Run();
+        preview.Cancel();
+        preview_ = nullptr;
+        resultIsSpectrum_ = spectrumShown;
+        if (preview.Looks() > 0)
+            FollowStore(true);
+    }
+    if (aids) {
+        disconnect(followAids);
+        ShowAids(std::nullopt);
+    }
+    if (confirmed)
+        Perform(invocation());
 }
 
 QString MainWindow::UpperToolTip(QPoint pixel) const
@@ -816,12 +895,15 @@ QString MainWindow::LowerToolTip(QPoint pixel) const
     const PictureStore& store = *store_;
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     if (resultIsSpectrum_ && pixel.x() < block.w && pixel.y() < block.h) {
-        // The lower box shows trunc(0.02 |F|) of entry (u, v) = (x, y).
-        QStringList lines{tr("(%1, %2)  u = %1, v = %2").arg(pixel.x()).arg(pixel.y())};
+        // The lower box shows trunc(0.02 |F|) of entry (u, v) = (x, y), or,
+        // centred, entry ((x + w/2) mod w, (y + h/2) mod h).
+        const Entry e = EntryOfViewPixel(pixel.x(), pixel.y(), block.w, block.h, displayShown_);
+        QStringList lines{displayShown_ ? tr("(%1, %2)  u = %3, v = %4").arg(pixel.x()).arg(pixel.y()).arg(e.u).arg(e.v)
+                                        : tr("(%1, %2)  u = %1, v = %2").arg(pixel.x()).arg(pixel.y())};
         const QStringList names{tr("红"), tr("绿"), tr("蓝")};
         for (int k = 0; k < ChannelCount; ++k) {
-            const Complex entry = store.SpectrumBuf[static_cast<std::size_t>(k)]
-                                                   [static_cast<std::size_t>(pixel.x()) * block.h + pixel.y()];
+            const Complex entry =
+                store.SpectrumBuf[static_cast<std::size_t>(k)][static_cast<std::size_t>(e.u) * block.h + e.v];
             lines << tr("%1 %2 %3 %4i")
                          .arg(names[k], QString::number(entry.re, 'g', 8),
                               entry.im < 0 ? QStringLiteral("-") : QStringLiteral("+"),
@@ -887,50 +969,50 @@ void MainWindow::BchulizftClick()
     Form8->ShowWindow();
 }
 
+// The buttons below open a parameter dialog, with its live preview, and run
+// their operation when it is confirmed.
 void MainWindow::BhuiduxianxinClick()
 {
-    if (Form3->Run())
-        Perform(commands::Linear()(Form3->params()));
+    RunDialog(*Form3, [this] { return commands::Linear()(Form3->params()); });
 }
 
 void MainWindow::BhuidufeixianClick()
 {
-    if (Form4->Run())
-        Perform(commands::Nonlinear()(Form4->params()));
+    RunDialog(*Form4, [this] { return commands::Nonlinear()(Form4->params()); });
 }
 
-// The buttons below open a parameter dialog and run their operation when it
-// is confirmed.
 void MainWindow::BpinyuweiseClick()
 {
-    Form11->SetBlock(TransformBlockOf(store_->Width(), store_->Height()));
-    if (PassGate(commands::FrequencyPseudoColour()) && Form11->Run())
-        Perform(commands::FrequencyPseudoColour()(Form11->params()));
+    const TransformBlock block = TransformBlockOf(store_->Width(), store_->Height());
+    Form11->SetBlock(block);
+    if (PassGate(commands::FrequencyPseudoColour()))
+        RunDialog(
+            *Form11, [this] { return commands::FrequencyPseudoColour()(Form11->params()); },
+            [this, block] { return PseudoColourSpectrumAids(Form11->params(), block.w, block.h); });
 }
 
 void MainWindow::BpinlvrouhuaClick()
 {
     Form12->SetBlock(TransformBlockOf(store_->Width(), store_->Height()));
-    if (PassGate(commands::FrequencyFilter()) && Form12->Run())
-        Perform(commands::FrequencyFilter()(Form12->params()));
+    if (PassGate(commands::FrequencyFilter()))
+        RunDialog(
+            *Form12, [this] { return commands::FrequencyFilter()(Form12->params()); },
+            [this] { return FilterSpectrumAids(Form12->params()); });
 }
 
 void MainWindow::BchicunClick()
 {
-    if (chicunbianhuan->Run())
-        Perform(commands::Resize()(chicunbianhuan->params()));
+    RunDialog(*chicunbianhuan, [this] { return commands::Resize()(chicunbianhuan->params()); });
 }
 
 void MainWindow::Bruihua2Click()
 {
-    if (Form6->Run())
-        Perform(commands::Gradient()(Form6->params()));
+    RunDialog(*Form6, [this] { return commands::Gradient()(Form6->params()); });
 }
 
 void MainWindow::BlapuClick()
 {
-    if (Form7->Run())
-        Perform(commands::Laplacian()(Form7->params()));
+    RunDialog(*Form7, [this] { return commands::Laplacian()(Form7->params()); });
 }
 
 // The grid window lists the numbers and blocks the main window until closed.

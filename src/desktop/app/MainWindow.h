@@ -5,11 +5,13 @@
 #include "engine/commands/SessionRecord.h"
 #include "engine/commands/UndoHistory.h"
 #include "engine/core/PictureStore.h"
+#include "engine/frequency/SpectrumAids.h"
 
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class PictureBox;
@@ -32,6 +34,8 @@ class FrequencyViewWindow;
 class MagnifierWindow;
 class HistoryWindow;
 class CompareWindow;
+class ParameterDialog;
+class DialogPreview;
 struct MainButton;
 
 // The main window: the source picture in Image1, the last result in Image2,
@@ -60,6 +64,8 @@ public:
     QAction* MAGNIFIER;
     QAction* COMPAREVIEW;
     QAction* VIEWHISTORY;
+    // Shows the lower box's FFT centred and log-scaled (a display only).
+    QAction* SPECTRUMDISPLAY = nullptr;
     QMenu* EDIT;
     QAction* UNDO;
     QAction* REDO;
@@ -160,8 +166,16 @@ public:
     // Opens a file of the list; a file gone since leaves the list with a message.
     void OpenRecentFile(const QString& path);
 
-    // Copies the lower box's picture to the clipboard.
+    // Copies the lower box's picture to the clipboard, as the store keeps it.
     void CopyResult();
+
+    // The live preview of the parameter dialog open now, or null.
+    DialogPreview* Preview() const { return preview_; }
+    // What the spectrum view draws over the spectrum for the frequency dialog
+    // open now (nothing while none is).
+    const std::optional<SpectrumAids>& Aids() const { return aids_; }
+    // The picture the lower box shows: the result, or its centred log display.
+    const Bitmap& ShownResult() const;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -207,6 +221,20 @@ private:
     void OpenReduced(const std::string& path);
     // Runs a command; a closed gate shows the Warning window, a failure a message.
     void Perform(const Invocation& invocation);
+    // Shows a parameter dialog with its live preview, and runs its command
+    // once when it is confirmed; `aids`, for a frequency dialog, gives what
+    // the spectrum view draws for its parameters. Cancel leaves the store,
+    // the boxes and the windows as they were before the dialog.
+    void RunDialog(ParameterDialog& dialog, const std::function<Invocation()>& invocation,
+                   const std::function<SpectrumAids()>& aids = {});
+    // Brings the windows that follow the result up to a look of the preview:
+    // as FollowStore, but the spectrum view, whose kept spectrum a look never
+    // changes, only where it shows the coefficients in the values.
+    void FollowLook();
+    void ShowAids(std::optional<SpectrumAids> aids);
+    // Shows the result in the lower box, or its centred log display where the
+    // View menu's option asks for it and the box shows an FFT.
+    void ShowResult();
     // Runs, records and shows a command; the outcome for the caller to report.
     CommandOutcome RunRecorded(const Invocation& invocation);
     // The flag gate of the frequency-domain buttons, looked at before their
@@ -226,8 +254,8 @@ private:
     void ShowCompareView();
     // Brings the windows of the View menu, the processed-histogram button,
     // the undo, redo and copy actions and the title up to the store after a
-    // command.
-    void FollowStore();
+    // command. `spectrumKept`: the kept spectrum has not changed (a look).
+    void FollowStore(bool spectrumKept = false);
     // Tells the user, once, that the undo history keeps fewer steps for lack of memory.
     void TellUndoShortage();
 
@@ -255,6 +283,14 @@ private:
     SessionRecord record_;
     // The lower box shows the spectrum of the last fft (not another result).
     bool resultIsSpectrum_ = false;
+    // The centred log display of an FFT in the lower box, and the publish it
+    // was made for (results published so far).
+    Bitmap shownDisplay_;
+    bool displayShown_ = false;
+    long long publishes_ = 0;
+    long long displayMadeAt_ = -1;
+    DialogPreview* preview_ = nullptr;
+    std::optional<SpectrumAids> aids_;
     bool fftRunning_ = false;
     // A script runs: its opens do not go into the recent files.
     bool runningScript_ = false;

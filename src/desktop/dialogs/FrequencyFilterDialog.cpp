@@ -7,6 +7,7 @@
 #include "desktop/platform/FormSetup.h"
 #include "desktop/platform/RadioGroup.h"
 #include "desktop/platform/SpinEdit.h"
+#include "desktop/platform/SpinSlider.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,7 +29,8 @@ int StartIndex(const char* name) { return FormOf("frequency-filter")->Control(na
 FrequencyFilterDialog::FrequencyFilterDialog(QWidget* parent) : ParameterDialog(parent)
 {
     SetUpForm(*this, "Form12", QString());
-    const QSize described(485, 274);
+    // The described 485 x 274, widened to the right for a slider by each spin edit.
+    const QSize described(645, 274);
     setFixedSize(described);
 
     dd0 = MakeFilterSpinEdit(this, "dd0", 352, 24);
@@ -48,6 +50,16 @@ FrequencyFilterDialog::FrequencyFilterDialog(QWidget* parent) : ParameterDialog(
     distance =
         MakeRadioGroup(this, "distance", QString(), QStringList(2), QRect(232, 120, 201, 65), StartIndex("distance"));
     RememberItem(distance, QStringLiteral("frequencyFilter/distance"), DistanceWords());
+
+    for (SpinEdit* edit : {dd0, n, dd1}) {
+        const FormControlSpec& control = FormOf("frequency-filter")->Control(edit->objectName().toStdString());
+        auto* slider = new SpinSlider(edit, control.sliderMinimum, control.sliderMaximum, this);
+        slider->setObjectName(edit->objectName() + QStringLiteral("Slider"));
+        const int left = edit->x() + edit->width() + 8;
+        slider->setGeometry(left, edit->y(), described.width() - 14 - left, edit->height());
+        sliders_.append(slider);
+    }
+    AddPreviewBox(QRect(448, 202, 183, 20));
 
     transfer = new TransferPanel(this, QSize(520, described.height()), 176, {{QStringLiteral("H(D)"), Qt::black}},
                                  {QStringLiteral("D0"), QStringLiteral("D1")});
@@ -74,6 +86,7 @@ FrequencyFilterDialog::FrequencyFilterDialog(QWidget* parent) : ParameterDialog(
     for (RadioGroup* group : {filter, caozuo, distance})
         connect(group, &RadioGroup::Clicked, this, &FrequencyFilterDialog::ScheduleTransfer);
     connect(transferButton, &QPushButton::toggled, this, &FrequencyFilterDialog::ScheduleTransfer);
+    WatchParameters();
 }
 
 void FrequencyFilterDialog::Retranslate()
@@ -130,4 +143,10 @@ void FrequencyFilterDialog::dd0Change() { CoupleCommitted(*this, *FormOf("freque
 
 void FrequencyFilterDialog::dd1Change() { CoupleCommitted(*this, *FormOf("frequency-filter"), "dd1"); }
 
-void FrequencyFilterDialog::caozuoClick() { CoupleClicked(*this, *FormOf("frequency-filter"), "caozuo"); }
+void FrequencyFilterDialog::caozuoClick()
+{
+    CoupleClicked(*this, *FormOf("frequency-filter"), "caozuo");
+    // The operation gave D0 and D1 new limits, which their sliders span.
+    for (SpinSlider* slider : sliders_)
+        slider->Follow();
+}

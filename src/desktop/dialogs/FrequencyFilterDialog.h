@@ -11,6 +11,7 @@ class QLabel;
 class QPushButton;
 class RadioGroup;
 class SpinEdit;
+class SpinSlider;
 
 // The dialog of "频率法平滑锐化": filter kind, operation and D0, D1, n. The
 // change handlers keep D0 below D1 when smoothing and above it when
@@ -19,6 +20,8 @@ class SpinEdit;
 // always filtered, or from the centre) sits beside them and is remembered in
 // the settings. A panel the toggle "显示传递函数" opens shows the transfer
 // function of the filter the controls describe, for the block SetBlock gives.
+// Beside the described controls: a slider by each spin edit and the check box
+// "预览".
 class FrequencyFilterDialog : public ParameterDialog {
     Q_OBJECT
 public:
@@ -45,6 +48,7 @@ private:
     TransferPanel* transfer;
     RadioGroup* distance;
     QPushButton* transferButton;
+    QList<SpinSlider*> sliders_;
     TransformBlock block_ = TransformBlockOf(256, 256);
     // The panel follows the controls once the events of a change are done.
     TransferRefresh<FrequencyFilterParams> transferRefresh_{

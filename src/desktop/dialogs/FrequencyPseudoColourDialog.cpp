@@ -35,6 +35,8 @@ FrequencyPseudoColourDialog::FrequencyPseudoColourDialog(QWidget* parent) : Para
     // In the free corner above the green filter: where the masks measure D from.
     distance = group("distance", 56, 24, 65);
     RememberItem(distance, QStringLiteral("frequencyPseudoColour/distance"), DistanceWords());
+    // In the free space left of the confirm button.
+    AddPreviewBox(QRect(56, 298, 112, 20));
 
     // Four short lines of notes under the picture.
     const int noteHeight = 4 * QFontMetrics(font()).lineSpacing() + 6;
@@ -62,6 +64,7 @@ FrequencyPseudoColourDialog::FrequencyPseudoColourDialog(QWidget* parent) : Para
     for (RadioGroup* group : {RadioGroup1, RadioGroup2, RadioGroup3, distance})
         connect(group, &RadioGroup::Clicked, this, &FrequencyPseudoColourDialog::ScheduleTransfer);
     connect(transferButton, &QPushButton::toggled, this, &FrequencyPseudoColourDialog::ScheduleTransfer);
+    WatchParameters();
 }
 
 void FrequencyPseudoColourDialog::Retranslate()

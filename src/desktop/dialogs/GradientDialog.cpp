@@ -33,6 +33,8 @@ GradientDialog::GradientDialog(QWidget* parent) : ParameterDialog(parent)
     Lg = MakeFormSpinEdit(this, form.Control("Lg"), 176, 216, 41, 26);
     Lb = MakeFormSpinEdit(this, form.Control("Lb"), 240, 216, 41, 26);
     Button1 = MakeButton(this, "Button1", QString(), 488, 232);
+    // In the free space between the levels and the confirm button.
+    AddPreviewBox(QRect(292, 236, 88, 20));
 
     Retranslate();
 
@@ -43,6 +45,7 @@ GradientDialog::GradientDialog(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(T, Lg);
     setTabOrder(Lg, Lb);
     setTabOrder(Lb, Button1);
+    WatchParameters();
 }
 
 void GradientDialog::Retranslate()

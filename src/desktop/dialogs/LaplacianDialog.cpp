@@ -15,12 +15,15 @@ LaplacianDialog::LaplacianDialog(QWidget* parent) : ParameterDialog(parent)
     RadioGroup1 = MakeRadioGroup(this, "RadioGroup1", QString(), {QStringLiteral("V2f"), QStringLiteral("f-v2f")},
                                  QRect(48, 16, 185, 105), FormOf("laplacian")->Control("RadioGroup1").index);
     Button1 = MakeButton(this, "Button1", QString(), 256, 152);
+    // In the free space left of the confirm button.
+    AddPreviewBox(QRect(48, 156, 104, 20));
 
     Retranslate();
 
     SetButtons(Button2, Button1);
     setTabOrder(Button2, RadioGroup1);
     setTabOrder(RadioGroup1, Button1);
+    WatchParameters();
 }
 
 void LaplacianDialog::Retranslate()

@@ -3,7 +3,9 @@
 #include "desktop/platform/DialogParts.h"
 #include "desktop/platform/FormSetup.h"
 #include "desktop/platform/SpinEdit.h"
+#include "desktop/dialogs/MappingCurveView.h"
 #include "desktop/dialogs/MappingIllustration.h"
+#include "desktop/platform/SpinSlider.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,7 +13,8 @@
 LinearMapDialog::LinearMapDialog(QWidget* parent) : ParameterDialog(parent)
 {
     SetUpForm(*this, "Form3", QString());
-    setFixedSize(466, 214);
+    // The described 466 x 214, and to its right the curve the parameters give.
+    setFixedSize(694, 214);
 
     Label1 = MakeDialogLabel(this, "Label1", QString(), 224, 48, 16);
     Label2 = MakeDialogLabel(this, "Label2", QString(), 224, 80, 16);
@@ -29,6 +32,19 @@ LinearMapDialog::LinearMapDialog(QWidget* parent) : ParameterDialog(parent)
     Image1->setGeometry(16, 16, 177, 129);
     Button2 = MakeButton(this, "Button2", QString(), 168, 176);
 
+    // Beside each spin edit, in the free space to its right, a slider over its limits.
+    for (SpinEdit* edit : {a, b, c, d}) {
+        const FormControlSpec& control = form.Control(edit->objectName().toStdString());
+        auto* slider = new SpinSlider(edit, control.sliderMinimum, control.sliderMaximum, this);
+        slider->setObjectName(edit->objectName() + QStringLiteral("Slider"));
+        slider->setGeometry(edit->x() + edit->width() + 8, edit->y(), 456 - edit->x() - edit->width() - 8,
+                            edit->height());
+    }
+    curve = new MappingCurveView(this);
+    curve->setObjectName("Curve");
+    curve->setGeometry(472, 16, 208, 160);
+    AddPreviewBox(QRect(472, 184, 208, 20));
+
     Retranslate();
 
     SetButtons(Button1, Button2);
@@ -39,7 +55,13 @@ LinearMapDialog::LinearMapDialog(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(d, Button2);
     connect(a, &SpinEdit::Committed, this, &LinearMapDialog::aChange);
     connect(b, &SpinEdit::Committed, this, &LinearMapDialog::bChange);
+    WatchParameters();
+    // The curve follows every committed value, after the coupling.
+    connect(this, &ParameterDialog::ParametersChanged, this, &LinearMapDialog::FollowCurve);
+    FollowCurve();
 }
+
+void LinearMapDialog::FollowCurve() { curve->SetCurve(LinearMappingCurve(params())); }
 
 void LinearMapDialog::Retranslate()
 {

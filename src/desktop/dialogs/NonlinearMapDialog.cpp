@@ -4,7 +4,9 @@
 #include "desktop/platform/FittedButton.h"
 #include "desktop/platform/FormSetup.h"
 #include "desktop/platform/SpinEdit.h"
+#include "desktop/dialogs/MappingCurveView.h"
 #include "desktop/dialogs/MappingIllustration.h"
+#include "desktop/platform/SpinSlider.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,7 +17,9 @@
 NonlinearMapDialog::NonlinearMapDialog(QWidget* parent) : ParameterDialog(parent)
 {
     SetUpForm(*this, "Form4", QString(), 16);
-    setFixedSize(472, 409);
+    // The described 472 x 409, widened to the right for a slider by each spin
+    // edit and, under them, the curve the parameters give.
+    setFixedSize(708, 409);
 
     Label1 = MakeDialogLabel(this, "Label1", QString(), 264, 144);
     Label2 = MakeDialogLabel(this, "Label2", QString(), 264, 184);
@@ -50,6 +54,17 @@ NonlinearMapDialog::NonlinearMapDialog(QWidget* parent) : ParameterDialog(parent
     const int editWidth = std::max({a->width(), b->width(), c->width(), d->width()});
     for (SpinEdit* edit : {a, b, c, d})
         edit->resize(editWidth, edit->height());
+    for (SpinEdit* edit : {a, b, c, d}) {
+        const FormControlSpec& control = form.Control(edit->objectName().toStdString());
+        auto* slider = new SpinSlider(edit, control.sliderMinimum, control.sliderMaximum, this);
+        slider->setObjectName(edit->objectName() + QStringLiteral("Slider"));
+        const int left = edit->x() + edit->width() + 8;
+        slider->setGeometry(left, edit->y() + (edit->height() - 22) / 2, 700 - left, 22);
+    }
+    curve = new MappingCurveView(this);
+    curve->setObjectName("Curve");
+    curve->setGeometry(404, 280, 296, 121);
+    AddPreviewBox(QRect(232, 370, 160, 24));
     Retranslate();
 
     SetButtons(Button1, Button2);
@@ -60,7 +75,13 @@ NonlinearMapDialog::NonlinearMapDialog(QWidget* parent) : ParameterDialog(parent
     setTabOrder(d, feibian1);
     setTabOrder(feibian1, feibian2);
     setTabOrder(feibian2, Button2);
+    WatchParameters();
+    // The curve follows every committed value and the choice of the curve.
+    connect(this, &ParameterDialog::ParametersChanged, this, &NonlinearMapDialog::FollowCurve);
+    FollowCurve();
 }
+
+void NonlinearMapDialog::FollowCurve() { curve->SetCurve(NonlinearMappingCurve(params())); }
 
 void NonlinearMapDialog::Retranslate()
 {

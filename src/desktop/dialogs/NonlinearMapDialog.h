@@ -3,6 +3,7 @@
 #include "desktop/dialogs/ParameterDialog.h"
 #include "engine/point/PointOperations.h"
 
+class MappingCurveView;
 class MappingIllustration;
 class QLabel;
 class QPushButton;
@@ -10,7 +11,9 @@ class QRadioButton;
 class SpinEdit;
 
 // The dialog of "灰度非线性": the logarithmic or the exponential curve and
-// its parameters a, b, c, d.
+// its parameters a, b, c, d. Beside the described controls: a slider by each
+// spin edit, the mapping the parameters give as the transform computes it,
+// and the check box "预览".
 class NonlinearMapDialog : public ParameterDialog {
     Q_OBJECT
 public:
@@ -37,4 +40,7 @@ private:
     MappingIllustration* Image1;
     MappingIllustration* Image2;
     QPushButton* Button2;
+    MappingCurveView* curve;
+
+    void FollowCurve();
 };

@@ -1,16 +1,26 @@
 #include "desktop/dialogs/ParameterDialog.h"
 
+#include "desktop/platform/RadioGroup.h"
 #include "desktop/platform/SpinEdit.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+
+namespace {
+QString PreviewKey(const QObject& dialog) { return QStringLiteral("preview/") + dialog.objectName(); }
+} // namespace
 
 ParameterDialog::ParameterDialog(QWidget* parent) : QDialog(parent) {}
 
 void ParameterDialog::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        RetranslatePreviewBox();
         Retranslate();
+    }
     QDialog::changeEvent(event);
 }
 
@@ -26,6 +36,8 @@ void ParameterDialog::reject()
     QDialog::reject();
 }
 
+bool ParameterDialog::PreviewOn() const { return previewBox_ && previewBox_->isChecked(); }
+
 void ParameterDialog::SetButtons(QPushButton* confirm, QPushButton* cancel)
 {
     confirm_ = confirm;
@@ -37,6 +49,39 @@ void ParameterDialog::SetButtons(QPushButton* confirm, QPushButton* cancel)
     confirm->setDefault(true);
     connect(confirm, &QPushButton::clicked, this, &ParameterDialog::ConfirmClick);
     connect(cancel, &QPushButton::clicked, this, &ParameterDialog::CancelClick);
+}
+
+void ParameterDialog::AddPreviewBox(const QRect& geometry)
+{
+    previewBox_ = new QCheckBox(this);
+    previewBox_->setObjectName(QStringLiteral("PreviewBox"));
+    previewBox_->setGeometry(geometry);
+    previewBox_->setChecked(QSettings().value(PreviewKey(*this), true).toBool());
+    RetranslatePreviewBox();
+    connect(previewBox_, &QCheckBox::toggled, this, [this](bool on) {
+        QSettings().setValue(PreviewKey(*this), on);
+        emit PreviewSwitched(on);
+    });
+}
+
+void ParameterDialog::RetranslatePreviewBox()
+{
+    if (previewBox_)
+        previewBox_->setText(tr("预览"));
+}
+
+void ParameterDialog::WatchParameters()
+{
+    for (SpinEdit* edit : findChildren<SpinEdit*>())
+        connect(edit, &SpinEdit::Committed, this, &ParameterDialog::ParametersChanged);
+    for (RadioGroup* group : findChildren<RadioGroup*>())
+        connect(group, &RadioGroup::Clicked, this, &ParameterDialog::ParametersChanged);
+    // Radio buttons of their own (not an item of a group) tell when checked.
+    for (QRadioButton* button : findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        connect(button, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                emit ParametersChanged();
+        });
 }
 
 void ParameterDialog::ConfirmClick()

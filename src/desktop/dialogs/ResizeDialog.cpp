@@ -24,6 +24,8 @@ ResizeDialog::ResizeDialog(QWidget* parent) : ParameterDialog(parent)
     Image1->setObjectName("Image1");
     Image1->setGeometry(16, 16, 185, 137);
     Button2 = MakeButton(this, "Button2", QString(), 296, 136);
+    // In the free space under the height's box.
+    AddPreviewBox(QRect(232, 102, 150, 24));
 
     Retranslate();
 
@@ -31,6 +33,7 @@ ResizeDialog::ResizeDialog(QWidget* parent) : ParameterDialog(parent)
     setTabOrder(Button1, a);
     setTabOrder(a, b);
     setTabOrder(b, Button2);
+    WatchParameters();
 }
 
 void ResizeDialog::Retranslate()

@@ -94,13 +94,68 @@ std::optional<QPoint> FrequencyCanvas::PixelAt(QPointF position) const
     return QPoint(x, y);
 }
 
+void FrequencyCanvas::SetAids(std::optional<SpectrumAids> aids, bool centredView)
+{
+    const bool zonesWanted = aids && aids->zones && !image_.isNull();
+    const bool zonesChanged =
+        zonesWanted != !zones_.isNull() ||
+        (zonesWanted && (aids_ != aids || centredView_ != centredView || zones_.size() != image_.size()));
+    aids_ = std::move(aids);
+    centredView_ = centredView;
+    if (zonesChanged) {
+        zones_ = QImage();
+        if (zonesWanted) {
+            // Near, middle and far, each a light tint over the picture.
+            const QRgb tints[] = {qRgba(0, 120, 255, 70), qRgba(255, 200, 0, 60), qRgba(255, 0, 96, 70)};
+            const int w = image_.width();
+            const int h = image_.height();
+            const std::vector<std::uint8_t> map = ZoneMap(w, h, aids_->distance, centredView_);
+            zones_ = QImage(w, h, QImage::Format_ARGB32);
+            for (int y = 0; y < h; ++y) {
+                auto* row = reinterpret_cast<QRgb*>(zones_.scanLine(y));
+                for (int x = 0; x < w; ++x)
+                    row[x] = tints[map[static_cast<std::size_t>(y) * w + x]];
+            }
+        }
+    }
+    update();
+}
+
+std::vector<DistanceArc> FrequencyCanvas::Arcs() const
+{
+    if (!aids_ || image_.isNull())
+        return {};
+    return SpectrumAidArcs(*aids_, image_.width(), image_.height(), centredView_, scale_);
+}
+
 void FrequencyCanvas::paintEvent(QPaintEvent*)
 {
     if (image_.isNull())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRectF(0, 0, image_.width() * scale_, image_.height() * scale_), image_);
+    const QRectF whole(0, 0, image_.width() * scale_, image_.height() * scale_);
+    painter.drawImage(whole, image_);
+    if (!aids_)
+        return;
+    if (!zones_.isNull())
+        painter.drawImage(whole, zones_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The first distance (D0, M/4) yellow, the second (D1, 3M/4) cyan, over a
+    // dark edge that shows on white.
+    for (std::size_t i = 0; i < aids_->radii.size(); ++i) {
+        const QColor colour = i == 0 ? QColor(255, 230, 0) : QColor(0, 230, 255);
+        for (const DistanceArc& arc :
+             DistanceArcs(aids_->radii[i], image_.width(), image_.height(), aids_->distance, centredView_, scale_)) {
+            painter.save();
+            painter.setClipRect(QRectF(QPointF(arc.clipLeft, arc.clipTop), QPointF(arc.clipRight, arc.clipBottom)));
+            for (const QPen& pen : {QPen(QColor(0, 0, 0, 160), 3), QPen(colour, 1.5)}) {
+                painter.setPen(pen);
+                painter.drawEllipse(QPointF(arc.centreX, arc.centreY), arc.radius, arc.radius);
+            }
+            painter.restore();
+        }
+    }
 }
 
 void FrequencyCanvas::mouseMoveEvent(QMouseEvent* event)
@@ -160,6 +215,10 @@ FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* par
     ReadoutLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ReadoutLabel->setMinimumHeight(fontMetrics().height() * 3);
     ReadoutLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    AidsLabel = new QLabel(this);
+    AidsLabel->setObjectName("AidsLabel");
+    AidsLabel->setWordWrap(true);
+    AidsLabel->hide();
 
     Canvas = new FrequencyCanvas;
     Canvas->setObjectName("Canvas");
@@ -186,6 +245,7 @@ FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* par
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(StateLabel);
+    layout->addWidget(AidsLabel);
     layout->addLayout(picture, 1);
     layout->addWidget(ReadoutLabel);
     resize(640, 560);
@@ -317,7 +377,39 @@ void FrequencyViewWindow::Refresh()
     ApplyZoom();
 }
 
-void FrequencyViewWindow::ApplyZoom() { Canvas->SetZoom(Zoom(), scroll_->viewport()->size() - QSize(2, 2)); }
+void FrequencyViewWindow::ApplyZoom()
+{
+    Canvas->SetZoom(Zoom(), scroll_->viewport()->size() - QSize(2, 2));
+    FollowAids();
+}
+
+void FrequencyViewWindow::SetAids(std::optional<SpectrumAids> aids)
+{
+    aids_ = std::move(aids);
+    FollowAids();
+}
+
+void FrequencyViewWindow::FollowAids()
+{
+    // Over the kept spectrum only: the coefficients are no filter's business.
+    const bool shown = aids_ && picture_ && Options().source == ViewSource::Spectrum;
+    Canvas->SetAids(shown ? aids_ : std::nullopt, ViewCentred(Options()));
+    AidsLabel->setVisible(shown);
+    if (!shown)
+        return;
+    const QStringList names = aids_->zones ? QStringList{QStringLiteral("M/4"), QStringLiteral("3M/4")}
+                                           : QStringList{QStringLiteral("D0"), QStringLiteral("D1")};
+    const QStringList colours{tr("黄"), tr("青")};
+    QStringList circles;
+    for (std::size_t i = 0; i < aids_->radii.size() && i < 2; ++i)
+        circles << tr("%1圈 %2 = %3")
+                       .arg(colours[static_cast<int>(i)], names[static_cast<int>(i)], Number(aids_->radii[i]));
+    QString text = (aids_->distance == FilterDistance::Centred ? tr("D 自中心量起：") : tr("D 自角点量起：")) +
+                   circles.join(tr("，"));
+    if (aids_->zones)
+        text += tr("；蓝：D < M/4，黄：M/4 ≤ D ≤ 3M/4，红：D > 3M/4");
+    AidsLabel->setText(text);
+}
 
 void FrequencyViewWindow::ZoomAbout(QPointF position, int steps)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/frequency/SpectrumAids.h"
 #include "engine/views/FrequencyView.h"
 
 #include <QImage>
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class PictureStore;
 class QAction;
@@ -28,6 +30,11 @@ public:
     const QImage& Image() const { return image_; }
     // The view pixel under a point of the canvas, if any.
     std::optional<QPoint> PixelAt(QPointF position) const;
+    // What to draw over the picture (nothing: none), for a view centred or as stored.
+    void SetAids(std::optional<SpectrumAids> aids, bool centredView);
+    // The circles drawn at the zoom, and the zones' colours (one pixel per entry).
+    std::vector<DistanceArc> Arcs() const;
+    const QImage& ZoneOverlay() const { return zones_; }
 
 signals:
     void PixelHovered(QPoint pixel);
@@ -42,6 +49,9 @@ protected:
 private:
     QImage image_;
     double scale_ = 1.0;
+    std::optional<SpectrumAids> aids_;
+    bool centredView_ = true;
+    QImage zones_;
 };
 
 // The spectrum view window: the kept spectrum (or the last DCT or Walsh
@@ -63,6 +73,10 @@ public:
     void SetZoom(int zoom);
     // The readout of view pixel (x, y), as the lines under the picture show it.
     QString ReadoutText(QPoint pixel) const;
+    // What a frequency dialog open now draws over the spectrum: the circles of
+    // its distances and the pseudo-colour's zones (nothing: none is open).
+    // Drawn over the kept spectrum only, for its centring and zoom.
+    void SetAids(std::optional<SpectrumAids> aids);
 
     // The file dialog of "保存视图…"; tests replace it.
     std::function<QString()> ChooseSavePath;
@@ -80,6 +94,8 @@ public:
     QLabel* StateLabel;
     QLabel* RangeLabel;
     QLabel* ReadoutLabel;
+    // What the circles and colours over the spectrum stand for, while a dialog draws them.
+    QLabel* AidsLabel;
     FrequencyCanvas* Canvas;
 
 protected:
@@ -97,6 +113,7 @@ private:
     // The store has what the chosen source needs, and a spectrum made from
     // a picture of the current block.
     bool SourceShown() const;
+    void FollowAids();
 
     const PictureStore& store_;
     // The view pixel the readout describes: it follows the store and the
@@ -105,4 +122,5 @@ private:
     QScrollArea* scroll_;
     QWidget* colourBar_;
     std::optional<SpectrumPicture> picture_;
+    std::optional<SpectrumAids> aids_;
 };

@@ -228,6 +228,10 @@ template <class P> struct CommandDeclaration {
     // A check across parameters, beyond their own limits: the reason a
     // combination is refused, or nothing.
     std::function<std::optional<CommandMessage>(const P&)> validate;
+    // For a command that writes the kept spectrum: the result it shows, with
+    // the spectrum left as it is, for a look at it before it is applied (none:
+    // a look runs the command itself).
+    std::function<CommandOutcome(PictureStore&, const P&, const CommandContext&)> look;
 };
 
 // A parameter as the parser and the help see it, whatever struct it fills.
@@ -253,6 +257,9 @@ public:
     virtual std::string_view DescriptionZh() const = 0;
     virtual StorePart Writes() const = 0;
     virtual bool EndsInInverse() const = 0;
+    // What a look at the command's result writes: what the command writes,
+    // but the kept spectrum when it has a look of its own.
+    virtual StorePart LookWrites() const = 0;
     virtual HistoryMove Move() const = 0;
     virtual bool ReadsHistory() const = 0;
     virtual bool TakesPath() const = 0;
@@ -264,6 +271,8 @@ protected:
     friend class Invocation;
     friend struct InvocationBuilder;
     virtual CommandOutcome RunAny(PictureStore& store, const std::any& params, const CommandContext& context) const = 0;
+    virtual CommandOutcome LookAny(PictureStore& store, const std::any& params,
+                                   const CommandContext& context) const = 0;
     virtual bool EqualAny(const std::any& a, const std::any& b) const = 0;
     virtual std::string PathOf(const std::any& params) const = 0;
     virtual void SetPath(std::any& params, std::string path) const = 0;
@@ -297,6 +306,12 @@ public:
         return command_->RunAny(store, params_, context);
     }
 
+    // Runs the routine of a look at the result (see CommandDeclaration::look).
+    CommandOutcome RunLook(PictureStore& store, const CommandContext& context) const
+    {
+        return command_->LookAny(store, params_, context);
+    }
+
     // The command's change to the kept spectrum alone (see
     // CommandDeclaration::spectrumChange).
     void ChangeSpectrum(PictureStore& store) const { command_->ChangeSpectrumAny(store, params_); }
@@ -326,6 +341,12 @@ public:
     std::string_view DescriptionZh() const override { return declaration_.descriptionZh; }
     StorePart Writes() const override { return declaration_.writes.Parts(); }
     bool EndsInInverse() const override { return declaration_.endsInInverse; }
+    StorePart LookWrites() const override
+    {
+        const unsigned parts = static_cast<unsigned>(Writes());
+        return declaration_.look ? static_cast<StorePart>(parts & ~static_cast<unsigned>(StorePart::Spectrum))
+                                 : Writes();
+    }
     HistoryMove Move() const override { return declaration_.historyMove; }
     bool ReadsHistory() const override { return declaration_.readsHistory; }
     bool TakesPath() const override { return TakesPathArgument<P>; }
@@ -353,6 +374,10 @@ private:
     CommandOutcome RunAny(PictureStore& store, const std::any& params, const CommandContext& context) const override
     {
         return declaration_.run(store, Cast(params), context);
+    }
+    CommandOutcome LookAny(PictureStore& store, const std::any& params, const CommandContext& context) const override
+    {
+        return (declaration_.look ? declaration_.look : declaration_.run)(store, Cast(params), context);
     }
     bool EqualAny(const std::any& a, const std::any& b) const override { return Cast(a) == Cast(b); }
     std::string PathOf(const std::any& params) const override
@@ -406,3 +431,6 @@ void StartWarmUp(PictureStore& store);
 // store as it was: every command takes its working memory before it writes
 // the store, and the small fields it may have set on its way are put back.
 CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const CommandContext& context);
+// The same for a look at the command's result (Invocation::RunLook), which
+// sets no flag: it is no step and is taken back (see LivePreview).
+CommandOutcome ExecuteLook(PictureStore& store, const Invocation& invocation, const CommandContext& context);

@@ -358,6 +358,11 @@ const TypedCommand<FrequencyFilterParams>& FrequencyFilter()
                 return CommandOutcome::Ok();
             },
         .spectrumChange = [](PictureStore& store, const P& params) { ::FrequencyFilter(store, params); },
+        .look =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                FrequencyFilterLook(store, params);
+                return CommandOutcome::Ok();
+            },
     });
     return command;
 }
@@ -389,6 +394,11 @@ const TypedCommand<FrequencyPseudoColourParams>& FrequencyPseudoColour()
                 return CommandOutcome::Ok();
             },
         .spectrumChange = [](PictureStore& store, const P& params) { ::FrequencyPseudoColour(store, params); },
+        .look =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                FrequencyPseudoColourLook(store, params);
+                return CommandOutcome::Ok();
+            },
     });
     return command;
 }
@@ -786,7 +796,9 @@ std::string EnglishMessage(const MemoryShortage& shortage)
     return "out of memory (" + reason + ")";
 }
 
-CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const CommandContext& context)
+namespace {
+CommandOutcome ExecuteRoutine(PictureStore& store, const Invocation& invocation, const CommandContext& context,
+                              bool look)
 {
     if (!GateOpen(store, invocation.command()))
         return CommandOutcome::GateClosed(invocation.Name());
@@ -799,7 +811,7 @@ CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const 
     const std::minstd_rand random = SharedRandom();
     CommandOutcome outcome;
     try {
-        outcome = invocation.RunRoutine(store, context);
+        outcome = look ? invocation.RunLook(store, context) : invocation.RunRoutine(store, context);
     } catch (const std::bad_alloc& error) {
         store.FftDone = flags[0];
         store.DctDone = flags[1];
@@ -811,8 +823,19 @@ CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const 
         store.AbandonResult();
         return CommandOutcome::OutOfMemory(MemoryShortage::Of(error));
     }
-    if (outcome.kind == CommandOutcome::Kind::Ok)
+    if (outcome.kind == CommandOutcome::Kind::Ok && !look)
         if (std::int32_t* flag = store.FlagField(invocation.command().Sets()))
             *flag = 1;
     return outcome;
+}
+} // namespace
+
+CommandOutcome Execute(PictureStore& store, const Invocation& invocation, const CommandContext& context)
+{
+    return ExecuteRoutine(store, invocation, context, false);
+}
+
+CommandOutcome ExecuteLook(PictureStore& store, const Invocation& invocation, const CommandContext& context)
+{
+    return ExecuteRoutine(store, invocation, context, true);
 }

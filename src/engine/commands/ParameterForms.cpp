@@ -23,6 +23,20 @@ FormControlSpec Spin(std::string_view name, std::string_view parameter, int mini
             .value = value};
 }
 
+// A spin edit with a slider beside it over [sliderMinimum, sliderMaximum].
+FormControlSpec WithSlider(FormControlSpec spin, int sliderMinimum, int sliderMaximum)
+{
+    spin.sliderMinimum = sliderMinimum;
+    spin.sliderMaximum = sliderMaximum;
+    return spin;
+}
+
+// A spin edit whose slider spans its limits.
+FormControlSpec SpinWithSlider(std::string_view name, std::string_view parameter, int minimum, int maximum, int value)
+{
+    return WithSlider(Spin(name, parameter, minimum, maximum, value), minimum, maximum);
+}
+
 FormControlSpec Radio(std::string_view name, std::string_view parameter, int items, int index, int offset = 0)
 {
     return {
@@ -120,17 +134,18 @@ const std::vector<FormSpec>& ParameterForms()
         {.command = "linear",
          .form = "Form3",
          .button = "Bhuiduxianxin",
-         .controls = {Spin("a", "a", 0, 255, 0), Spin("b", "b", 0, 255, 0), Spin("c", "c", 0, 255, 0),
-                      Spin("d", "d", 0, 255, 0)},
+         .controls = {SpinWithSlider("a", "a", 0, 255, 0), SpinWithSlider("b", "b", 0, 255, 0),
+                      SpinWithSlider("c", "c", 0, 255, 0), SpinWithSlider("d", "d", 0, 255, 0)},
          .committed = CoupleLinear},
         {.command = "nonlinear",
          .form = "Form4",
          .button = "Bhuidufeixian",
-         .controls = {Spin("a", "a", 0, 255, 0),
-                      Spin("b", "b", 1, 255, 1),
-                      Spin("c", "c", 1, 255, 1),
-                      // d has no limits: any integer.
-                      Spin("d", "d", 0, 0, 0),
+         .controls = {SpinWithSlider("a", "a", 0, 255, 0),
+                      SpinWithSlider("b", "b", 1, 255, 1),
+                      SpinWithSlider("c", "c", 1, 255, 1),
+                      // d has no limits: any integer; the slider spans the
+                      // values that keep the logarithm's result in 0..255.
+                      WithSlider(Spin("d", "d", 0, 0, 0), 0, 255),
                       {.name = "feibian",
                        .kind = Kind::Radio,
                        .parameter = "curve",
@@ -149,8 +164,11 @@ const std::vector<FormSpec>& ParameterForms()
          .form = "Form12",
          .button = "Bpinlvrouhua",
          // The spin edits start without limits; choosing the operation sets them.
-         .controls = {Spin("dd0", "d0", 0, 0, 0), Spin("dd1", "d1", 0, 0, 1), Radio("filter", "filter", 4, 0),
-                      Spin("n", "n", 0, 0, 0), Radio("caozuo", "operation", 2, 0), Radio("distance", "distance", 2, 0)},
+         // The sliders span the distances the operation allows, and the
+         // orders of the Butterworth and exponential filters a lesson uses.
+         .controls = {WithSlider(Spin("dd0", "d0", 0, 0, 0), 0, 255), WithSlider(Spin("dd1", "d1", 0, 0, 1), 0, 255),
+                      Radio("filter", "filter", 4, 0), WithSlider(Spin("n", "n", 0, 0, 0), 0, 10),
+                      Radio("caozuo", "operation", 2, 0), Radio("distance", "distance", 2, 0)},
          .committed = CoupleFilterDistances,
          .clicked = CoupleFilterOperation},
     };

@@ -46,6 +46,12 @@ struct FormControlSpec {
     int minimum = 0;
     int maximum = 0;
     int value = 0;
+    // The span of the slider beside a spin edit, for dragging through the
+    // values a lesson shows (none while equal). Where the spin edit has limits
+    // of its own at the moment, the slider spans those instead; a value beyond
+    // the slider's span puts it at its end.
+    int sliderMinimum = 0;
+    int sliderMaximum = 0;
     // A radio group's items and the one checked at the start; the parameter
     // is the checked item's number plus `offset`. Radio buttons that are no
     // group of their own name each item.

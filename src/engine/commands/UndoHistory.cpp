@@ -1,6 +1,7 @@
 #include "engine/commands/UndoHistory.h"
 
 #include "engine/commands/Commands.h"
+#include "engine/commands/LivePreview.h"
 #include "engine/core/BigArray.h"
 
 #include <algorithm>
@@ -48,6 +49,8 @@ double UndoHistory::ReplayCost(int state) const
 
 CommandOutcome UndoHistory::Run(const Invocation& invocation, const CommandContext& context)
 {
+    if (look_)
+        look_->Reset();
     const Command& command = invocation.command();
     if (command.Move() == HistoryMove::Back)
         return Undo();
@@ -113,6 +116,9 @@ CommandOutcome UndoHistory::Run(const Invocation& invocation, const CommandConte
 
 void UndoHistory::CaptureDue()
 {
+    // A look is no state of the history.
+    if (look_ && look_->Showing())
+        return;
     if (!base_ && position_ == 0 && steps_.empty()) {
         const UrgentMemory urgent(*arena_);
         base_ = TryCapture();
@@ -145,6 +151,8 @@ CommandOutcome UndoHistory::RunMakingRoom(const std::function<CommandOutcome()>&
 
 CommandOutcome UndoHistory::Undo()
 {
+    if (look_)
+        look_->Reset();
     if (!CanUndo())
         return CommandOutcome::Failed({CommandMessage::Kind::NothingToUndo, {}, {"undo"}});
     CaptureDue();
@@ -153,6 +161,8 @@ CommandOutcome UndoHistory::Undo()
 
 CommandOutcome UndoHistory::Redo()
 {
+    if (look_)
+        look_->Reset();
     if (!CanRedo())
         return CommandOutcome::Failed({CommandMessage::Kind::NothingToRedo, {}, {"redo"}});
     CaptureDue();

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class LivePreview;
+
 // Undo and redo over one store. Every command that changed the store is a
 // step; the history can bring the store back to the state before or after
 // any step it keeps, exactly as it was (both pictures, the channel values,
@@ -54,7 +56,8 @@ public:
     // Runs a command: undo and redo here, every other command through
     // Execute; one that changed the store becomes the newest step, and the
     // steps that could be redone are dropped. A command that failed or left
-    // the store unchanged (CommandOutcome::Kind::Unchanged) is no step.
+    // the store unchanged (CommandOutcome::Kind::Unchanged) is no step. A
+    // live preview's look still shown is taken back first (see LivePreview).
     CommandOutcome Run(const Invocation& invocation, const CommandContext& context);
     // Brings the store back to the state before the last step (after the
     // next one): a failed outcome when there is none.
@@ -79,7 +82,8 @@ public:
     const KeptPicture* OpenedBy(int index) const { return steps_[static_cast<std::size_t>(index)].opened.get(); }
 
     // On: a snapshot that falls due is taken only by the next call of
-    // CaptureDue or Run, so that a window can show the result first.
+    // CaptureDue or Run, so that a window can show the result first. While a
+    // live preview shows a look, CaptureDue leaves the snapshot due.
     bool DeferCapture = false;
     void CaptureDue();
 
@@ -108,6 +112,9 @@ public:
     std::vector<MemoryRange> MappedRanges() const;
 
 private:
+    // A live preview writes the store between steps and puts it back.
+    friend class LivePreview;
+
     struct Step {
         Invocation invocation;
         double milliseconds = 0.0;
@@ -187,4 +194,6 @@ private:
     std::size_t bound_;
     bool levelsLost_ = false;
     bool noticeGiven_ = false;
+    // The live preview of a dialog open on this history, if any.
+    LivePreview* look_ = nullptr;
 };

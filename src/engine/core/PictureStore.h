@@ -223,3 +223,9 @@ constexpr int ClampChannel(std::int32_t value)
     const std::int32_t low = value < 0 ? 0 : value;
     return low > 255 ? 255 : low;
 }
+
+// The 0..255 a channel value is drawn as under `rule`.
+constexpr int DrawnChannel(std::int32_t value, PictureStore::DrawRule rule)
+{
+    return rule == PictureStore::DrawRule::Clamped ? ClampChannel(value) : static_cast<int>(value & 0xFF);
+}

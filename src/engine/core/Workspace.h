@@ -67,6 +67,7 @@ public:
     std::vector<double> filterFactors;
     std::vector<int> filterFactorsKey;
     std::vector<std::uint8_t> distanceOccurs;
+    std::vector<int> distanceOccursKey;
     std::vector<double> factorOfDistance;
     // What the matrices hold, for the explanation of a transform's value.
     KeptFirstPass keptFirstPass;

@@ -24,11 +24,11 @@ double FiniteExponential(double exponent)
     return std::isinf(value) ? std::numeric_limits<double>::max() : value;
 }
 
-// Each part of entries [first, last) times its factor, truncated toward zero
-// to a 32-bit integer and stored back as a double.
-DIPWB_VECTOR_CLONES void ScaleParts(Complex* entries, const double* factors, std::size_t first, std::size_t last)
+// Each part of `count` entries times its factor, truncated toward zero to a
+// 32-bit integer and stored back as a double.
+DIPWB_VECTOR_CLONES void ScaleParts(Complex* entries, const double* factors, std::size_t count)
 {
-    for (std::size_t i = first; i < last; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         entries[i].re = TruncateToInt32(factors[i] * entries[i].re);
         entries[i].im = TruncateToInt32(factors[i] * entries[i].im);
     }
@@ -75,20 +75,30 @@ namespace {
 
 // The factor of every entry u * h + v of the w x h block into `factors`. The
 // factor depends on the squared distance alone; where it needs pow and exp,
-// each distance that occurs is worked out once.
+// each distance that occurs is worked out once. The marks of the distances
+// that occur depend on the block alone: `occursKey` (where given) names the
+// block they were made for, so a change of D0 or n does not mark them again.
 void FillFactors(std::vector<double>& factors, const FrequencyFilterParams& params, int w, int h,
-                 std::vector<std::uint8_t>& occurs, std::vector<double>& factorOf)
+                 std::vector<std::uint8_t>& occurs, std::vector<double>& factorOf,
+                 std::vector<int>* occursKey = nullptr)
 {
     factors.resize(static_cast<std::size_t>(w) * h);
     const FilterDistance distance = params.distance;
     const bool costly = params.kind == FilterKind::Butterworth || params.kind == FilterKind::Exponential;
     if (costly) {
         const int largest = static_cast<int>(SquaredDistance(w - 1, h - 1, w, h, FilterDistance::Corner));
-        occurs.assign(static_cast<std::size_t>(largest) + 1, 0);
         factorOf.resize(static_cast<std::size_t>(largest) + 1);
-        for (int u = 0; u < w; ++u)
-            for (int v = 0; v < h; ++v)
-                occurs[static_cast<std::size_t>(SquaredDistance(u, v, w, h, distance))] = 1;
+        const std::vector<int> key{w, h, static_cast<int>(distance)};
+        if (!occursKey || *occursKey != key) {
+            if (occursKey)
+                occursKey->clear();
+            occurs.assign(static_cast<std::size_t>(largest) + 1, 0);
+            for (int u = 0; u < w; ++u)
+                for (int v = 0; v < h; ++v)
+                    occurs[static_cast<std::size_t>(SquaredDistance(u, v, w, h, distance))] = 1;
+            if (occursKey)
+                *occursKey = key;
+        }
         ForEachRange(largest + 1, [&](int begin, int end) {
             for (int squared = begin; squared < end; ++squared)
                 if (occurs[static_cast<std::size_t>(squared)])
@@ -120,7 +130,8 @@ const double* FactorsFor(PictureStore& store, const FrequencyFilterParams& param
     if (scratch.filterFactorsKey == key)
         return scratch.filterFactors.data();
     scratch.filterFactorsKey.clear();
-    FillFactors(scratch.filterFactors, params, w, h, scratch.distanceOccurs, scratch.factorOfDistance);
+    FillFactors(scratch.filterFactors, params, w, h, scratch.distanceOccurs, scratch.factorOfDistance,
+                &scratch.distanceOccursKey);
     scratch.filterFactorsKey = key;
     return scratch.filterFactors.data();
 }
@@ -145,17 +156,31 @@ void FrequencyFilter(PictureStore& store, const FrequencyFilterParams& params)
         const std::size_t first = static_cast<std::size_t>(begin) * h;
         const std::size_t last = static_cast<std::size_t>(end) * h;
         for (int c = 0; c < ChannelCount; ++c)
-            ScaleParts(store.SpectrumBuf[static_cast<std::size_t>(c)].Data(), factors, first, last);
+            ScaleParts(store.SpectrumBuf[static_cast<std::size_t>(c)].Data() + first, factors + first, last - first);
     });
 }
 
-void FrequencyFilterAndInverse(PictureStore& store, const FrequencyFilterParams& params)
+namespace {
+void FilterWithInverse(PictureStore& store, const FrequencyFilterParams& params, RewriteTarget target)
 {
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     const std::size_t h = static_cast<std::size_t>(block.h);
     const double* factors = FactorsFor(store, params, block.w, block.h);
-    Ifft2D(store, [&](Complex* lines, int, int firstLine, int count) {
-        const std::size_t first = static_cast<std::size_t>(firstLine) * h;
-        ScaleParts(lines, factors, first, first + static_cast<std::size_t>(count) * h);
-    });
+    Ifft2D(
+        store,
+        [&](Complex* lines, int, int firstLine, int count) {
+            ScaleParts(lines, factors + static_cast<std::size_t>(firstLine) * h, static_cast<std::size_t>(count) * h);
+        },
+        target);
+}
+} // namespace
+
+void FrequencyFilterAndInverse(PictureStore& store, const FrequencyFilterParams& params)
+{
+    FilterWithInverse(store, params, RewriteTarget::InPlace);
+}
+
+void FrequencyFilterLook(PictureStore& store, const FrequencyFilterParams& params)
+{
+    FilterWithInverse(store, params, RewriteTarget::Aside);
 }

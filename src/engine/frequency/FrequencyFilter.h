@@ -40,3 +40,6 @@ void FrequencyFilter(PictureStore& store, const FrequencyFilterParams& params);
 // FrequencyFilter, then Ifft2D, in one sweep over the spectrum: each line is
 // filtered just before the inverse reads it. The same spectrum and result.
 void FrequencyFilterAndInverse(PictureStore& store, const FrequencyFilterParams& params);
+// The result FrequencyFilterAndInverse shows, with the kept spectrum left as
+// it is: a look at the filter before it is applied.
+void FrequencyFilterLook(PictureStore& store, const FrequencyFilterParams& params);

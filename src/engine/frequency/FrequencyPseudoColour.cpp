@@ -97,11 +97,11 @@ struct MaskedBlock {
     FilterDistance distance;
 };
 
-// Masks the lines [firstLine, endLine) of one channel, line u the h entries
-// from u * h on. A line's parts are masked as one run of 2h values, each
-// part beside the distance of its entry.
+// Masks the lines [firstLine, endLine) of one channel, held one after the
+// other in `lines` from line firstLine on, h entries each. A line's parts are
+// masked as one run of 2h values, each part beside the distance of its entry.
 template <PseudoColourMask Mask>
-[[gnu::always_inline]] inline void MaskLinesWith(Complex* entries, const PseudoColourZones& zones,
+[[gnu::always_inline]] inline void MaskLinesWith(Complex* lines, const PseudoColourZones& zones,
                                                  const MaskedBlock& block, int firstLine, int endLine)
 {
     constexpr int Width = 4;
@@ -115,7 +115,7 @@ template <PseudoColourMask Mask>
             const int dv = centred ? std::min(v, h - v) : v;
             distances[2 * v] = distances[2 * v + 1] = std::sqrt(static_cast<double>(du * du + dv * dv));
         }
-        double* parts = &entries[static_cast<std::size_t>(u) * h].re;
+        double* parts = &lines[static_cast<std::size_t>(u - firstLine) * h].re;
         const int count = 2 * h;
         int i = 0;
         for (; i + Width <= count; i += Width) {
@@ -133,29 +133,29 @@ template <PseudoColourMask Mask>
     }
 }
 
-DIPWB_VECTOR_CLONES void MaskLowPass(Complex* entries, const PseudoColourZones& zones, const MaskedBlock& block,
+DIPWB_VECTOR_CLONES void MaskLowPass(Complex* lines, const PseudoColourZones& zones, const MaskedBlock& block,
                                      int firstLine, int endLine)
 {
-    MaskLinesWith<PseudoColourMask::LowPass>(entries, zones, block, firstLine, endLine);
+    MaskLinesWith<PseudoColourMask::LowPass>(lines, zones, block, firstLine, endLine);
 }
-DIPWB_VECTOR_CLONES void MaskBandPass(Complex* entries, const PseudoColourZones& zones, const MaskedBlock& block,
+DIPWB_VECTOR_CLONES void MaskBandPass(Complex* lines, const PseudoColourZones& zones, const MaskedBlock& block,
                                       int firstLine, int endLine)
 {
-    MaskLinesWith<PseudoColourMask::BandPass>(entries, zones, block, firstLine, endLine);
+    MaskLinesWith<PseudoColourMask::BandPass>(lines, zones, block, firstLine, endLine);
 }
-DIPWB_VECTOR_CLONES void MaskHighPass(Complex* entries, const PseudoColourZones& zones, const MaskedBlock& block,
+DIPWB_VECTOR_CLONES void MaskHighPass(Complex* lines, const PseudoColourZones& zones, const MaskedBlock& block,
                                       int firstLine, int endLine)
 {
-    MaskLinesWith<PseudoColourMask::HighPass>(entries, zones, block, firstLine, endLine);
+    MaskLinesWith<PseudoColourMask::HighPass>(lines, zones, block, firstLine, endLine);
 }
 
-void MaskLines(Complex* entries, PseudoColourMask mask, const PseudoColourZones& zones, const MaskedBlock& block,
+void MaskLines(Complex* lines, PseudoColourMask mask, const PseudoColourZones& zones, const MaskedBlock& block,
                int firstLine, int endLine)
 {
     switch (mask) {
-    case PseudoColourMask::LowPass: MaskLowPass(entries, zones, block, firstLine, endLine); break;
-    case PseudoColourMask::BandPass: MaskBandPass(entries, zones, block, firstLine, endLine); break;
-    case PseudoColourMask::HighPass: MaskHighPass(entries, zones, block, firstLine, endLine); break;
+    case PseudoColourMask::LowPass: MaskLowPass(lines, zones, block, firstLine, endLine); break;
+    case PseudoColourMask::BandPass: MaskBandPass(lines, zones, block, firstLine, endLine); break;
+    case PseudoColourMask::HighPass: MaskHighPass(lines, zones, block, firstLine, endLine); break;
     }
 }
 
@@ -209,17 +209,32 @@ void FrequencyPseudoColour(PictureStore& store, const FrequencyPseudoColourParam
     const PseudoColourZones zones(block.w, block.h, block.distance);
     ForEachRange(block.w, [&](int begin, int end) {
         for (int c = 0; c < ChannelCount; ++c)
-            MaskLines(store.SpectrumBuf[static_cast<std::size_t>(c)].Data(), params.masks[static_cast<std::size_t>(c)],
-                      zones, block, begin, end);
+            MaskLines(store.SpectrumBuf[static_cast<std::size_t>(c)].Data() + static_cast<std::size_t>(begin) * block.h,
+                      params.masks[static_cast<std::size_t>(c)], zones, block, begin, end);
     });
 }
 
-void FrequencyPseudoColourAndInverse(PictureStore& store, const FrequencyPseudoColourParams& params)
+namespace {
+void MaskWithInverse(PictureStore& store, const FrequencyPseudoColourParams& params, RewriteTarget target)
 {
     const TransformBlock transformBlock = TransformBlockOf(store.Width(), store.Height());
     const MaskedBlock block{transformBlock.w, transformBlock.h, params.distance};
     const PseudoColourZones zones(block.w, block.h, block.distance);
-    Ifft2D(store, [&](Complex* lines, int c, int firstLine, int count) {
-        MaskLines(lines, params.masks[static_cast<std::size_t>(c)], zones, block, firstLine, firstLine + count);
-    });
+    Ifft2D(
+        store,
+        [&](Complex* lines, int c, int firstLine, int count) {
+            MaskLines(lines, params.masks[static_cast<std::size_t>(c)], zones, block, firstLine, firstLine + count);
+        },
+        target);
+}
+} // namespace
+
+void FrequencyPseudoColourAndInverse(PictureStore& store, const FrequencyPseudoColourParams& params)
+{
+    MaskWithInverse(store, params, RewriteTarget::InPlace);
+}
+
+void FrequencyPseudoColourLook(PictureStore& store, const FrequencyPseudoColourParams& params)
+{
+    MaskWithInverse(store, params, RewriteTarget::Aside);
 }

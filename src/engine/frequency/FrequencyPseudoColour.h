@@ -54,3 +54,6 @@ void FrequencyPseudoColour(PictureStore& store, const FrequencyPseudoColourParam
 // FrequencyPseudoColour, then Ifft2D, in one sweep over the spectrum: each
 // line is masked just before the inverse reads it. The same spectrum and result.
 void FrequencyPseudoColourAndInverse(PictureStore& store, const FrequencyPseudoColourParams& params);
+// The result FrequencyPseudoColourAndInverse shows, with the kept spectrum
+// left as it is: a look at the masks before they are applied.
+void FrequencyPseudoColourLook(PictureStore& store, const FrequencyPseudoColourParams& params);

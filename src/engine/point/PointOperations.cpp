@@ -80,12 +80,17 @@ int LinearGrayValue(int x, const LinearGrayParams& p)
     return TruncateToInt32(g);
 }
 
-void LinearGrayTransform(PictureStore& store, const LinearGrayParams& params)
+std::array<std::int32_t, 256> LinearGrayTable(const LinearGrayParams& params)
 {
     std::array<std::int32_t, 256> table{};
     for (int x = 0; x < 256; ++x)
         table[static_cast<std::size_t>(x)] = LinearGrayValue(x, params);
-    MapChannels(store, SameTableForEachChannel(table, PictureStore::DrawRule::LowByte));
+    return table;
+}
+
+void LinearGrayTransform(PictureStore& store, const LinearGrayParams& params)
+{
+    MapChannels(store, SameTableForEachChannel(LinearGrayTable(params), PictureStore::DrawRule::LowByte));
 }
 
 std::int32_t NonlinearGrayValue(int x, const NonlinearGrayParams& p)
@@ -102,13 +107,20 @@ std::int32_t NonlinearGrayValue(int x, const NonlinearGrayParams& p)
     return g >= 2147483647.0 ? 2147483647 : TruncateToInt32(g);
 }
 
-bool NonlinearGrayTransform(PictureStore& store, const NonlinearGrayParams& params)
+bool NonlinearGrayRuns(const NonlinearGrayParams& params) { return params.c > 1 && params.b > 0 && params.d > 0; }
+
+std::array<std::int32_t, 256> NonlinearGrayTable(const NonlinearGrayParams& params)
 {
-    if (!(params.c > 1 && params.b > 0 && params.d > 0))
-        return false;
     std::array<std::int32_t, 256> table{};
     for (int x = 0; x < 256; ++x)
         table[static_cast<std::size_t>(x)] = NonlinearGrayValue(x, params);
-    MapChannels(store, SameTableForEachChannel(table, PictureStore::DrawRule::Clamped));
+    return table;
+}
+
+bool NonlinearGrayTransform(PictureStore& store, const NonlinearGrayParams& params)
+{
+    if (!NonlinearGrayRuns(params))
+        return false;
+    MapChannels(store, SameTableForEachChannel(NonlinearGrayTable(params), PictureStore::DrawRule::Clamped));
     return true;
 }

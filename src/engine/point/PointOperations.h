@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 class PictureStore;
@@ -26,6 +27,9 @@ struct LinearGrayParams {
 void LinearGrayTransform(PictureStore& store, const LinearGrayParams& params);
 // The mapping of one channel value (truncated toward zero).
 int LinearGrayValue(int x, const LinearGrayParams& params);
+// The value the transform stores for each source value 0..255 (it reads the
+// low eight bits of a channel and draws the low eight bits of the result).
+std::array<std::int32_t, 256> LinearGrayTable(const LinearGrayParams& params);
 
 // g = a + ln(x + 1) * d / b / ln(c), or g = b^(c * (x - a)) - 1. Runs only
 // when c > 1, b > 0 and d > 0; returns whether it ran. A result beyond the
@@ -41,3 +45,8 @@ struct NonlinearGrayParams {
 };
 bool NonlinearGrayTransform(PictureStore& store, const NonlinearGrayParams& params);
 std::int32_t NonlinearGrayValue(int x, const NonlinearGrayParams& params);
+// Whether the transform runs for these parameters (c > 1, b > 0, d > 0).
+bool NonlinearGrayRuns(const NonlinearGrayParams& params);
+// The value the transform stores for each source value 0..255 (it draws them
+// limited to 0..255).
+std::array<std::int32_t, 256> NonlinearGrayTable(const NonlinearGrayParams& params);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 #if !defined(__EMSCRIPTEN__)
 #include <emmintrin.h>
 #endif
@@ -114,9 +115,16 @@ void Fft2D(PictureStore& store)
     store.Scratch.keptFirstPass = {FirstPass::Fft, block, store.ResultNumber(), 0b111};
 }
 
+namespace {
+// The lines a rewrite aside works on, one set for each worker.
+struct AsideLines {
+    std::vector<Complex> entries;
+};
+} // namespace
+
 void Ifft2D(PictureStore& store) { Ifft2D(store, {}); }
 
-void Ifft2D(PictureStore& store, const SpectrumLineRewrite& rewrite)
+void Ifft2D(PictureStore& store, const SpectrumLineRewrite& rewrite, RewriteTarget target)
 {
     const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
     const int w = block.w;
@@ -128,16 +136,26 @@ void Ifft2D(PictureStore& store, const SpectrumLineRewrite& rewrite)
     // twice; the modulus does not see the sign of the last imaginary part.
     ChannelMatrices vertical = MakeMatrices(store.Scratch, w, h);
     PrepareStripPasses(store.Scratch, block);
+    const bool aside = rewrite && target == RewriteTarget::Aside;
+    if (aside)
+        for (int worker = 0; worker < StripWorkers(w); ++worker)
+            store.Scratch.WorkerScratch<AsideLines>(worker).entries.resize(static_cast<std::size_t>(S) * h);
     store.BeginResult(store.DrawnArea());
 
-    ForEachStrip(store.Scratch, w, [&](StripBuffers& strip, int u0) {
+    ForEachStripOfWorker(store.Scratch, w, [&](StripBuffers& strip, int worker, int u0) {
         const int lanes = std::min(S, w - u0);
         for (int c = 0; c < ChannelCount; ++c) {
-            Complex* spectrum = store.SpectrumBuf[static_cast<std::size_t>(c)].Data();
+            Complex* spectrum =
+                store.SpectrumBuf[static_cast<std::size_t>(c)].Data() + static_cast<std::size_t>(u0) * h;
+            if (aside) {
+                Complex* copy = store.Scratch.WorkerScratch<AsideLines>(worker).entries.data();
+                std::copy_n(spectrum, static_cast<std::size_t>(lanes) * h, copy);
+                spectrum = copy;
+            }
             if (rewrite)
                 rewrite(spectrum, c, u0, lanes);
             for (int s = 0; s < S; ++s) {
-                const Complex* line = s < lanes ? spectrum + static_cast<std::size_t>(u0 + s) * h : nullptr;
+                const Complex* line = s < lanes ? spectrum + static_cast<std::size_t>(s) * h : nullptr;
                 for (int v = 0; v < h; ++v) {
                     strip.re[v * S + s] = line ? line[v].re : 0.0;
                     strip.im[v * S + s] = line ? -line[v].im : 0.0;

@@ -14,9 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace {
 int StripWorkers(int lines) { return std::min(TransformWorkers(), (lines + LinesPerStrip - 1) / LinesPerStrip); }
-} // namespace
 
 void PrepareStripPasses(Workspace& workspace, const TransformBlock& block)
 {
@@ -33,6 +31,12 @@ void PrepareStripPasses(Workspace& workspace, const TransformBlock& block)
 
 void ForEachStrip(Workspace& workspace, int lines, const std::function<void(StripBuffers&, int)>& pass)
 {
+    ForEachStripOfWorker(workspace, lines,
+                         [&](StripBuffers& buffers, int, int firstLine) { pass(buffers, firstLine); });
+}
+
+void ForEachStripOfWorker(Workspace& workspace, int lines, const std::function<void(StripBuffers&, int, int)>& pass)
+{
     const int strips = (lines + LinesPerStrip - 1) / LinesPerStrip;
     const int workers = StripWorkers(lines);
     // Buffers are made here, on one thread, before any worker starts.
@@ -41,7 +45,7 @@ void ForEachStrip(Workspace& workspace, int lines, const std::function<void(Stri
     RunWorkers(workers, [&](int worker) {
         StripBuffers& buffers = workspace.WorkerScratch<StripBuffers>(worker);
         for (int strip = worker; strip < strips; strip += workers)
-            pass(buffers, strip * LinesPerStrip);
+            pass(buffers, worker, strip * LinesPerStrip);
     });
 }
 

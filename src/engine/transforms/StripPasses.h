@@ -14,6 +14,12 @@
 // result does not depend on the number of workers.
 void ForEachStrip(Workspace& workspace, int lines,
                   const std::function<void(StripBuffers& buffers, int firstLine)>& pass);
+// The same, telling each pass its worker's number (0 .. StripWorkers(lines) - 1)
+// for scratch memory of its own beside the strip buffers.
+void ForEachStripOfWorker(Workspace& workspace, int lines,
+                          const std::function<void(StripBuffers& buffers, int worker, int firstLine)>& pass);
+// How many workers share the strips of `lines` lines.
+int StripWorkers(int lines);
 
 class PictureStore;
 class ChannelArray;

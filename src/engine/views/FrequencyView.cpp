@@ -51,9 +51,9 @@ double QuantityOf(ViewQuantity quantity, Complex entry)
     return 0.0;
 }
 
-SpectrumPicture BuildSpectrumView(const PictureStore& store, const ViewOptions& options)
+namespace {
+SpectrumPicture BuildSpectrumViewOf(const PictureStore& store, const ViewOptions& options, const TransformBlock& block)
 {
-    const TransformBlock block = ViewBlock(store);
     const int w = block.w;
     const int h = block.h;
     const bool centred = ViewCentred(options);
@@ -95,6 +95,30 @@ SpectrumPicture BuildSpectrumView(const PictureStore& store, const ViewOptions& 
         });
     }
     return picture;
+}
+} // namespace
+
+SpectrumPicture BuildSpectrumView(const PictureStore& store, const ViewOptions& options)
+{
+    return BuildSpectrumViewOf(store, options, ViewBlock(store));
+}
+
+Bitmap CentredLogDisplay(const PictureStore& store)
+{
+    Bitmap shown = store.ResultPicture();
+    // The block the last FFT transformed, which a later open of another size does not change.
+    const SpectrumPicture view = BuildSpectrumViewOf(
+        store, {ViewQuantity::LogMagnitude, true, ViewChannel::Rgb, ViewSource::Spectrum}, store.SpectrumBlock);
+    const int w = std::min(view.image.width, shown.Width());
+    const int h = std::min(view.image.height, shown.Height());
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* row = shown.Row(y);
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* rgb = view.image.Pixel(x, y);
+            row[x] = Bitmap::Rgb(rgb[0], rgb[1], rgb[2]);
+        }
+    }
+    return shown;
 }
 
 Readout ReadoutAt(const PictureStore& store, const ViewOptions& options, int channel, int x, int y)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Bitmap.h"
 #include "engine/core/ByteImage.h"
 #include "engine/core/Complex.h"
 #include "engine/core/TransformBlock.h"
@@ -59,6 +60,13 @@ struct SpectrumPicture {
     std::array<double, 3> high{};
 };
 SpectrumPicture BuildSpectrumView(const PictureStore& store, const ViewOptions& options);
+
+// The lower box's picture while it shows an FFT, as a display that reads more
+// easily than trunc(0.02 |F|): over the block the last FFT transformed, the
+// entries centred and log-scaled as the spectrum view shows them (ln(1 + |F|),
+// each channel over its own range); elsewhere the result as it is. Only a
+// display: the result the store keeps, saves and copies stays as it is.
+Bitmap CentredLogDisplay(const PictureStore& store);
 
 // The numbers under view pixel (x, y): u and v (signed, -w/2 .. w/2 - 1, when
 // centred), the parts, the modulus, the phase in degrees and the stored
