@@ -190,6 +190,10 @@
         <source>缩小</source>
         <translation>Zoom out</translation>
     </message>
+    <message>
+        <source>预览：%1</source>
+        <translation>Preview: %1</translation>
+    </message>
 </context>
 <context>
     <name>FrequencyFilterDialog</name>

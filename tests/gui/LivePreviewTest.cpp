@@ -16,6 +16,7 @@
 #include "desktop/platform/RadioGroup.h"
 #include "desktop/platform/SpinEdit.h"
 #include "desktop/platform/SpinSlider.h"
+#include "desktop/windows/CompareWindow.h"
 #include "desktop/windows/FrequencyViewWindow.h"
 #include "engine/io/BmpCodec.h"
 #include "engine/views/FrequencyView.h"
@@ -215,6 +216,32 @@ TEST_F(LivePreviewWindow, OffItChangesNothingUntilOk)
     });
     EXPECT_FALSE(QSettings().value("preview/Form3", true).toBool()) << "remembered for the dialog";
     EXPECT_TRUE(QSettings().value("preview/Form4", true).toBool()) << "the others keep theirs";
+}
+
+// The compare view says a look is a preview of the dialog's line, links its
+// panes as that command's result (a resize by relative position), and goes
+// back to the history's result after Cancel.
+TEST_F(LivePreviewWindow, TheCompareViewNamesALookAsAPreview)
+{
+    form.COMPAREVIEW->trigger();
+    CompareWindow* view = form.CompareView();
+    view->Refresh();
+    const QString caption = view->ResultCaption->toolTip();
+    const PaneLinkRule rule = view->ResultLink().Rule();
+    WithDialog("Bchicun", [&](ParameterDialog& open) {
+        Spin("a", 50)(open);
+        Spin("b", 20)(open);
+        Settle();
+        view->Refresh();
+        EXPECT_TRUE(view->ResultCaption->toolTip().startsWith("预览：resize"))
+            << view->ResultCaption->toolTip().toStdString();
+        EXPECT_EQ(view->ResultLink().Rule(), PaneLinkRule::RelativePosition);
+        open.CancelButton()->click();
+    });
+    view->Refresh();
+    EXPECT_EQ(view->ResultCaption->toolTip(), caption);
+    EXPECT_EQ(view->ResultLink().Rule(), rule);
+    view->close();
 }
 
 // Changes that come before the window has handled its events (a slider

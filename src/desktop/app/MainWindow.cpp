@@ -851,10 +851,12 @@ void MainWindow::RunDialog(ParameterDialog& dialog, const std::function<Invocati
     }
     bool confirmed = false;
     {
-        DialogPreview preview(dialog, *undo_, context_, invocation, [this, spectrumShown] {
+        DialogPreview preview(dialog, *undo_, context_, invocation, [this, spectrumShown, &invocation] {
             // Back at the state before the dialog, the box shows what it showed then.
             if (!preview_->Showing())
                 resultIsSpectrum_ = spectrumShown;
+            if (compare_)
+                compare_->SetPreview(preview_->Showing() ? std::optional(invocation()) : std::nullopt);
             FollowLook();
         });
         preview_ = &preview;
@@ -862,6 +864,8 @@ void MainWindow::RunDialog(ParameterDialog& dialog, const std::function<Invocati
         preview.Cancel();
         preview_ = nullptr;
         resultIsSpectrum_ = spectrumShown;
+        if (compare_)
+            compare_->SetPreview(std::nullopt);
         if (preview.Looks() > 0)
             FollowStore(true);
     }

@@ -3,6 +3,7 @@
 #include "desktop/platform/WindowPlacement.h"
 #include "desktop/windows/ComparePane.h"
 #include "desktop/windows/HistogramBars.h"
+#include "engine/commands/Script.h"
 #include "engine/commands/SessionRecord.h"
 #include "engine/core/PictureStore.h"
 #include "engine/histogram/Histogram.h"
@@ -391,6 +392,12 @@ void CompareWindow::FollowStore()
         refreshTimer_->start();
 }
 
+void CompareWindow::SetPreview(std::optional<Invocation> look)
+{
+    preview_ = std::move(look);
+    FollowStore();
+}
+
 void CompareWindow::Refresh()
 {
     refreshTimer_->stop();
@@ -409,6 +416,13 @@ void CompareWindow::Refresh()
                                                          : std::optional(CountPictureHistogram(result_)));
         }
         origins_ = TracePictureOrigins(record_);
+        if (preview_) {
+            // A look is not in the record: the pane shows the dialog's command
+            // on the present source.
+            origins_.resultLine = FormatCommandLine(*preview_);
+            origins_.resultCommand = &preview_->command();
+            origins_.resultFromEarlierSource = false;
+        }
         recordChanged_ = false;
         const PaneLink link(origins_.ResultLinkRule(), source_.Width(), source_.Height(), result_.Width(),
                             result_.Height());
@@ -491,7 +505,9 @@ void CompareWindow::WriteCaptions()
 
     QString result;
     const QString line = QString::fromStdString(origins_.resultLine);
-    if (origins_.resultLine.empty())
+    if (preview_)
+        result = tr("预览：%1").arg(line);
+    else if (origins_.resultLine.empty())
         result = tr("结果：内置起始图像，%1 × %2").arg(result_.Width()).arg(result_.Height());
     else if (result_.IsEmpty())
         result = tr("结果来自：%1（空图像）").arg(line);

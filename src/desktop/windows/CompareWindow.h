@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/commands/Command.h"
 #include "engine/commands/PictureOrigins.h"
 #include "engine/core/Bitmap.h"
 #include "engine/views/CompareView.h"
@@ -45,6 +46,10 @@ public:
     void FollowStore();
     // Brings the window up to the store now.
     void Refresh();
+    // While a dialog's live preview shows a look in the result pane: the
+    // command and its line, so the caption and the panes' link say what is
+    // shown; nullopt when the result is the history's again.
+    void SetPreview(std::optional<Invocation> look);
 
     Third ThirdShown() const;
     void ShowThird(Third third);
@@ -139,6 +144,7 @@ private:
     bool resultStale_ = true;
     bool thirdStale_ = true;
     bool recordChanged_ = true;
+    std::optional<Invocation> preview_;
     bool fitted_ = true;
     double zoom_ = 1.0;
     QPointF centre_;
