@@ -125,16 +125,19 @@ std::string WebSession::SpectrumAidsJson(const std::string& command, int width, 
         json.Number(radius);
     json.EndArray().Key("arcs").BeginArray();
     if (width > 0 && height > 0 && scale > 0)
-        for (const DistanceArc& arc : SpectrumAidArcs(aids, width, height, centred, scale))
-            json.BeginObject()
-                .Member("x", arc.centreX)
-                .Member("y", arc.centreY)
-                .Member("r", arc.radius)
-                .Member("left", arc.clipLeft)
-                .Member("top", arc.clipTop)
-                .Member("right", arc.clipRight)
-                .Member("bottom", arc.clipBottom)
-                .EndObject();
+        for (std::size_t circle = 0; circle < aids.radii.size(); ++circle)
+            for (const DistanceArc& arc :
+                 DistanceArcs(aids.radii[circle], width, height, aids.distance, centred, scale))
+                json.BeginObject()
+                    .Member("circle", static_cast<int>(circle))
+                    .Member("x", arc.centreX)
+                    .Member("y", arc.centreY)
+                    .Member("r", arc.radius)
+                    .Member("left", arc.clipLeft)
+                    .Member("top", arc.clipTop)
+                    .Member("right", arc.clipRight)
+                    .Member("bottom", arc.clipBottom)
+                    .EndObject();
     return json.EndArray().EndObject().Take();
 }
 
