@@ -154,6 +154,8 @@ export class DialogAdditions {
 
   // OK: the run answer of the dialog's command; anything else: null.
   async finish(confirmed) {
+    // A drag's last value reaches the dialog before its command runs.
+    for (const slider of this.sliders.values()) await slider.sending;
     if (this.place.aids) await this.aidsLayer().follow(null);
     if (this.preview) return this.preview.finish(confirmed);
     return confirmed ? this.app.engine.call("dialogConfirm", this.command) : null;
