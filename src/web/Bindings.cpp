@@ -144,5 +144,18 @@ EMSCRIPTEN_BINDINGS(dip_workbench_session)
         .function("dialogType", Guard<&WebSession::DialogType>)
         .function("dialogStep", Guard<&WebSession::DialogStep>)
         .function("dialogChoose", Guard<&WebSession::DialogChoose>)
-        .function("dialogConfirm", Guard<&WebSession::DialogConfirm>);
+        .function("dialogConfirm", Guard<&WebSession::DialogConfirm>)
+        .function("previewBegin", Guard<&WebSession::PreviewBegin>)
+        .function("previewLook", Guard<&WebSession::PreviewLook>)
+        .function("previewCancel", Guard<&WebSession::PreviewCancel>)
+        .function("previewCommit", Guard<&WebSession::PreviewCommit>)
+        .function("mappingCurve", Guard<&WebSession::MappingCurveJson>)
+        .function("spectrumAids", Guard<&WebSession::SpectrumAidsJson>)
+        .function("spectrumZoneMap", optional_override([](WebSession& session, const std::string& command, int width,
+                                                          int height, bool centred) {
+                      return Rethrown([&] { return Bytes(session.SpectrumZoneMap(command, width, height, centred)); });
+                  }))
+        .function("centredLogResult", optional_override([](const WebSession& session) {
+                      return Rethrown([&] { return Bytes(session.CentredLogResult()); });
+                  }));
 }

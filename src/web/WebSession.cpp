@@ -1,6 +1,7 @@
 #include "web/WebSession.h"
 
 #include "engine/commands/CommandWording.h"
+#include "engine/commands/LivePreview.h"
 #include "engine/commands/Commands.h"
 #include "engine/commands/MainButtons.h"
 #include "engine/core/AreaReduction.h"
@@ -304,6 +305,7 @@ WebSession::WebSession(std::string folder) : folder_(std::move(folder))
 
 WebSession::~WebSession()
 {
+    preview_.reset();
     if (store_) {
         store_->OnResultPublished = nullptr;
         store_->FinishWarmUp();
@@ -312,6 +314,7 @@ WebSession::~WebSession()
 
 void WebSession::Start()
 {
+    EndPreview();
     undo_.reset();
     // The diffuse generator starts from the seed every run of a program starts from.
     SharedRandom().seed(std::minstd_rand::default_seed);
@@ -607,6 +610,23 @@ std::string WebSession::Answer(const Invocation& invocation, const CommandOutcom
         WriteMessage(json, "UndoShortage", UndoShortageMessage(TextLanguage::Chinese),
                      UndoShortageMessage(TextLanguage::English), "");
         undoNotice_.reset();
+    }
+    json.Key("state").Raw(StateJson()).EndObject();
+    return json.Take();
+}
+
+std::string WebSession::LookAnswer(const CommandOutcome& outcome)
+{
+    // A look is no step: the history, the record and the upper box stay; the
+    // lower box shows the look, or again the state before it.
+    JsonWriter json;
+    json.BeginObject()
+        .Member("ok", outcome.IsOk())
+        .Member("outcome", OutcomeName(outcome.kind))
+        .Member("showing", preview_ != nullptr && preview_->Showing());
+    if (outcome.kind != CommandOutcome::Kind::Ok) {
+        json.Key("message");
+        WriteOutcomeMessage(json, outcome);
     }
     json.Key("state").Raw(StateJson()).EndObject();
     return json.Take();

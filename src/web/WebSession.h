@@ -20,6 +20,8 @@
 #include <variant>
 #include <vector>
 
+class LivePreview;
+
 // What the web page's worker talks to: one picture store, one undo history
 // and one session record, as the desktop's main window keeps them, driven
 // by the calls the page makes (src/web/API.md describes each). Every
@@ -109,6 +111,24 @@ public:
     std::string DialogChoose(const std::string& command, const std::string& control, int index);
     std::string DialogConfirm(const std::string& command);
 
+    // The live preview of a dialog while it is open (WebSessionPreview.cpp):
+    // each look shows the command for the dialog's values from the state
+    // before the first; cancel puts that state back exactly; commit runs the
+    // dialog's command as dialogConfirm does, one step and one line.
+    std::string PreviewBegin(const std::string& command);
+    std::string PreviewLook(const std::string& command);
+    std::string PreviewCancel();
+    std::string PreviewCommit(const std::string& command);
+    // g = f(x) of a point map's dialog for its values, and what the spectrum
+    // view draws over the spectrum while a frequency dialog is open: the
+    // distance circles placed for a width x height view at `scale` screen
+    // pixels an entry, and the pseudo-colour's zone of each view pixel.
+    std::string MappingCurveJson(const std::string& command);
+    std::string SpectrumAidsJson(const std::string& command, int width, int height, bool centred, double scale);
+    std::vector<std::uint8_t> SpectrumZoneMap(const std::string& command, int width, int height, bool centred);
+    // The lower box's FFT centred and log-scaled: a display only.
+    std::vector<std::uint8_t> CentredLogResult() const;
+
     // For tests: the store as the commands left it.
     const PictureStore& Store() const { return *store_; }
     const SessionRecord& Record() const { return *record_; }
@@ -130,6 +150,7 @@ private:
     std::string ErrorAnswer(const std::string& kind, const std::string& zh, const std::string& en,
                             const std::string& batch = {});
     std::string MessageAnswer(const CommandMessage& message);
+    std::string LookAnswer(const CommandOutcome& outcome);
     std::string RunAnswered(Invocation invocation);
     std::string SourceName();
     std::string CurrentName() const;
@@ -139,6 +160,8 @@ private:
     std::string ScriptAnswer(bool done);
     std::string ScriptStep();
     ParameterForm* FormFor(const std::string& command);
+    ParameterForm& DialogForm(const std::string& command);
+    void EndPreview();
     std::string DialogJson(const ParameterForm& form) const;
 
     std::string folder_;
@@ -164,4 +187,9 @@ private:
     // The parameter dialogs, kept between showings.
     std::map<std::string, std::unique_ptr<ParameterForm>> forms_;
     std::unique_ptr<ScriptRun> script_;
+    // After the history it runs on, so that it is taken back before the history goes.
+    std::unique_ptr<LivePreview> preview_;
+    std::string previewCommand_;
+    // Whether the lower box showed a spectrum before the first look.
+    bool previewFromSpectrum_ = false;
 };

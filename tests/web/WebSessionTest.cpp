@@ -460,3 +460,141 @@ TEST_F(WebSessionTest, ResetStartsAgainFromTheBuiltInPictures)
 }
 
 } // namespace
+
+// A live preview's looks change the lower box only; Cancel gives back the
+// exact pixels, values, spectrum display and history of before the dialog.
+TEST_F(WebSessionTest, PreviewLooksThenCancelGiveBackTheExactStateBeforeTheDialog)
+{
+    struct Case {
+        std::string before; // the command that made the state the dialog starts from
+        std::string command;
+        std::vector<std::pair<std::string, std::string>> edits; // a look after each
+    };
+    const std::vector<Case> cases = {
+        {"smooth", "linear", {{"a", "10"}, {"b", "120"}, {"d", "90"}}},
+        {"fft", "frequency-filter", {{"dd0", "12"}, {"dd0", "40"}}},
+        {"equalise", "resize", {{"a", "30"}, {"b", "11"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(Parsed(session.OpenBmp("p.bmp", EncodeBmp24(PatternPicture(40, 24)), "no"))["ok"].get<bool>());
+        Run(c.before);
+        session.Idle();
+        const json before = State();
+        const auto picture = session.Picture("lower");
+        const auto values = session.ChannelValues("lower");
+        const Complex* kept = session.Store().SpectrumBuf[0].Data();
+        const std::vector<Complex> spectrum(kept, kept + 64 * 32);
+        EXPECT_TRUE(Parsed(session.PreviewBegin(c.command))["ok"].get<bool>());
+        for (const auto& [control, text] : c.edits) {
+            session.DialogType(c.command, control, text);
+            const json look = Parsed(session.PreviewLook(c.command));
+            ASSERT_TRUE(look["showing"].get<bool>()) << look.dump();
+            EXPECT_EQ(look["state"]["history"], before["history"]);
+            EXPECT_FALSE(look["state"]["result"]["isSpectrum"].get<bool>());
+        }
+        EXPECT_NE(session.Picture("lower"), picture);
+        const json cancelled = Parsed(session.PreviewCancel());
+        EXPECT_EQ(cancelled["state"], before);
+        EXPECT_EQ(session.Picture("lower"), picture);
+        EXPECT_EQ(session.ChannelValues("lower"), values);
+        EXPECT_TRUE(std::equal(spectrum.begin(), spectrum.end(), kept,
+                               [](const Complex& a, const Complex& b) { return a.re == b.re && a.im == b.im; }));
+    }
+}
+
+// OK after any number of looks is one step and one line, the same bytes as
+// the dialog confirmed without a preview.
+TEST_F(WebSessionTest, PreviewCommitIsOneStepEqualToTheDialogWithoutPreview)
+{
+    TemporaryFolder otherFolder;
+    WebSession plain{otherFolder.Path()};
+    for (WebSession* s : {&session, static_cast<WebSession*>(&plain)}) {
+        ASSERT_TRUE(Parsed(s->OpenBmp("p.bmp", EncodeBmp24(PatternPicture(40, 24)), "no"))["ok"].get<bool>());
+        s->Run("fft");
+        s->DialogChoose("frequency-filter", "filter", 1);
+        s->DialogType("frequency-filter", "n", "2");
+    }
+    const int levels = State()["history"]["undoLevels"];
+    // The same edits in both (D0 carries D1 with it), a look after each in one.
+    for (const char* d0 : {"5", "25", "17"}) {
+        session.DialogType("frequency-filter", "dd0", d0);
+        session.PreviewLook("frequency-filter");
+        plain.DialogType("frequency-filter", "dd0", d0);
+    }
+    const json committed = Parsed(session.PreviewCommit("frequency-filter"));
+    const json confirmed = Parsed(plain.DialogConfirm("frequency-filter"));
+    ASSERT_TRUE(committed["ok"].get<bool>()) << committed.dump();
+    EXPECT_EQ(committed["line"], confirmed["line"]);
+    EXPECT_EQ(committed["state"]["history"]["undoLevels"], levels + 1);
+    EXPECT_EQ(committed["state"]["history"]["lines"].size(), confirmed["state"]["history"]["lines"].size());
+    EXPECT_EQ(session.Picture("lower"), plain.Picture("lower"));
+    EXPECT_EQ(session.ChannelValues("lower"), plain.ChannelValues("lower"));
+    // The preview ended with OK: undo goes back to the fft, not to a look.
+    Parsed(session.Undo());
+    EXPECT_TRUE(State()["result"]["isSpectrum"].get<bool>());
+    EXPECT_THROW(session.PreviewBegin("smooth"), std::invalid_argument);
+}
+
+// The curve a point-map dialog draws is what the transform stores: run on a
+// picture holding every gray level once, the result's values are the curve.
+TEST_F(WebSessionTest, MappingCurvesAreTheValuesTheTransformStores)
+{
+    const Bitmap levels = MakePicture(256, 1, [](int x, int) { return Bitmap::Rgb(x, x, x); });
+    ASSERT_TRUE(Parsed(session.OpenBmp("levels.bmp", EncodeBmp24(levels), "no"))["ok"].get<bool>());
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> dialogs = {
+        {"linear", {{"a", "40"}, {"b", "90"}, {"c", "20"}, {"d", "300"}}},
+        {"nonlinear", {{"a", "0"}, {"b", "2"}, {"c", "3"}, {"d", "200"}}},
+    };
+    for (const auto& [command, edits] : dialogs) {
+        SCOPED_TRACE(command);
+        for (const auto& [control, text] : edits)
+            session.DialogType(command, control, text);
+        const json curve = Parsed(session.MappingCurveJson(command));
+        ASSERT_TRUE(curve["runs"].get<bool>());
+        ASSERT_TRUE(Parsed(session.DialogConfirm(command))["ok"].get<bool>());
+        const auto values = session.ChannelValues("lower");
+        const auto picture = session.Picture("lower");
+        bool clipped = false;
+        for (int x = 0; x < 256; ++x) {
+            EXPECT_EQ(curve["stored"][x], values[static_cast<std::size_t>(x) * 3]) << x;
+            EXPECT_EQ(curve["shown"][x], picture[static_cast<std::size_t>(x) * 4]) << x;
+            clipped = clipped || curve["stored"][x] != curve["shown"][x];
+        }
+        EXPECT_TRUE(clipped);
+        EXPECT_EQ(curve["clipped"].empty(), !clipped);
+        Parsed(session.Undo());
+    }
+    EXPECT_THROW(session.MappingCurveJson("resize"), std::invalid_argument);
+}
+
+TEST_F(WebSessionTest, SpectrumAidsFollowTheDialogsValuesAndTheViewsPlacing)
+{
+    session.DialogType("frequency-filter", "dd0", "20");
+    session.DialogChoose("frequency-filter", "distance", 1);
+    json aids = Parsed(session.SpectrumAidsJson("frequency-filter", 64, 64, true, 2.0));
+    EXPECT_EQ(aids["radii"], json::array({20.0}));
+    EXPECT_EQ(aids["distance"], "centred");
+    // From the centre in a centred view: one whole circle about the middle, at the view's scale.
+    ASSERT_EQ(aids["arcs"].size(), 1u);
+    EXPECT_DOUBLE_EQ(aids["arcs"][0]["r"].get<double>(), 40.0);
+    // The pseudo-colour's zones: a mask the size of the view, three zones.
+    aids = Parsed(session.SpectrumAidsJson("frequency-pseudo-colour", 64, 64, true, 1.0));
+    EXPECT_TRUE(aids["zones"].get<bool>());
+    const auto zones = session.SpectrumZoneMap("frequency-pseudo-colour", 64, 64, true);
+    ASSERT_EQ(zones.size(), 64u * 64u);
+    EXPECT_EQ(*std::max_element(zones.begin(), zones.end()), 2);
+    EXPECT_TRUE(session.SpectrumZoneMap("frequency-filter", 64, 64, true).empty());
+}
+
+// The centred log display of an fft's result is the engine's, and changes nothing kept.
+TEST_F(WebSessionTest, TheCentredLogDisplayIsADisplayOnly)
+{
+    ASSERT_TRUE(Parsed(session.OpenBmp("p.bmp", EncodeBmp24(PatternPicture(32, 16)), "no"))["ok"].get<bool>());
+    Run("fft");
+    const auto picture = session.Picture("lower");
+    const auto display = session.CentredLogResult();
+    EXPECT_EQ(display, RgbaOf(CentredLogDisplay(session.Store())));
+    EXPECT_NE(display, picture);
+    EXPECT_EQ(session.Picture("lower"), picture);
+}

@@ -9,6 +9,7 @@ import { ParameterDialog, WarningBox, AboutDialog } from "./dialogs.js";
 import { HistogramWindow } from "./histogram-window.js";
 import { GridWindow } from "./grid-window.js";
 import { SpectrumView } from "./spectrum-view.js";
+import { CentredLogOption, MenuItem as CentredLogMenuItem } from "./centred-log-display.js";
 import { Magnifier } from "./magnifier.js";
 import { HistoryWindow } from "./history-window.js";
 import { RecentPictures } from "./recent-pictures.js";
@@ -80,6 +81,7 @@ class Page {
     this.spectrumView = new SpectrumView(this);
     this.magnifier = new Magnifier(this);
     this.history = new HistoryWindow(this);
+    this.centredLog = new CentredLogOption(this);
     this.shareButton = document.getElementById("ShareButton");
     this.shareButton.addEventListener("click", () => this.serial(() => this.share()));
     onLanguage(() => {
@@ -160,7 +162,7 @@ class Page {
     // Both asked for at once: the worker answers them one after the other.
     const upper = changed.source && state.source.width && state.source.height ? this.engine.call("picture", "upper") : null;
     const empty = state.result.empty || !state.result.width || !state.result.height;
-    const lower = changed.result && !empty ? this.engine.call("picture", "lower") : null;
+    const lower = changed.result && !empty ? this.centredLog.lowerPicture(state) : null;
     if (changed.source) this.main.showPicture("upper", state.source.width, state.source.height, await upper);
     if (changed.result) this.main.showPicture("lower", empty ? 0 : state.result.width, empty ? 0 : state.result.height, await lower);
   }
@@ -245,6 +247,8 @@ class Page {
         return this.spectrumView.show();
       case "MAGNIFIER":
         return this.magnifier.show();
+      case CentredLogMenuItem:
+        return this.centredLog.toggle();
       case "CHINESE":
         return setLanguage("zh");
       case "ENGLISH":

@@ -7,6 +7,7 @@ import { tr, arg, onLanguage } from "./i18n.js";
 import { PageWindow, SpinEdit, RadioGroup, makeButton, makeLabel } from "./ui.js";
 import { drawMapping, drawResize } from "./illustrations.js";
 import { TransferPanel } from "./transfer-panel.js";
+import { DialogAdditions } from "./dialog-additions.js";
 
 // For each command: its form, the class whose texts it shows, its size and
 // font, and its controls in tab order. A spin edit or radio group stands for
@@ -180,7 +181,8 @@ export class ParameterDialog {
   constructor(app, command) {
     this.app = app;
     this.command = command;
-    this.spec = Specs[command];
+    // Widened where the additions take a column to the right, as the desktop's.
+    this.spec = { ...Specs[command], size: DialogAdditions.sizeOf(command, Specs[command].size) };
     const [width, height] = this.spec.size;
     this.window = new PageWindow({ name: this.spec.form, modal: true, width, height, className: "parameter-dialog" });
     this.window.body.style.fontSize = `${this.spec.font}px`;
@@ -190,6 +192,7 @@ export class ParameterDialog {
     this.texts = [];
     this.controlNames = new Map();
     this.build();
+    this.additions = new DialogAdditions(this);
     this.window.onCancel = () => this.finish(false);
     this.window.element.addEventListener("keydown", (event) => {
       if (event.key !== "Enter" || event.target === this.cancelButton || event.target?.dataset?.name === "TransferButton") return;
@@ -294,6 +297,7 @@ export class ParameterDialog {
     this.window.setTitle(tr(this.spec.context, this.spec.title));
     for (const write of this.texts) write();
     this.transfer?.retranslate();
+    this.additions?.retranslate();
   }
 
   // What the session answers after each change: every control's value.
@@ -307,6 +311,7 @@ export class ParameterDialog {
         this.pairs.get(control.parameter).forEach((input, i) => (input.checked = i === control.index));
     }
     if (this.transfer?.shown) this.transfer.refresh(this.params());
+    this.additions?.shown(answer);
   }
 
   // The values the confirm button would run, as runCommand takes them: a
@@ -326,6 +331,7 @@ export class ParameterDialog {
     const name = this.controlNames.get(parameter) ?? parameter;
     const answer = await this.app.engine.call(call, this.command, name, value);
     this.show(answer);
+    this.additions.changed();
     return answer;
   }
 
@@ -356,6 +362,7 @@ export class ParameterDialog {
     this.retranslate();
     this.window.show();
     if (this.transfer?.shown) this.transfer.refresh(this.params());
+    this.additions.opened();
     return new Promise((resolve) => (this.resolve = resolve));
   }
 
@@ -371,16 +378,18 @@ export class ParameterDialog {
         }
       }
       this.window.close();
-      const answer = await this.app.engine.call("dialogConfirm", this.command);
+      const answer = await this.additions.finish(true);
       this.resolve?.(answer);
     } finally {
       this.confirming = false;
     }
   }
 
-  finish(confirmed) {
-    if (!confirmed) {
+  async finish(confirmed) {
+    if (!confirmed && !this.window.element.hidden) {
       this.window.close();
+      // The state before the dialog is back before anything else runs.
+      await this.additions.finish(false);
       this.resolve?.(null);
     }
   }

@@ -42,6 +42,7 @@ export const Menus = [
       { name: "SPECTRUMVIEW", text: ["MainWindow", "频谱视图"] },
       { name: "MAGNIFIER", text: ["MainWindow", "放大镜"] },
       { name: "VIEWHISTORY", text: ["MainWindow", "历史"] },
+      { name: "SPECTRUMDISPLAY", text: ["MainWindow", "FFT 结果居中并按对数显示"], checkable: true },
     ],
   },
   {
