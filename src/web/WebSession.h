@@ -7,6 +7,7 @@
 #include "engine/commands/UndoHistory.h"
 #include "engine/core/PictureStore.h"
 #include "engine/histogram/Histogram.h"
+#include "engine/views/CompareView.h"
 #include "engine/views/GridListing.h"
 
 #include <array>
@@ -109,6 +110,22 @@ public:
     std::string DialogChoose(const std::string& command, const std::string& control, int index);
     std::string DialogConfirm(const std::string& command);
 
+    // The compare view and the explanation of a result's pixel
+    // (WebSessionCompare.cpp): the panes' captions, link and histograms; the
+    // difference picture with its scale; the pixel under the cursor in every
+    // pane (thirdWidth < 0: the third pane is the difference, 0: none, else
+    // the spectrum picture's size); one value's explanation in "zh" or "en".
+    struct CompareDifferenceAnswer {
+        int width = 0;
+        int height = 0;
+        int largest = 0;
+        std::vector<std::uint8_t> rgba;
+    };
+    std::string CompareView() const;
+    CompareDifferenceAnswer CompareDifference() const;
+    std::string CompareReadout(const std::string& pane, int x, int y, int thirdWidth, int thirdHeight) const;
+    std::string Explain(int x, int y, int channel, const std::string& language);
+
     // For tests: the store as the commands left it.
     const PictureStore& Store() const { return *store_; }
     const SessionRecord& Record() const { return *record_; }
@@ -139,6 +156,7 @@ private:
     std::string ScriptAnswer(bool done);
     std::string ScriptStep();
     ParameterForm* FormFor(const std::string& command);
+    PaneLink ResultLink() const;
     std::string DialogJson(const ParameterForm& form) const;
 
     std::string folder_;
