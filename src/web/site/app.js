@@ -11,6 +11,8 @@ import { GridWindow } from "./grid-window.js";
 import { SpectrumView } from "./spectrum-view.js";
 import { Magnifier } from "./magnifier.js";
 import { HistoryWindow } from "./history-window.js";
+import { CompareView } from "./compare-view.js";
+import { ExplanationPanel } from "./explanation-panel.js";
 import { RecentPictures } from "./recent-pictures.js";
 import { PageWindow, showMessage, askQuestion, pickFiles, download, modalOpen, makeLabel, makeButton } from "./ui.js";
 import { linkFor, linkData, decodeScript, openedNames, scriptLines } from "./share-link.js";
@@ -80,6 +82,13 @@ class Page {
     this.spectrumView = new SpectrumView(this);
     this.magnifier = new Magnifier(this);
     this.history = new HistoryWindow(this);
+    this.explanation = new ExplanationPanel(this);
+    this.compareView = new CompareView(this, { onExplain: (pixel) => this.serial(() => this.explanation.explain(pixel)) });
+    // Ctrl+click on the lower box explains that pixel of the result.
+    this.main.boxes.lower.canvas.addEventListener("click", (event) => {
+      const pixel = (event.ctrlKey || event.metaKey) && this.main.pixelAt("lower", event);
+      if (pixel) this.serial(() => this.explanation.explain(pixel));
+    });
     this.shareButton = document.getElementById("ShareButton");
     this.shareButton.addEventListener("click", () => this.serial(() => this.share()));
     onLanguage(() => {
@@ -173,6 +182,7 @@ class Page {
     if (changed.source || changed.result) await this.showPictures({ source: changed.source, result: changed.result });
     this.spectrumView.refresh();
     this.magnifier.refresh();
+    await this.followViews();
     // Said once, when the undo history had to let steps go for lack of memory.
     if (answer.notice) await showMessage(this.title(), say(answer.notice));
     if (answer.outcome === "gateClosed" || answer.warning) this.warning.show();
@@ -245,6 +255,8 @@ class Page {
         return this.spectrumView.show();
       case "MAGNIFIER":
         return this.magnifier.show();
+      case "COMPAREVIEW":
+        return this.compareView.show();
       case "CHINESE":
         return setLanguage("zh");
       case "ENGLISH":
@@ -267,6 +279,11 @@ class Page {
   }
 
   shortcut(event) {
+    if (event.key === "F2" && !event.ctrlKey && !event.altKey && !modalOpen()) {
+      event.preventDefault();
+      this.serial(() => this.menu("COMPAREVIEW"));
+      return;
+    }
     if (!(event.ctrlKey || event.metaKey) || event.altKey || modalOpen()) return;
     const inText = event.target instanceof HTMLInputElement || event.target?.classList?.contains("grid-scroller");
     const key = event.key.toLowerCase();
@@ -329,6 +346,13 @@ class Page {
     await this.showPictures();
     this.spectrumView.refresh();
     this.magnifier.refresh();
+    await this.followViews();
+  }
+
+  // The compare view and the explanation follow the store.
+  async followViews() {
+    await this.compareView.refresh();
+    await this.explanation.refresh();
   }
 
   // ------------------------------------------------------------ saving
