@@ -7,6 +7,7 @@
 
 import { tr, arg, onLanguage } from "./i18n.js";
 import { PageWindow } from "./ui.js";
+import { formatG } from "./format.js";
 
 const PresentationKey = "dipwb.compare.presentation";
 const Thirds = ["none", "difference", "spectrum"];
@@ -580,7 +581,7 @@ export class CompareView {
       const s = r?.spectrum;
       lines.push(
         s?.channels
-          ? arg(tr("CompareWindow", "频谱 (%1, %2)  u = %3, v = %4  |F| 红 %5  绿 %6  蓝 %7"), r.third.x, r.third.y, s.u, s.v, ...s.channels.map((c) => Number(c.magnitude.toPrecision(6))))
+          ? arg(tr("CompareWindow", "频谱 (%1, %2)  u = %3, v = %4  |F| 红 %5  绿 %6  蓝 %7"), r.third.x, r.third.y, s.u, s.v, ...s.channels.map((c) => formatG(c.magnitude)))
           : tr("CompareWindow", "频谱 —"),
       );
     } else lines.push("");

@@ -62,8 +62,20 @@ export class ExplanationPanel {
   // Opens on pixel (x, y) of the result (an entry for the frequency commands).
   explain(point) {
     this.point = { x: point.x, y: point.y };
+    const opening = !this.visible;
     this.window.show();
+    if (opening && !this.window.moved) this.placeUnderMainWindow();
     return this.refresh();
+  }
+
+  // Under the main window where there is room, so that the panel leaves the
+  // compare view (beside the main window) and its result pane in sight.
+  placeUnderMainWindow() {
+    const main = document.getElementById("Form1").getBoundingClientRect();
+    const top = main.bottom + 8;
+    if (top + this.window.element.offsetHeight > document.documentElement.clientHeight) return;
+    this.window.element.style.left = `${main.left + window.scrollX}px`;
+    this.window.element.style.top = `${top + window.scrollY}px`;
   }
 
   async refresh() {
@@ -92,7 +104,8 @@ export class ExplanationPanel {
       text.textContent = step.text;
       row.append(text);
       if (step.gridColumns > 0) row.append(this.gridOf(step));
-      if (step.numbers.length) {
+      // A grid's numbers show in the grid.
+      if (step.numbers.length && step.gridColumns === 0) {
         const numbers = element("div", "explanation-numbers");
         numbers.textContent = step.numbers.map((n) => `${n.name} = ${numberText(n.value)}`).join("   ");
         row.append(numbers);
