@@ -172,8 +172,12 @@ for (const mode of ["threaded", "single"]) {
       const panned = await frames();
       assert.notDeepEqual(panned[0], zoomed[0]);
       for (const frame of panned) assert.deepEqual(frame, panned[0]);
-      await page.click("[data-name=CompareView] [data-name=ZoomBox]");
-      await page.selectOption("[data-name=CompareView] [data-name=ZoomBox]", { index: 0 });
+      await page.keyboard.press("+");
+      const stepped = await frames();
+      assert.ok(stepped[0].zoom > panned[0].zoom, "+ zooms in after a click in a pane");
+      for (const frame of stepped) assert.deepEqual(frame, stepped[0]);
+      await page.keyboard.press("Control+0");
+      assert.deepEqual((await frames())[0], fitted[0]);
       await page.selectOption("[data-name=CompareView] [data-name=ThirdBox]", { index: 0 });
       await idle(page);
     });

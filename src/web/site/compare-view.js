@@ -211,6 +211,8 @@ export class CompareView {
     this.presentationBox.addEventListener("change", () => this.setPresentation(this.presentationBox.checked));
     this.maximiseButton.addEventListener("click", () => this.toggleMaximised());
     this.fullScreenButton.addEventListener("click", () => this.toggleFullScreen());
+    // Focusable, so that the keys work after a click in a pane.
+    this.window.element.tabIndex = -1;
     this.window.element.addEventListener("keydown", (event) => this.key(event));
     document.addEventListener("fullscreenchange", () => this.layout());
     new ResizeObserver(() => this.window.visible && this.layout()).observe(body);
@@ -483,6 +485,7 @@ export class CompareView {
     canvas.addEventListener("pointerdown", (event) => {
       if (event.button !== 0) return;
       canvas.setPointerCapture(event.pointerId);
+      this.window.element.focus({ preventScroll: true });
       press = { x: event.clientX, y: event.clientY, lastX: event.clientX, lastY: event.clientY, dragged: false };
     });
     canvas.addEventListener("pointermove", (event) => {
