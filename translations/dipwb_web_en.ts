@@ -119,5 +119,41 @@
         <source>要保存的图像是空的（%1 x %2 像素）</source>
         <translation>the picture to save is empty (%1 x %2 pixels)</translation>
     </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximise</translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>计算过程</source>
+        <translation>How was this computed</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>复制为文本</source>
+        <translation>Copy as text</translation>
+    </message>
+    <message>
+        <source>已复制</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>像素 (%1, %2)</source>
+        <translation>pixel (%1, %2)</translation>
+    </message>
+    <message>
+        <source>频谱项 (%1, %2)</source>
+        <translation>entry (%1, %2)</translation>
+    </message>
+    <message>
+        <source>公式：%1</source>
+        <translation>Formula: %1</translation>
+    </message>
 </context>
 </TS>

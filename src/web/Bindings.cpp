@@ -157,5 +157,19 @@ EMSCRIPTEN_BINDINGS(dip_workbench_session)
                   }))
         .function("centredLogResult", optional_override([](const WebSession& session) {
                       return Rethrown([&] { return Bytes(session.CentredLogResult()); });
-                  }));
+                  }))
+        .function("compareView", Guard<&WebSession::CompareView>)
+        .function("compareDifference", optional_override([](const WebSession& session) {
+                      return Rethrown([&] {
+                          const WebSession::CompareDifferenceAnswer difference = session.CompareDifference();
+                          val answer = val::object();
+                          answer.set("width", difference.width);
+                          answer.set("height", difference.height);
+                          answer.set("largest", difference.largest);
+                          answer.set("pixels", Bytes(difference.rgba));
+                          return answer;
+                      });
+                  }))
+        .function("compareReadout", Guard<&WebSession::CompareReadout>)
+        .function("explain", Guard<&WebSession::Explain>);
 }

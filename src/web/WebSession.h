@@ -7,6 +7,7 @@
 #include "engine/commands/UndoHistory.h"
 #include "engine/core/PictureStore.h"
 #include "engine/histogram/Histogram.h"
+#include "engine/views/CompareView.h"
 #include "engine/views/GridListing.h"
 
 #include <array>
@@ -33,6 +34,8 @@ class LivePreview;
 // browser read or decoded it); an open of that name, from the page or from a
 // script, reads those bytes. Names are made absolute against the session's
 // folder, as the desktop records every path absolute.
+struct PictureOrigins;
+
 class WebSession {
 public:
     // `folder`: where relative names lie (empty: the current folder).
@@ -128,6 +131,21 @@ public:
     std::vector<std::uint8_t> SpectrumZoneMap(const std::string& command, int width, int height, bool centred);
     // The lower box's FFT centred and log-scaled: a display only.
     std::vector<std::uint8_t> CentredLogResult() const;
+    // The compare view and the explanation of a result's pixel
+    // (WebSessionCompare.cpp): the panes' captions, link and histograms; the
+    // difference picture with its scale; the pixel under the cursor in every
+    // pane (thirdWidth < 0: the third pane is the difference, 0: none, else
+    // the spectrum picture's size); one value's explanation in "zh" or "en".
+    struct CompareDifferenceAnswer {
+        int width = 0;
+        int height = 0;
+        int largest = 0;
+        std::vector<std::uint8_t> rgba;
+    };
+    std::string CompareView() const;
+    CompareDifferenceAnswer CompareDifference() const;
+    std::string CompareReadout(const std::string& pane, int x, int y, int thirdWidth, int thirdHeight) const;
+    std::string Explain(int x, int y, int channel, const std::string& language);
 
     // For tests: the store as the commands left it.
     const PictureStore& Store() const { return *store_; }
@@ -162,6 +180,9 @@ private:
     ParameterForm* FormFor(const std::string& command);
     ParameterForm& DialogForm(const std::string& command);
     void EndPreview();
+    PaneLink ResultLink() const;
+    // Where the boxes' pictures came from; a look shown counts as its command's result.
+    PictureOrigins Origins() const;
     std::string DialogJson(const ParameterForm& form) const;
 
     std::string folder_;
@@ -190,6 +211,8 @@ private:
     // After the history it runs on, so that it is taken back before the history goes.
     std::unique_ptr<LivePreview> preview_;
     std::string previewCommand_;
+    // The command of the look the lower box shows, for the compare view.
+    std::optional<Invocation> previewShown_;
     // Whether the lower box showed a spectrum before the first look.
     bool previewFromSpectrum_ = false;
 };

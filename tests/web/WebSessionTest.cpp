@@ -598,3 +598,131 @@ TEST_F(WebSessionTest, TheCentredLogDisplayIsADisplayOnly)
     EXPECT_NE(display, picture);
     EXPECT_EQ(session.Picture("lower"), picture);
 }
+
+// The compare view's captions come from the record: the opened file's name
+// and the canonical line of the command that drew the result; after a resize
+// the panes link by relative position, scaled as the result is.
+TEST_F(WebSessionTest, TheCompareViewNamesThePicturesAndLinksAResizedResult)
+{
+    const Bitmap picture = PatternPicture(40, 20);
+    ASSERT_TRUE(Parsed(session.OpenRgba("pattern.png", 40, 20, RgbaOf(picture), "no"))["ok"].get<bool>());
+    json view = Parsed(session.CompareView());
+    EXPECT_EQ(view["origins"]["source"], "opened");
+    EXPECT_EQ(view["origins"]["openedName"], "pattern.png");
+    EXPECT_EQ(view["link"]["rule"], "same");
+
+    ASSERT_TRUE(Parsed(session.RunCommand("resize", R"({"width": 80, "height": 10})", ""))["ok"].get<bool>());
+    view = Parsed(session.CompareView());
+    EXPECT_EQ(view["origins"]["resultLine"], "resize width=80 height=10");
+    EXPECT_EQ(view["link"]["rule"], "relative");
+    EXPECT_DOUBLE_EQ(view["link"]["scaleX"].get<double>(), 2.0);
+    EXPECT_DOUBLE_EQ(view["link"]["scaleY"].get<double>(), 0.5);
+    // The result's pixel (9, 3) was sampled from source pixel (4, 6): every
+    // pane's crosshair names it, and the readout gives both pictures' colours.
+    const json readout = Parsed(session.CompareReadout("result", 9, 3, 0, 0));
+    EXPECT_EQ(readout["source"], json({{"x", 4}, {"y", 6}}));
+    EXPECT_EQ(readout["result"], json({{"x", 9}, {"y", 3}}));
+    const std::uint32_t at = picture.Pixel(4, 6);
+    EXPECT_EQ(readout["sourceRgb"], json({Bitmap::Red(at), Bitmap::Green(at), Bitmap::Blue(at)}));
+    EXPECT_EQ(readout["resultRgb"], readout["sourceRgb"]);
+    EXPECT_TRUE(readout["third"].is_null());
+
+    // Undone, the result is the one before, and its histogram with it.
+    ASSERT_TRUE(Parsed(session.Undo())["ok"].get<bool>());
+    view = Parsed(session.CompareView());
+    EXPECT_EQ(view["origins"]["resultLine"], "");
+    EXPECT_EQ(view["link"]["rule"], "same");
+    long long counted = 0;
+    for (const json& channel : view["histograms"]["source"])
+        for (const json& count : channel)
+            counted += count.get<long long>();
+    EXPECT_EQ(counted, 3 * 40 * 20);
+    EXPECT_THROW(session.CompareReadout("fourth", 0, 0, 0, 0), std::invalid_argument);
+}
+
+// A look the lower box shows is captioned as a preview of the dialog's line
+// and linked as that command's result; after Cancel the history's result again.
+TEST_F(WebSessionTest, TheCompareViewNamesALookAsAPreview)
+{
+    ASSERT_TRUE(Parsed(session.OpenBmp("p.bmp", EncodeBmp24(PatternPicture(40, 24)), "no"))["ok"].get<bool>());
+    Run("smooth");
+    ASSERT_TRUE(Parsed(session.PreviewBegin("resize"))["ok"].get<bool>());
+    session.DialogType("resize", "a", "30");
+    ASSERT_TRUE(Parsed(session.PreviewLook("resize"))["showing"].get<bool>());
+    json view = Parsed(session.CompareView());
+    EXPECT_TRUE(view["origins"]["preview"].get<bool>());
+    EXPECT_EQ(view["origins"]["resultLine"].get<std::string>().rfind("resize ", 0), 0u) << view["origins"].dump();
+    EXPECT_EQ(view["link"]["rule"], "relative");
+    session.PreviewCancel();
+    view = Parsed(session.CompareView());
+    EXPECT_FALSE(view["origins"]["preview"].get<bool>());
+    EXPECT_EQ(view["origins"]["resultLine"], "smooth");
+    EXPECT_EQ(view["link"]["rule"], "same");
+}
+
+// |result - source| per channel, scaled so the largest shows as 255
+// (rounded half up), checked against the two pictures the store shows.
+TEST_F(WebSessionTest, TheDifferencePictureIsScaledToItsLargestDifference)
+{
+    ASSERT_TRUE(Parsed(session.OpenRgba("p.png", 9, 7, RgbaOf(PatternPicture(9, 7)), "no"))["ok"].get<bool>());
+    Run("smooth");
+    const Bitmap& source = session.Store().SourcePicture();
+    const Bitmap& result = session.Store().ResultPicture();
+    const auto channel = [](std::uint32_t colour, int k) {
+        return k == 0 ? Bitmap::Red(colour) : k == 1 ? Bitmap::Green(colour) : Bitmap::Blue(colour);
+    };
+    int largest = 0;
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            for (int k = 0; k < 3; ++k)
+                largest = std::max(largest, std::abs(channel(result.Pixel(x, y), k) - channel(source.Pixel(x, y), k)));
+    ASSERT_GT(largest, 0);
+    const WebSession::CompareDifferenceAnswer difference = session.CompareDifference();
+    ASSERT_EQ(difference.width, 9);
+    ASSERT_EQ(difference.height, 7);
+    EXPECT_EQ(difference.largest, largest);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            for (int k = 0; k < 3; ++k) {
+                const int d = std::abs(channel(result.Pixel(x, y), k) - channel(source.Pixel(x, y), k));
+                EXPECT_EQ(difference.rgba[static_cast<std::size_t>((y * 9 + x) * 4 + k)],
+                          (510 * d + largest) / (2 * largest))
+                    << x << ", " << y << ", " << k;
+            }
+    const json readout = Parsed(session.CompareReadout("third", 2, 3, -1, 0));
+    EXPECT_EQ(readout["third"], json({{"x", 2}, {"y", 3}}));
+    EXPECT_EQ(readout["source"], readout["third"]);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(readout["difference"][k], std::abs(channel(result.Pixel(2, 3), k) - channel(source.Pixel(2, 3), k)));
+}
+
+// The explanation as the page gets it: in the language asked for, its steps
+// with their numbers and grids, the last number the value the store keeps;
+// a pixel off the result is refused with the engine's words.
+TEST_F(WebSessionTest, AnExplanationEndsInTheStoredValueInThePagesLanguage)
+{
+    ASSERT_TRUE(Parsed(session.OpenRgba("p.png", 9, 7, RgbaOf(PatternPicture(9, 7)), "no"))["ok"].get<bool>());
+    Run("smooth");
+    const json en = Parsed(session.Explain(4, 2, 1, "en"));
+    ASSERT_TRUE(en["ok"].get<bool>()) << en.dump();
+    EXPECT_EQ(en["commandLine"], "smooth");
+    // The smoothing keeps no channel values: its value is the lower box's.
+    EXPECT_EQ(en["place"], "resultPicture");
+    const int stored = Bitmap::Green(session.Store().ResultPicture().Pixel(4, 2));
+    EXPECT_EQ(en["steps"].back()["numbers"].back()["value"].get<double>(), stored);
+    EXPECT_EQ(en["value"].get<double>(), stored);
+    const bool hasGrid = std::any_of(en["steps"].begin(), en["steps"].end(), [](const json& step) {
+        return step["gridColumns"] == 3 && step["grid"].size() == 9;
+    });
+    EXPECT_TRUE(hasGrid);
+    EXPECT_NE(en["text"].get<std::string>().find("smooth: pixel (4, 2), green"), std::string::npos);
+    const json zh = Parsed(session.Explain(4, 2, 1, "zh"));
+    EXPECT_NE(zh["formula"], en["formula"]);
+    EXPECT_EQ(zh["steps"].size(), en["steps"].size());
+
+    const json outside = Parsed(session.Explain(9, 0, 0, "en"));
+    EXPECT_FALSE(outside["ok"].get<bool>());
+    EXPECT_EQ(outside["message"]["kind"], "PointOutsideResult");
+    EXPECT_THROW(session.Explain(0, 0, 3, "en"), std::invalid_argument);
+    EXPECT_THROW(session.Explain(0, 0, 0, "fr"), std::invalid_argument);
+}

@@ -12,6 +12,8 @@ import { SpectrumView } from "./spectrum-view.js";
 import { CentredLogOption, MenuItem as CentredLogMenuItem } from "./centred-log-display.js";
 import { Magnifier } from "./magnifier.js";
 import { HistoryWindow } from "./history-window.js";
+import { CompareView } from "./compare-view.js";
+import { ExplanationPanel } from "./explanation-panel.js";
 import { RecentPictures } from "./recent-pictures.js";
 import { PageWindow, showMessage, askQuestion, pickFiles, download, modalOpen, makeLabel, makeButton } from "./ui.js";
 import { linkFor, linkData, decodeScript, openedNames, scriptLines } from "./share-link.js";
@@ -82,6 +84,13 @@ class Page {
     this.magnifier = new Magnifier(this);
     this.history = new HistoryWindow(this);
     this.centredLog = new CentredLogOption(this);
+    this.explanation = new ExplanationPanel(this);
+    this.compareView = new CompareView(this, { onExplain: (pixel) => this.serial(() => this.explanation.explain(pixel)) });
+    // Ctrl+click on the lower box explains that pixel of the result.
+    this.main.boxes.lower.canvas.addEventListener("click", (event) => {
+      const pixel = (event.ctrlKey || event.metaKey) && this.main.pixelAt("lower", event);
+      if (pixel) this.serial(() => this.explanation.explain(pixel));
+    });
     this.shareButton = document.getElementById("ShareButton");
     this.shareButton.addEventListener("click", () => this.serial(() => this.share()));
     onLanguage(() => {
@@ -175,6 +184,7 @@ class Page {
     if (changed.source || changed.result) await this.showPictures({ source: changed.source, result: changed.result });
     this.spectrumView.refresh();
     this.magnifier.refresh();
+    await this.followViews();
     // Said once, when the undo history had to let steps go for lack of memory.
     if (answer.notice) await showMessage(this.title(), say(answer.notice));
     if (answer.outcome === "gateClosed" || answer.warning) this.warning.show();
@@ -249,6 +259,8 @@ class Page {
         return this.magnifier.show();
       case CentredLogMenuItem:
         return this.centredLog.toggle();
+      case "COMPAREVIEW":
+        return this.compareView.show();
       case "CHINESE":
         return setLanguage("zh");
       case "ENGLISH":
@@ -271,6 +283,11 @@ class Page {
   }
 
   shortcut(event) {
+    if (event.key === "F2" && !event.ctrlKey && !event.altKey && !modalOpen()) {
+      event.preventDefault();
+      this.serial(() => this.menu("COMPAREVIEW"));
+      return;
+    }
     if (!(event.ctrlKey || event.metaKey) || event.altKey || modalOpen()) return;
     const inText = event.target instanceof HTMLInputElement || event.target?.classList?.contains("grid-scroller");
     const key = event.key.toLowerCase();
@@ -333,6 +350,13 @@ class Page {
     await this.showPictures();
     this.spectrumView.refresh();
     this.magnifier.refresh();
+    await this.followViews();
+  }
+
+  // The compare view and the explanation follow the store.
+  async followViews() {
+    await this.compareView.refresh();
+    await this.explanation.refresh();
   }
 
   // ------------------------------------------------------------ saving

@@ -28,6 +28,8 @@ export async function showLook(app, answer) {
   await app.showPictures({ source: false, result: true });
   app.spectrumView.refresh();
   app.magnifier.refresh();
+  // The compare view shows the look as a preview of the dialog's line.
+  await app.compareView.refresh();
 }
 
 export class DialogPreview {

@@ -40,6 +40,7 @@ export const Menus = [
     title: ["MainWindow", "视图"],
     items: [
       { name: "SPECTRUMVIEW", text: ["MainWindow", "频谱视图"] },
+      { name: "COMPAREVIEW", text: ["CompareWindow", "对比视图"], keys: "F2" },
       { name: "MAGNIFIER", text: ["MainWindow", "放大镜"] },
       { name: "VIEWHISTORY", text: ["MainWindow", "历史"] },
       { name: "SPECTRUMDISPLAY", text: ["MainWindow", "FFT 结果居中并按对数显示"], checkable: true },
