@@ -49,7 +49,7 @@ OperationGuideWindow::OperationGuideWindow(QWidget* parent) : QWidget(parent, Qt
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
-    resize(760, 520);
+    resize(820, 580);
     for (const GuidePage& page : GuidePages()) {
         auto* item = new QListWidgetItem(Pages);
         item->setData(Qt::UserRole, QString::fromStdString(page.id));
@@ -111,7 +111,8 @@ void OperationGuideWindow::ShowCurrent()
     if (const MainButton* then = FindMainButton(page->then))
         script += QLatin1Char('\n') +
                   tr("然后按下“%1”").arg(QCoreApplication::translate(MainButtonsContext.data(), then->caption.data()));
-    html += QStringLiteral("<pre>%1</pre>").arg(script.toHtmlEscaped());
+    html += QStringLiteral("<p style=\"white-space: pre-wrap; font-family: monospace;\">%1</p>")
+                .arg(script.toHtmlEscaped());
     Page->setHtml(html);
 }
 
