@@ -11,6 +11,7 @@ import { GridWindow } from "./grid-window.js";
 import { SpectrumView } from "./spectrum-view.js";
 import { Magnifier } from "./magnifier.js";
 import { HistoryWindow } from "./history-window.js";
+import { HelpWindow } from "./help-window.js";
 import { RecentPictures } from "./recent-pictures.js";
 import { PageWindow, showMessage, askQuestion, pickFiles, download, modalOpen, makeLabel, makeButton } from "./ui.js";
 import { linkFor, linkData, decodeScript, openedNames, scriptLines } from "./share-link.js";
@@ -80,6 +81,7 @@ class Page {
     this.spectrumView = new SpectrumView(this);
     this.magnifier = new Magnifier(this);
     this.history = new HistoryWindow(this);
+    this.help = new HelpWindow(this);
     this.shareButton = document.getElementById("ShareButton");
     this.shareButton.addEventListener("click", () => this.serial(() => this.share()));
     onLanguage(() => {
@@ -249,6 +251,8 @@ class Page {
         return setLanguage("zh");
       case "ENGLISH":
         return setLanguage("en");
+      case "GUIDE":
+        return this.help.show();
       case "ABOUT":
         return this.about.show();
     }
@@ -320,15 +324,17 @@ class Page {
     );
   }
 
+  // True once started again; false when the user kept the steps.
   async startOver() {
     if (this.state.history?.current?.length) {
       const yes = await askQuestion("StartOverQuestion", this.title(), tr("WebPage", "从内置起始图像重新开始？撤销历史和会话记录将被清空。"), tr("WebPage", "重新开始"), tr("MainWindow", "取消"));
-      if (!yes) return;
+      if (!yes) return false;
     }
     this.follow(await this.engine.call("reset"));
     await this.showPictures();
     this.spectrumView.refresh();
     this.magnifier.refresh();
+    return true;
   }
 
   // ------------------------------------------------------------ saving
