@@ -6,7 +6,7 @@
 # shell. Its layers, from the bottom: core; the operations (transforms,
 # frequency, point, histogram, neighbourhood) and the views' data; io (BMP
 # files and listings); explain (how a value of an operation came about);
-# commands. The shells stand on it: qtio (the picture
+# help (the operation guide's pages); commands. The shells stand on it: qtio (the picture
 # kinds Qt reads and writes, for the shells), batch (dipwb-batch) and the
 # desktop workbench, whose own layers are platform (our thin controls) and
 # messages; dialogs; windows; app (the main window and main). The web
@@ -22,7 +22,7 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(engine engine/core engine/transforms engine/frequency engine/point engine/histogram engine/neighbourhood
-           engine/views engine/io engine/explain engine/commands)
+           engine/views engine/io engine/explain engine/help engine/commands)
 set(allowed_engine/core engine/core)
 set(allowed_engine/transforms engine/core engine/transforms)
 set(allowed_engine/frequency engine/core engine/transforms engine/frequency)
@@ -33,6 +33,7 @@ set(allowed_engine/views engine/core engine/views)
 set(allowed_engine/io engine/core engine/histogram engine/io)
 set(allowed_engine/explain engine/core engine/transforms engine/frequency engine/point engine/histogram
                            engine/neighbourhood engine/explain)
+set(allowed_engine/help engine/core engine/help)
 set(allowed_engine/commands ${engine})
 set(allowed_qtio engine/core engine/io qtio)
 set(allowed_batch ${engine} qtio batch)

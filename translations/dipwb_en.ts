@@ -1096,6 +1096,18 @@ red %3  green %4  blue %5</translation>
         <source>(%1, %2)  u = %3, v = %4</source>
         <translation>(%1, %2)  u = %3, v = %4</translation>
     </message>
+    <message>
+        <source>操作说明</source>
+        <translation>Operation guide</translation>
+    </message>
+    <message>
+        <source>请先关闭参数对话框。</source>
+        <translation>Close the parameter dialog first.</translation>
+    </message>
+    <message>
+        <source>无法写入内置起始图像的文件“%1”：%2</source>
+        <translation>Cannot write the built-in start picture&apos;s file &quot;%1&quot;: %2</translation>
+    </message>
 </context>
 <context>
     <name>MappingCurveView</name>
@@ -1145,6 +1157,37 @@ red %3  green %4  blue %5</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>OperationGuideWindow</name>
+    <message>
+        <source>操作说明</source>
+        <translation>Operation guide</translation>
+    </message>
+    <message>
+        <source>在内置图片上运行</source>
+        <translation>Run on the built-in picture</translation>
+    </message>
+    <message>
+        <source>公式</source>
+        <translation>Formula</translation>
+    </message>
+    <message>
+        <source>看什么</source>
+        <translation>What to look for</translation>
+    </message>
+    <message>
+        <source>运行按钮的脚本</source>
+        <translation>What the run button runs</translation>
+    </message>
+    <message>
+        <source>打开内置起始图像</source>
+        <translation>open the built-in start picture</translation>
+    </message>
+    <message>
+        <source>然后按下“%1”</source>
+        <translation>then press &quot;%1&quot;</translation>
     </message>
 </context>
 <context>

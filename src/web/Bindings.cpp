@@ -3,6 +3,7 @@
 // strings, JSON answers as JSON text; bytes come in as any array of bytes and
 // go out as a Uint8Array (or Int32Array) copied out of the module's memory,
 // so that they stay valid after later calls grow it.
+#include "web/GuideJson.h"
 #include "web/WebSession.h"
 
 #include <emscripten/bind.h>
@@ -75,6 +76,7 @@ EMSCRIPTEN_BINDINGS(dip_workbench_session)
         .function("warmUp", Guard<&WebSession::WarmUp>)
         .class_function("declarations", &WebSession::Declarations)
         .function("declarations", optional_override([](WebSession&) { return WebSession::Declarations(); }))
+        .function("guide", optional_override([](WebSession&) { return GuideJson(); }))
         .function("provideBmp", optional_override([](WebSession& session, const std::string& name, const val& bytes) {
                       return Rethrown([&] { return session.ProvideBmp(name, BytesOf(bytes)); });
                   }))

@@ -215,6 +215,7 @@ protected:
         form.SpectrumView();
         form.Magnifier();
         form.History();
+        form.Guide();
     }
     ~LanguageSwitch() override { RemoveTranslations(); }
 

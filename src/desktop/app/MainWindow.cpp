@@ -10,6 +10,10 @@
 #include "desktop/messages/MemoryMessages.h"
 #include "desktop/windows/HistoryWindow.h"
 #include "desktop/windows/CompareWindow.h"
+#include "desktop/windows/OperationGuideWindow.h"
+#include "engine/core/BuiltinPictures.h"
+#include "engine/help/OperationGuide.h"
+#include "engine/io/BmpCodec.h"
 #include "desktop/app/Language.h"
 #include "qtio/PictureLoader.h"
 #include "desktop/dialogs/AboutDialog.h"
@@ -52,6 +56,8 @@
 #include <QSettings>
 #include <QTimer>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QShortcut>
 
 #include <algorithm>
 #include <array>
@@ -184,6 +190,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), store_(std::make_
     chicunbianhuan = new ResizeDialog(this);
     Form11 = new FrequencyPseudoColourDialog(this);
     Form12 = new FrequencyFilterDialog(this);
+    const std::pair<ParameterDialog*, const char*> guided[] = {
+        {Form3, "linear"},           {Form4, "nonlinear"},       {Form6, "gradient"},
+        {Form7, "laplacian"},        {chicunbianhuan, "resize"}, {Form11, "frequency-pseudo-colour"},
+        {Form12, "frequency-filter"}};
+    for (const auto& [dialog, page] : guided) {
+        auto* help = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+        help->setObjectName("GuideShortcut");
+        connect(help, &QShortcut::activated, this,
+                [this, dialog, page] { ShowGuideFromDialog(*dialog, QString::fromLatin1(page)); });
+    }
 
     setAcceptDrops(true);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -238,6 +254,8 @@ void MainWindow::BuildButtons()
         auto* button = new QPushButton(centralWidget());
         button->setObjectName(QString::fromUtf8(place.name.data(), static_cast<qsizetype>(place.name.size())));
         button->setGeometry(place.left, place.top, place.width, place.height);
+        // Noted before the press runs, so F1 in its dialog or after it finds the page.
+        connect(button, &QPushButton::clicked, this, [this, button] { lastButton_ = button->objectName(); });
         connect(button, &QPushButton::clicked, this, click);
         this->*member = button;
         const Command* command = place.command.empty() ? nullptr : FindCommand(place.command);
@@ -335,6 +353,12 @@ void MainWindow::BuildMenu()
 
     HELP = menuBar()->addMenu(QString());
     HELP->setObjectName("HELP");
+    GUIDE = HELP->addAction(QString(), this, [this] {
+        const GuidePage* page = GuidePageOfButton(lastButton_.toStdString());
+        ShowGuide(page ? QString::fromStdString(page->id) : QString());
+    });
+    GUIDE->setObjectName("GUIDE");
+    GUIDE->setShortcut(QKeySequence(Qt::Key_F1));
     ABOUT = HELP->addAction(QString(), this, &MainWindow::ABOUTClick);
     ABOUT->setObjectName("ABOUT");
     RebuildRecentMenu();
@@ -377,6 +401,7 @@ void MainWindow::Retranslate()
     RUNSCRIPT->setText(tr("运行脚本…"));
     EXIT->setText(tr("退出"));
     HELP->setTitle(tr("帮助"));
+    GUIDE->setText(tr("操作说明"));
     ABOUT->setText(tr("关于本软件"));
     VIEW->setTitle(tr("视图"));
     SPECTRUMVIEW->setText(tr("频谱视图"));
@@ -776,6 +801,92 @@ CompareWindow* MainWindow::CompareView()
 
 void MainWindow::ShowCompareView() { BringForward(*CompareView()); }
 
+OperationGuideWindow* MainWindow::Guide()
+{
+    if (!guide_) {
+        guide_ = new OperationGuideWindow(this);
+        connect(guide_, &OperationGuideWindow::RunRequested, this, &MainWindow::RunGuidePage);
+    }
+    return guide_;
+}
+
+void MainWindow::ShowGuide(const QString& pageId)
+{
+    OperationGuideWindow* guide = Guide();
+    if (!pageId.isEmpty())
+        guide->ShowPage(pageId);
+    BringForward(*guide);
+}
+
+void MainWindow::ShowGuideFromDialog(ParameterDialog& dialog, const QString& pageId)
+{
+    OperationGuideWindow* guide = Guide();
+    if (guide->parentWidget() != &dialog) {
+        const QPoint place = guide->pos();
+        guide->setParent(&dialog, Qt::Window);
+        guide->move(place);
+    }
+    guide->SetRunnable(false, tr("请先关闭参数对话框。"));
+    ShowGuide(pageId);
+}
+
+void MainWindow::TakeGuideBack(ParameterDialog& dialog)
+{
+    if (!guide_ || guide_->parentWidget() != &dialog)
+        return;
+    // Left open by the user: it stays open where it is.
+    const bool open = !guide_->isHidden();
+    const QPoint place = guide_->pos();
+    guide_->setParent(this, Qt::Window);
+    guide_->move(place);
+    guide_->SetRunnable(true);
+    if (open)
+        guide_->show();
+}
+
+QString MainWindow::BuiltinPictureFile()
+{
+    // Beside the session records, in the workbench's own data folder.
+    const QString folder = QFileInfo(QString::fromStdString(DefaultSessionFolder())).path();
+    const QString path = QDir(folder).filePath(QStringLiteral("builtin-start.bmp"));
+    const std::vector<std::uint8_t> bytes = EncodeBmp24(BuiltinSourcePicture());
+    QSaveFile file(path);
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
+        !file.commit()) {
+        ShowMessage(tr("无法写入内置起始图像的文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return {};
+    }
+    return path;
+}
+
+void MainWindow::RunGuidePage(const QString& pageId)
+{
+    const GuidePage* page = FindGuidePage(pageId.toStdString());
+    // A dialog open now owns the store until it closes.
+    if (!page || preview_)
+        return;
+    const ScriptParseResult script = ParseScript(page->ScriptText());
+    if (!script.ok)
+        return;
+    const QString picture = BuiltinPictureFile();
+    if (picture.isEmpty())
+        return;
+    // As a script's opens: the built-in picture's file is no recent file.
+    runningScript_ = true;
+    CommandOutcome outcome = RunRecorded(commands::Open()({picture.toStdString()}));
+    for (std::size_t i = 0; outcome.IsOk() && i < script.commands.size(); ++i)
+        outcome = RunRecorded(script.commands[i].invocation);
+    runningScript_ = false;
+    Report(outcome);
+    if (!outcome.IsOk())
+        return;
+    lastButton_ = QString::fromStdString(page->buttons.front());
+    if (auto* then = findChild<QPushButton*>(QString::fromStdString(page->then)); then && !page->then.empty())
+        then->click();
+}
+
 void MainWindow::ShowHistory()
 {
     HistoryWindow* window = History();
@@ -861,6 +972,7 @@ void MainWindow::RunDialog(ParameterDialog& dialog, const std::function<Invocati
         });
         preview_ = &preview;
         confirmed = dialog.Run();
+        TakeGuideBack(dialog);
         preview.Cancel();
         preview_ = nullptr;
         resultIsSpectrum_ = spectrumShown;

@@ -34,6 +34,7 @@ class FrequencyViewWindow;
 class MagnifierWindow;
 class HistoryWindow;
 class CompareWindow;
+class OperationGuideWindow;
 class ParameterDialog;
 class DialogPreview;
 struct MainButton;
@@ -58,6 +59,8 @@ public:
     QPushButton* Brouhua;
     QMenu* FILE;
     QMenu* HELP;
+    // The operation guide (F1), beside the described about item.
+    QAction* GUIDE;
     QAction* ABOUT;
     QMenu* VIEW;
     QAction* SPECTRUMVIEW;
@@ -120,6 +123,19 @@ public:
     MagnifierWindow* Magnifier();
     HistoryWindow* History();
     CompareWindow* CompareView();
+    // The operation guide's window, made when first asked for.
+    OperationGuideWindow* Guide();
+    // Shows the guide at the page of that id (as GuidePage::id), or where it
+    // was when the id is empty.
+    void ShowGuide(const QString& pageId = {});
+    // The run button of a guide page: opens the built-in picture (from a file
+    // the workbench keeps for it, so the step is an ordinary open) and runs
+    // the page's script and its window button, each step through the history
+    // and the session record as if pressed.
+    void RunGuidePage(const QString& pageId);
+    // The file the run button opens the built-in picture from (written afresh
+    // each time), or empty after a message when it cannot be written.
+    QString BuiltinPictureFile();
     // The record of this run: every command that changed the store or wrote a file.
     const SessionRecord& Record() const { return record_; }
     // The undo history of the run.
@@ -252,6 +268,12 @@ private:
     void ShowHistory();
     void ShowMagnifier();
     void ShowCompareView();
+    // F1 in a parameter dialog: the guide at its operation's page, a window of
+    // the dialog while it runs (a modal dialog lets no other window be used),
+    // its run button off until the dialog closes.
+    void ShowGuideFromDialog(ParameterDialog& dialog, const QString& pageId);
+    // Gives the guide back to the main window once the dialog has closed.
+    void TakeGuideBack(ParameterDialog& dialog);
     // Brings the windows of the View menu, the processed-histogram button,
     // the undo, redo and copy actions and the title up to the store after a
     // command. `spectrumKept`: the kept spectrum has not changed (a look).
@@ -278,6 +300,9 @@ private:
     MagnifierWindow* magnifier_ = nullptr;
     HistoryWindow* history_ = nullptr;
     CompareWindow* compare_ = nullptr;
+    OperationGuideWindow* guide_ = nullptr;
+    // The command button pressed last (its object name): F1's page in the main window.
+    QString lastButton_;
     // Runs once the workbench has been idle a while after a command.
     QTimer* idleRelease_ = nullptr;
     SessionRecord record_;

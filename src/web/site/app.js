@@ -14,6 +14,7 @@ import { Magnifier } from "./magnifier.js";
 import { HistoryWindow } from "./history-window.js";
 import { CompareView } from "./compare-view.js";
 import { ExplanationPanel } from "./explanation-panel.js";
+import { HelpWindow } from "./help-window.js";
 import { RecentPictures } from "./recent-pictures.js";
 import { PageWindow, showMessage, askQuestion, pickFiles, download, modalOpen, makeLabel, makeButton } from "./ui.js";
 import { linkFor, linkData, decodeScript, openedNames, scriptLines } from "./share-link.js";
@@ -91,6 +92,7 @@ class Page {
       const pixel = (event.ctrlKey || event.metaKey) && this.main.pixelAt("lower", event);
       if (pixel) this.serial(() => this.explanation.explain(pixel));
     });
+    this.help = new HelpWindow(this);
     this.shareButton = document.getElementById("ShareButton");
     this.shareButton.addEventListener("click", () => this.serial(() => this.share()));
     onLanguage(() => {
@@ -265,6 +267,8 @@ class Page {
         return setLanguage("zh");
       case "ENGLISH":
         return setLanguage("en");
+      case "GUIDE":
+        return this.help.show();
       case "ABOUT":
         return this.about.show();
     }
@@ -341,16 +345,18 @@ class Page {
     );
   }
 
+  // True once started again; false when the user kept the steps.
   async startOver() {
     if (this.state.history?.current?.length) {
       const yes = await askQuestion("StartOverQuestion", this.title(), tr("WebPage", "从内置起始图像重新开始？撤销历史和会话记录将被清空。"), tr("WebPage", "重新开始"), tr("MainWindow", "取消"));
-      if (!yes) return;
+      if (!yes) return false;
     }
     this.follow(await this.engine.call("reset"));
     await this.showPictures();
     this.spectrumView.refresh();
     this.magnifier.refresh();
     await this.followViews();
+    return true;
   }
 
   // The compare view and the explanation follow the store.

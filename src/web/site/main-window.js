@@ -55,7 +55,14 @@ export const Menus = [
       { name: "ENGLISH", label: "English", checkable: true },
     ],
   },
-  { name: "HELP", title: ["MainWindow", "帮助"], items: [{ name: "ABOUT", text: ["MainWindow", "关于本软件"] }] },
+  {
+    name: "HELP",
+    title: ["MainWindow", "帮助"],
+    items: [
+      { name: "GUIDE", text: ["MainWindow", "操作说明"], keys: "F1" },
+      { name: "ABOUT", text: ["MainWindow", "关于本软件"] },
+    ],
+  },
 ];
 
 // The caption's font shrinks until it fits the button, as the desktop's
