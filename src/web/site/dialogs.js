@@ -327,12 +327,29 @@ export class ParameterDialog {
     return params;
   }
 
-  async send(call, parameter, value) {
+  send(call, parameter, value) {
+    this.sending ??= new Set();
+    const sending = this.sendNow(call, parameter, value);
+    this.sending.add(sending);
+    sending.then(
+      () => this.sending.delete(sending),
+      () => this.sending.delete(sending),
+    );
+    return sending;
+  }
+
+  async sendNow(call, parameter, value) {
     const name = this.controlNames.get(parameter) ?? parameter;
     const answer = await this.app.engine.call(call, this.command, name, value);
     this.show(answer);
     this.additions.changed();
     return answer;
+  }
+
+  // Until every change sent to the engine is answered and passed on (to the
+  // live preview among others).
+  async sent() {
+    while (this.sending?.size) await Promise.allSettled([...this.sending]);
   }
 
   async choose(parameter, index) {

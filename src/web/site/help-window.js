@@ -8,6 +8,8 @@ import { tr, arg, currentLanguage, onLanguage } from "./i18n.js";
 import { PageWindow, placeBeside } from "./ui.js";
 
 const DefaultWidth = 760;
+// The narrowest the guide is made to stand beside a dialog: a page still reads at it.
+const MinimumWidth = 320;
 
 export class HelpWindow {
   constructor(app) {
@@ -99,17 +101,20 @@ export class HelpWindow {
     this.followDialogs();
   }
 
-  // To the dialog's right, narrowed to the room there when that is enough
-  // to read a page; otherwise where the page's windows usually go.
+  // Beside the dialog on the side with more room, narrowed to that room when
+  // it is enough to read a page; otherwise where the page's windows usually go.
   placeBesideDialog(dialog) {
     const gap = 8;
     const frame = this.window.element.offsetWidth - this.window.body.offsetWidth;
-    const room = document.documentElement.clientWidth - dialog.getBoundingClientRect().right - gap;
-    const width = Math.min(DefaultWidth, room - frame);
-    if (width >= 420) {
+    const box = dialog.getBoundingClientRect();
+    const roomRight = document.documentElement.clientWidth - box.right - gap - frame;
+    const roomLeft = box.left - gap - frame;
+    const width = Math.min(DefaultWidth, Math.max(roomRight, roomLeft));
+    if (width >= MinimumWidth) {
       this.window.setBodySize(width);
-      this.window.element.style.left = `${dialog.getBoundingClientRect().right + gap + window.scrollX}px`;
-      this.window.element.style.top = `${dialog.getBoundingClientRect().top + window.scrollY}px`;
+      const left = roomRight >= roomLeft ? box.right + gap : box.left - gap - frame - width;
+      this.window.element.style.left = `${left + window.scrollX}px`;
+      this.window.element.style.top = `${box.top + window.scrollY}px`;
     } else {
       placeBeside(this.window.element, dialog);
     }

@@ -90,8 +90,9 @@ export class DialogPreview {
     }
   }
 
-  // Until no look runs or waits.
+  // Until no look runs or waits, changes still on their way to the engine included.
   async settled() {
+    await this.app.dialogs.get(this.command)?.sent();
     await this.switching;
     while (this.running) await this.running;
   }
