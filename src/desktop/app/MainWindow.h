@@ -34,6 +34,7 @@ class FrequencyViewWindow;
 class MagnifierWindow;
 class HistoryWindow;
 class CompareWindow;
+class ExplanationWindow;
 class ParameterDialog;
 class DialogPreview;
 struct MainButton;
@@ -120,6 +121,10 @@ public:
     MagnifierWindow* Magnifier();
     HistoryWindow* History();
     CompareWindow* CompareView();
+    // "计算过程": how a value of the result was computed, made when first asked for.
+    ExplanationWindow* ExplanationPanel();
+    // Opens the panel (or brings it forward) at pixel (x, y) of the result.
+    void ExplainResultPixel(QPoint pixel);
     // The record of this run: every command that changed the store or wrote a file.
     const SessionRecord& Record() const { return record_; }
     // The undo history of the run.
@@ -278,6 +283,7 @@ private:
     MagnifierWindow* magnifier_ = nullptr;
     HistoryWindow* history_ = nullptr;
     CompareWindow* compare_ = nullptr;
+    ExplanationWindow* explanation_ = nullptr;
     // Runs once the workbench has been idle a while after a command.
     QTimer* idleRelease_ = nullptr;
     SessionRecord record_;
