@@ -246,8 +246,8 @@
         <translation>Click a pixel of the result in the compare view, or Ctrl+click the main window's lower box, and this window shows how its value was computed.</translation>
     </message>
     <message>
-        <source>这一结果按保存的频谱项说明：点击的 (%1, %2) 即频谱项 u = %1，v = %2；下方框显示的是它的逆变换。</source>
-        <translation>This result is explained at the kept spectrum's entry: the clicked (%1, %2) is entry u = %1, v = %2; the lower box shows its inverse transform.</translation>
+        <source>这一结果按保存的频谱项说明：点击的像素 (x, y) 即频谱项 u = x，v = y；下方框显示的是它的逆变换。</source>
+        <translation>This result is explained at an entry of the kept spectrum: the clicked pixel (x, y) is entry u = x, v = y; the lower box shows its inverse transform.</translation>
     </message>
     <message>
         <source>下方框显示的是参数对话框的预览，它不是撤销历史中的一步：对话框关闭后这里再说明。</source>

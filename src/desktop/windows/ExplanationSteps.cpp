@@ -5,9 +5,10 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
-#include <climits>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -18,7 +19,32 @@ constexpr int Gap = 10;
 
 QString CellText(double value) { return QString::fromStdString(NumberText(value)); }
 
+// The text broken into lines of `width`, its height returned.
+int LayOut(QTextLayout& layout, int width)
+{
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    const int leading = QFontMetrics(layout.font()).leading();
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += leading;
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return static_cast<int>(std::ceil(height));
+}
+
 } // namespace
+
+ExplanationSteps::RowPlace::RowPlace() = default;
+ExplanationSteps::RowPlace::RowPlace(RowPlace&&) noexcept = default;
+ExplanationSteps::RowPlace& ExplanationSteps::RowPlace::operator=(RowPlace&&) noexcept = default;
+ExplanationSteps::RowPlace::~RowPlace() = default;
 
 ExplanationSteps::ExplanationSteps(QWidget* parent) : QWidget(parent)
 {
@@ -55,6 +81,9 @@ const std::vector<ExplanationSteps::RowPlace>& ExplanationSteps::Places(int widt
 {
     if (width == placedWidth_)
         return places_;
+    // A row whose text, font and width are those of a row laid out before
+    // keeps its lines: the next pixel's explanation shares most of them.
+    std::vector<RowPlace> before = std::move(places_);
     places_.clear();
     const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("00.")) + 4;
     int top = Margin;
@@ -72,17 +101,27 @@ const std::vector<ExplanationSteps::RowPlace>& ExplanationSteps::Places(int widt
             gridWidth = place.cellWidth * row.gridColumns + 1;
             gridHeight = place.cellHeight * gridRows + 1;
         }
-        const int textLeft = Margin + numberWidth;
+        const int textLeft = Margin + numberWidth + 6;
         const int textWidth = std::max(60, width - textLeft - Margin - (gridWidth > 0 ? gridWidth + Gap : 0));
-        const QRect wrapped =
-            metrics.boundingRect(QRect(0, 0, textWidth, INT_MAX), Qt::TextWordWrap | Qt::AlignLeft, row.text);
-        const int height = std::max(wrapped.height(), gridHeight);
+        const QFont rowFont = RowFont(k);
+        for (RowPlace& old : before)
+            if (old.layout && old.textHeight > 0 && old.text.width() == textWidth && old.layout->text() == row.text &&
+                old.layout->font() == rowFont) {
+                place.layout = std::move(old.layout);
+                place.textHeight = old.textHeight;
+                break;
+            }
+        if (!place.layout) {
+            place.layout = std::make_unique<QTextLayout>(row.text, rowFont, this);
+            place.textHeight = LayOut(*place.layout, textWidth);
+        }
+        const int height = std::max(place.textHeight, gridHeight);
         place.band = QRect(0, top - RowPadding / 2, width, height + RowPadding);
         place.number = QRect(Margin, top, numberWidth, metrics.height());
         place.text = QRect(textLeft, top, textWidth, height);
         if (gridWidth > 0)
             place.grid = QRect(textLeft + textWidth + Gap, top, gridWidth, gridHeight);
-        places_.push_back(place);
+        places_.push_back(std::move(place));
         top += height + RowPadding;
     }
     placedWidth_ = width;
@@ -95,7 +134,12 @@ int ExplanationSteps::heightForWidth(int width) const
     return places.empty() ? 2 * Margin : places.back().band.bottom() + 1 + Margin;
 }
 
-QSize ExplanationSteps::sizeHint() const { return {480, heightForWidth(480)}; }
+QSize ExplanationSteps::sizeHint() const
+{
+    // At the width laid out last, so asking costs no layout at another width.
+    const int width = placedWidth_ > 0 ? placedWidth_ : 480;
+    return {width, heightForWidth(width)};
+}
 
 QSize ExplanationSteps::minimumSizeHint() const { return {240, 2 * Margin}; }
 
@@ -125,7 +169,7 @@ void ExplanationSteps::paintEvent(QPaintEvent* event)
         painter.setPen(colours.color(QPalette::PlaceholderText));
         painter.drawText(place.number, Qt::AlignRight | Qt::AlignTop, QStringLiteral("%1.").arg(k + 1));
         painter.setPen(colours.color(QPalette::Text));
-        painter.drawText(place.text, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row.text);
+        place.layout->draw(&painter, place.text.topLeft());
         if (place.grid.isEmpty())
             continue;
         // The cell of the pixel itself (the middle of a 3 x 3 block, the
@@ -136,7 +180,10 @@ void ExplanationSteps::paintEvent(QPaintEvent* event)
             const int line = static_cast<int>(i) / row.gridColumns;
             const QRect cell(place.grid.left() + column * place.cellWidth, place.grid.top() + line * place.cellHeight,
                              place.cellWidth, place.cellHeight);
-            painter.fillRect(cell, colours.color(i == own ? QPalette::AlternateBase : QPalette::Base));
+            QColor fill = colours.color(QPalette::Highlight);
+            fill.setAlpha(i == own ? 40 : 0);
+            painter.fillRect(cell, colours.color(QPalette::Base));
+            painter.fillRect(cell, fill);
             painter.setPen(colours.color(QPalette::Mid));
             painter.drawRect(cell);
             painter.setPen(colours.color(QPalette::Text));

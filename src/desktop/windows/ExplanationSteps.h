@@ -4,7 +4,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
+
+class QTextLayout;
 
 // One row of the steps: its text, and the block of numbers it lays out as a
 // grid where it has one (the 3 x 3 neighbourhood, a kernel), row by row.
@@ -17,7 +20,8 @@ struct ExplanationRow {
 // The steps of an explanation one per row, numbered, each grid drawn as a
 // small table beside its text, the last row (the stored value) set apart.
 // Painted by itself rather than built of a label per step, so a new
-// explanation costs one layout of its texts and one paint.
+// explanation costs one layout of its texts (each shaped once, for both its
+// height and its paint) and one paint.
 class ExplanationSteps : public QWidget {
     Q_OBJECT
 public:
@@ -38,10 +42,17 @@ protected:
 private:
     // Where a row's number, text and grid go at a width, and the row's whole band.
     struct RowPlace {
+        RowPlace();
+        RowPlace(RowPlace&&) noexcept;
+        RowPlace& operator=(RowPlace&&) noexcept;
+        ~RowPlace();
+        // The text shaped and broken into lines once, drawn as it is.
+        std::unique_ptr<QTextLayout> layout;
         QRect band;
         QRect number;
         QRect text;
         QRect grid;
+        int textHeight = 0;
         int cellWidth = 0;
         int cellHeight = 0;
     };

@@ -47,6 +47,8 @@ ExplanationWindow::ExplanationWindow(PictureStore& store, const UndoHistory& his
     bold.setBold(true);
     CommandLabel->setFont(bold);
     PointLabel = label("PointLabel");
+    // A short line: no wrapping, so a new pixel moves nothing below it.
+    PointLabel->setWordWrap(false);
     FormulaLabel = label("FormulaLabel");
     NoteLabel = label("NoteLabel");
     ChannelCaption = new QLabel(this);
@@ -67,6 +69,9 @@ ExplanationWindow::ExplanationWindow(PictureStore& store, const UndoHistory& his
     StepsArea->setObjectName("StepsArea");
     StepsArea->setWidgetResizable(true);
     StepsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // One width for the steps whatever their height, so the rows a new pixel
+    // shares with the one before keep their lines.
+    StepsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StepsArea->setWidget(Steps);
     CopyButton = new QPushButton(this);
     CopyButton->setObjectName("CopyButton");
@@ -215,10 +220,10 @@ void ExplanationWindow::ShowOutcome()
         note = tr("在对比视图的结果上点击一个像素，或按住 Ctrl 点击主窗口的下方框，这里就显示它的值是怎样算出的。");
         break;
     case Status::Explained:
+        // The same for every entry, so a new click leaves the note as it is.
         if (spectrum)
-            note = tr("这一结果按保存的频谱项说明：点击的 (%1, %2) 即频谱项 u = %1，v = %2；下方框显示的是它的逆变换。")
-                       .arg(pixel_->x())
-                       .arg(pixel_->y());
+            note =
+                tr("这一结果按保存的频谱项说明：点击的像素 (x, y) 即频谱项 u = x，v = y；下方框显示的是它的逆变换。");
         break;
     case Status::Refused: note = RefusalText(); break;
     case Status::Previewing:
