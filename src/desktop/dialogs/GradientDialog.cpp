@@ -16,7 +16,7 @@ GradientDialog::GradientDialog(QWidget* parent) : ParameterDialog(parent)
 {
     SetUpForm(*this, "Form6", QString(), 13);
     // The described 606 x 287, and under it the formulas.
-    setFixedSize(606, 400);
+    setFixedSize(606, 410);
 
     const FormSpec& form = *FormOf("gradient");
     const FormControlSpec& methods = form.Control("RadioGroup1");
