@@ -5,13 +5,20 @@
 // the command (BM_ExplainFirstEntry); and the first one after undo and redo
 // have put the state back from a snapshot without running the command, when
 // a transform's first pass must be made again (BM_ExplainFirstAfterRestore).
+// And the desktop's panel from a click to its next frame painted
+// (BM_ExplanationPanelClick): the explanation, its layout and the paint.
 #include "BenchSupport.h"
+#include "desktop/windows/ExplanationWindow.h"
 #include "engine/commands/Commands.h"
 #include "engine/commands/ResultExplanation.h"
 #include "engine/commands/UndoHistory.h"
 
+#include <QApplication>
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -120,6 +127,41 @@ void BM_ExplainFirstEntry(benchmark::State& state)
     }
 }
 
+double ProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The panel shown, then clicks at random pixels: each explained, and what
+// changed in the window laid out, painted and flushed, as its next frame
+// shows it (wall time; the processor time beside it, as the machine is shared).
+void BM_ExplanationPanelClick(benchmark::State& state)
+{
+    const Kind& kind = Kinds()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(kind.name);
+    Session session(kind, {});
+    ExplanationWindow panel(session.store, session.history);
+    panel.show();
+    QApplication::processEvents();
+    Points points;
+    double processor = 0;
+    for (auto _ : state) {
+        const ExplainRequest point = points.Next();
+        const double processorStart = ProcessorSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        panel.ExplainPixel(QPoint(point.x, point.y));
+        // The window's next frame: what changed laid out, painted and flushed.
+        QApplication::processEvents();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        processor += ProcessorSeconds() - processorStart;
+        if (!panel.Shown())
+            state.SkipWithError("no explanation");
+    }
+    state.counters["cpu_us"] = processor / static_cast<double>(state.iterations()) * 1e6;
+}
+
 void EveryKind(benchmark::internal::Benchmark* benchmark)
 {
     for (std::size_t k = 0; k < Kinds().size(); ++k)
@@ -147,4 +189,5 @@ void FrequencyKinds(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_Explain)->Apply(EveryKind)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExplainFirstEntry)->Apply(FrequencyKinds)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ExplanationPanelClick)->Apply(EveryKind)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExplainFirstAfterRestore)->Apply(TransformKinds)->Unit(benchmark::kMillisecond)->Iterations(10);

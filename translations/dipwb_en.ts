@@ -196,6 +196,97 @@
     </message>
 </context>
 <context>
+    <name>ExplanationWindow</name>
+    <message>
+        <source>当前结果不是由撤销历史中保留的命令算出的（例如内置起始图像），没有计算过程可以显示。</source>
+        <translation>The current result was computed by no command the undo history holds (the built-in start picture, for instance): there is nothing to explain.</translation>
+    </message>
+    <message>
+        <source>%1 的结果没有计算过程说明。</source>
+        <translation>The result of %1 has no explanation.</translation>
+    </message>
+    <message>
+        <source>当前结果是空图像，没有像素可以说明。</source>
+        <translation>The current result is an empty picture: there is no pixel to explain.</translation>
+    </message>
+    <message>
+        <source>(%1, %2) 在当前结果（%3 × %4 像素）之外：请在结果上重新点击一个像素。</source>
+        <translation>(%1, %2) lies outside the current result (%3 × %4 pixels): click a pixel of the result again.</translation>
+    </message>
+    <message>
+        <source>%1 的结果按频谱项说明，而 (%2, %3) 在变换块（%4 × %5）之外。</source>
+        <translation>The result of %1 is explained at a spectrum entry, and (%2, %3) lies outside the transform block (%4 × %5).</translation>
+    </message>
+    <message>
+        <source>命令：%1</source>
+        <translation>Command: %1</translation>
+    </message>
+    <message>
+        <source>命令：—</source>
+        <translation>Command: —</translation>
+    </message>
+    <message>
+        <source>像素 —</source>
+        <translation>Pixel —</translation>
+    </message>
+    <message>
+        <source>频谱项 (%1, %2)</source>
+        <translation>Spectrum entry (%1, %2)</translation>
+    </message>
+    <message>
+        <source>像素 (%1, %2)</source>
+        <translation>Pixel (%1, %2)</translation>
+    </message>
+    <message>
+        <source>像素 (%1, %2)，灰度图像（三个通道相同）</source>
+        <translation>Pixel (%1, %2), a gray picture (the three channels are equal)</translation>
+    </message>
+    <message>
+        <source>公式：%1</source>
+        <translation>Formula: %1</translation>
+    </message>
+    <message>
+        <source>在对比视图的结果上点击一个像素，或按住 Ctrl 点击主窗口的下方框，这里就显示它的值是怎样算出的。</source>
+        <translation>Click a pixel of the result in the compare view, or Ctrl+click the main window's lower box, and this window shows how its value was computed.</translation>
+    </message>
+    <message>
+        <source>这一结果按保存的频谱项说明：点击的像素 (x, y) 即频谱项 u = x，v = y；下方框显示的是它的逆变换。</source>
+        <translation>This result is explained at an entry of the kept spectrum: the clicked pixel (x, y) is entry u = x, v = y; the lower box shows its inverse transform.</translation>
+    </message>
+    <message>
+        <source>下方框显示的是参数对话框的预览，它不是撤销历史中的一步：对话框关闭后这里再说明。</source>
+        <translation>The lower box shows a parameter dialog's preview, which is no step of the undo history: the explanation comes back once the dialog is closed.</translation>
+    </message>
+    <message>
+        <source>内存不足，无法说明这个值。</source>
+        <translation>There is not enough memory to explain this value.</translation>
+    </message>
+    <message>
+        <source>计算过程</source>
+        <translation>How this pixel was computed</translation>
+    </message>
+    <message>
+        <source>通道：</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>红</source>
+        <translation>red</translation>
+    </message>
+    <message>
+        <source>绿</source>
+        <translation>green</translation>
+    </message>
+    <message>
+        <source>蓝</source>
+        <translation>blue</translation>
+    </message>
+    <message>
+        <source>复制为文本</source>
+        <translation>Copy as text</translation>
+    </message>
+</context>
+<context>
     <name>FrequencyFilterDialog</name>
     <message>
         <source>Form12</source>

@@ -7,6 +7,7 @@
 #include "desktop/windows/HistoryWindow.h"
 #include "desktop/windows/OperationGuideWindow.h"
 #include "desktop/windows/CompareWindow.h"
+#include "desktop/windows/ExplanationWindow.h"
 #include "desktop/app/Language.h"
 #include "desktop/app/MainWindow.h"
 #include "desktop/dialogs/AboutDialog.h"
@@ -206,7 +207,8 @@ protected:
               static_cast<QWidget*>(form.chicunbianhuan), static_cast<QWidget*>(form.Form11),
               static_cast<QWidget*>(form.Form12), static_cast<QWidget*>(form.SpectrumView()),
               static_cast<QWidget*>(form.Magnifier()), static_cast<QWidget*>(form.History()),
-              static_cast<QWidget*>(form.CompareView()), static_cast<QWidget*>(form.Guide())})
+              static_cast<QWidget*>(form.CompareView()), static_cast<QWidget*>(form.Guide()),
+              static_cast<QWidget*>(form.ExplanationPanel())})
             views.push_back({window});
         views.push_back({form.Form12, true});
         views.push_back({form.Form11, true});

@@ -64,7 +64,8 @@ TEST(NeighbourhoodDialogs, GradientDialogControls)
     auto* Lb = Control<SpinEdit>(form, "Lb");
     auto* Button1 = Control<QPushButton>(form, "Button1");
     EXPECT_EQ(form.windowTitle(), "设定参数");
-    EXPECT_EQ(form.size(), QSize(606, 287));
+    // The described 606 x 287, and the formulas under it.
+    EXPECT_EQ(form.size(), QSize(606, 410));
     EXPECT_EQ(RadioGroup1->title(), "增强图像方式");
     EXPECT_EQ(RadioGroup1->geometry(), QRect(20, 8, 93, 193));
     EXPECT_EQ(Items(RadioGroup1), (QStringList{"方法一", "方法二", "方法三", "方法四", "方法五"}));

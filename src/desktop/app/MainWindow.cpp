@@ -14,6 +14,7 @@
 #include "engine/core/BuiltinPictures.h"
 #include "engine/help/OperationGuide.h"
 #include "engine/io/BmpCodec.h"
+#include "desktop/windows/ExplanationWindow.h"
 #include "desktop/app/Language.h"
 #include "qtio/PictureLoader.h"
 #include "desktop/dialogs/AboutDialog.h"
@@ -159,6 +160,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), store_(std::make_
     connect(Image2, &PictureBox::PixelHovered, this, [this](QPoint pixel) {
         if (magnifier_ && magnifier_->isVisible())
             magnifier_->ShowAround(MagnifierPane::Box::Lower, pixel);
+    });
+    connect(Image2, &PictureBox::PixelPressed, this, [this](QPoint pixel, Qt::KeyboardModifiers modifiers) {
+        if (!(modifiers & Qt::ControlModifier))
+            return;
+        // The pixel the box's tip reads: while the box shows an FFT centred,
+        // the entry the display puts there.
+        const TransformBlock block = TransformBlockOf(store_->Width(), store_->Height());
+        if (displayShown_ && pixel.x() < block.w && pixel.y() < block.h) {
+            const Entry entry = EntryOfViewPixel(pixel.x(), pixel.y(), block.w, block.h, true);
+            pixel = QPoint(entry.u, entry.v);
+        }
+        ExplainResultPixel(pixel);
     });
 
     BuildButtons();
@@ -794,9 +807,28 @@ HistoryWindow* MainWindow::History()
 
 CompareWindow* MainWindow::CompareView()
 {
-    if (!compare_)
+    if (!compare_) {
         compare_ = new CompareWindow(*store_, record_, this);
+        connect(compare_, &CompareWindow::ResultPixelClicked, this,
+                [this](PixelPoint pixel) { ExplainResultPixel(QPoint(pixel.x, pixel.y)); });
+    }
     return compare_;
+}
+
+ExplanationWindow* MainWindow::ExplanationPanel()
+{
+    if (!explanation_) {
+        explanation_ = new ExplanationWindow(*store_, *undo_, this);
+        explanation_->PreviewShown = [this] { return preview_ && preview_->Showing(); };
+    }
+    return explanation_;
+}
+
+void MainWindow::ExplainResultPixel(QPoint pixel)
+{
+    ExplanationWindow* window = ExplanationPanel();
+    window->ExplainPixel(pixel);
+    BringForward(*window);
 }
 
 void MainWindow::ShowCompareView() { BringForward(*CompareView()); }
@@ -926,6 +958,8 @@ void MainWindow::FollowStore(bool spectrumKept)
     // It catches up once the command's events are done, and only while shown.
     if (compare_)
         compare_->FollowStore();
+    if (explanation_)
+        explanation_->FollowStore();
 }
 
 void MainWindow::FollowLook() { FollowStore(true); }

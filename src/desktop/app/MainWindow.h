@@ -35,6 +35,7 @@ class MagnifierWindow;
 class HistoryWindow;
 class CompareWindow;
 class OperationGuideWindow;
+class ExplanationWindow;
 class ParameterDialog;
 class DialogPreview;
 struct MainButton;
@@ -136,6 +137,10 @@ public:
     // The file the run button opens the built-in picture from (written afresh
     // each time), or empty after a message when it cannot be written.
     QString BuiltinPictureFile();
+    // "计算过程": how a value of the result was computed, made when first asked for.
+    ExplanationWindow* ExplanationPanel();
+    // Opens the panel (or brings it forward) at pixel (x, y) of the result.
+    void ExplainResultPixel(QPoint pixel);
     // The record of this run: every command that changed the store or wrote a file.
     const SessionRecord& Record() const { return record_; }
     // The undo history of the run.
@@ -303,6 +308,7 @@ private:
     OperationGuideWindow* guide_ = nullptr;
     // The command button pressed last (its object name): F1's page in the main window.
     QString lastButton_;
+    ExplanationWindow* explanation_ = nullptr;
     // Runs once the workbench has been idle a while after a command.
     QTimer* idleRelease_ = nullptr;
     SessionRecord record_;

@@ -1,17 +1,22 @@
 #include "desktop/dialogs/GradientDialog.h"
 
+#include "desktop/messages/InterfaceLanguage.h"
 #include "desktop/platform/DialogParts.h"
 #include "desktop/platform/FormSetup.h"
 #include "desktop/platform/RadioGroup.h"
 #include "desktop/platform/SpinEdit.h"
+#include "engine/explain/OperationKernels.h"
 
 #include <QLabel>
 #include <QPushButton>
 
+#include <string>
+
 GradientDialog::GradientDialog(QWidget* parent) : ParameterDialog(parent)
 {
     SetUpForm(*this, "Form6", QString(), 13);
-    setFixedSize(606, 287);
+    // The described 606 x 287, and under it the formulas.
+    setFixedSize(606, 410);
 
     const FormSpec& form = *FormOf("gradient");
     const FormControlSpec& methods = form.Control("RadioGroup1");
@@ -35,6 +40,13 @@ GradientDialog::GradientDialog(QWidget* parent) : ParameterDialog(parent)
     Button1 = MakeButton(this, "Button1", QString(), 488, 232);
     // In the free space between the levels and the confirm button.
     AddPreviewBox(QRect(292, 236, 88, 20));
+    GradientFormula = MakeDialogLabel(this, "GradientFormula", QString(), 20, 272);
+    for (std::size_t k = 0; k < MethodFormulas.size(); ++k) {
+        const std::string name = "MethodFormula" + std::to_string(k + 1);
+        MethodFormulas[k] = MakeDialogLabel(this, name.c_str(), QString(), 20, 296 + 20 * static_cast<int>(k));
+    }
+    connect(RadioGroup1, &RadioGroup::Clicked, this, &GradientDialog::ShowFormulas);
+    connect(RadioGroup2, &RadioGroup::Clicked, this, &GradientDialog::ShowFormulas);
 
     Retranslate();
 
@@ -60,6 +72,22 @@ void GradientDialog::Retranslate()
     SetLabelText(Label8, tr("参数Lb"));
     Button2->setText(tr("确定"));
     Button1->setText(tr("取消"));
+    ShowFormulas();
+}
+
+void GradientDialog::ShowFormulas()
+{
+    const TextLanguage language = InterfaceLanguage();
+    const GradientParams chosen = params();
+    SetLabelText(GradientFormula,
+                 QString::fromStdString(GradientOperatorFormula(chosen.gradientOperator).In(language)));
+    for (std::size_t k = 0; k < MethodFormulas.size(); ++k) {
+        const int method = static_cast<int>(k) + 1;
+        QFont font = MethodFormulas[k]->font();
+        font.setBold(method == chosen.method);
+        MethodFormulas[k]->setFont(font);
+        SetLabelText(MethodFormulas[k], QString::fromStdString(GradientMethodFormula(method).In(language)));
+    }
 }
 
 GradientParams GradientDialog::params() const

@@ -38,6 +38,14 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event)
     QWidget::mouseMoveEvent(event);
 }
 
+void PictureBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        if (const std::optional<QPoint> pixel = PixelAt(event->position().toPoint()))
+            emit PixelPressed(*pixel, event->modifiers());
+    QWidget::mousePressEvent(event);
+}
+
 void PictureBox::SetPicture(const Bitmap& picture)
 {
     if (picture.IsEmpty())

@@ -30,11 +30,14 @@ public:
 signals:
     // The cursor moved over pixel `pixel` of the picture.
     void PixelHovered(QPoint pixel);
+    // The left button went down over pixel `pixel`, with these keys held.
+    void PixelPressed(QPoint pixel, Qt::KeyboardModifiers modifiers);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QImage image_;

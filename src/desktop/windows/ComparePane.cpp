@@ -1,5 +1,6 @@
 #include "desktop/windows/ComparePane.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -119,6 +120,8 @@ void ComparePane::mouseMoveEvent(QMouseEvent* event)
     if (dragFrom_ && (event->buttons() & Qt::LeftButton)) {
         const QPointF delta = event->position() - *dragFrom_;
         dragFrom_ = event->position();
+        if (clickFrom_ && (event->position() - *clickFrom_).manhattanLength() >= QApplication::startDragDistance())
+            clickFrom_.reset();
         emit Dragged(delta);
     }
     emit Hovered(event->position());
@@ -128,6 +131,7 @@ void ComparePane::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         dragFrom_ = event->position();
+        clickFrom_ = event->position();
         setCursor(Qt::ClosedHandCursor);
     }
     QWidget::mousePressEvent(event);
@@ -138,6 +142,10 @@ void ComparePane::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         dragFrom_.reset();
         setCursor(Qt::CrossCursor);
+        if (clickFrom_) {
+            clickFrom_.reset();
+            emit Clicked(event->position());
+        }
     }
     QWidget::mouseReleaseEvent(event);
 }

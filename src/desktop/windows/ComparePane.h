@@ -38,6 +38,8 @@ signals:
     void Hovered(QPointF position);
     // Dragged with the left button by `delta` pane pixels.
     void Dragged(QPointF delta);
+    // Pressed and released with the left button without a drag between.
+    void Clicked(QPointF position);
     // The wheel with Ctrl: steps up (> 0) or down about `position`.
     void ZoomTurned(QPointF position, int steps);
     // The wheel alone: the view to move by `delta` pane pixels.
@@ -60,4 +62,6 @@ private:
     PaneFrame frame_;
     std::optional<PixelPoint> crosshair_;
     std::optional<QPointF> dragFrom_;
+    // Where the left button went down, while it has not moved as far as a drag.
+    std::optional<QPointF> clickFrom_;
 };

@@ -281,6 +281,10 @@ CompareWindow::CompareWindow(const PictureStore& store, const SessionRecord& rec
                 [this, pane](QPointF position, int steps) { ZoomAbout(pane, position, steps); });
         connect(pane, &ComparePane::Resized, this, &CompareWindow::UpdateFrames);
     }
+    connect(ResultPane, &ComparePane::Clicked, this, [this](QPointF position) {
+        if (const std::optional<PixelPoint> pixel = ResultPane->PixelAt(position))
+            emit ResultPixelClicked(*pixel);
+    });
 
     Retranslate();
     const bool presentation = QSettings().value(PresentationKey, false).toBool();

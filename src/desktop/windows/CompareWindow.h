@@ -95,6 +95,10 @@ public:
     HistogramBars* SourceHistogram;
     HistogramBars* ResultHistogram;
 
+signals:
+    // A pixel of the result pane was clicked (not dragged): pixel (x, y) of the result.
+    void ResultPixelClicked(PixelPoint pixel);
+
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

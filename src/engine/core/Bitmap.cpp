@@ -40,3 +40,11 @@ void Bitmap::Reserve(int width, int height)
 {
     pixels_.reserve(static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)));
 }
+
+bool Bitmap::IsGray() const
+{
+    for (const std::uint32_t pixel : pixels_)
+        if (Red(pixel) != Green(pixel) || Green(pixel) != Blue(pixel))
+            return false;
+    return true;
+}

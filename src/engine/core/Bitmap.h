@@ -38,6 +38,8 @@ public:
     std::uint32_t* Row(int y) { return pixels_.data() + Index(0, y); }
     const std::uint32_t* Row(int y) const { return pixels_.data() + Index(0, y); }
     const std::uint32_t* Data() const { return pixels_.data(); }
+    // Every pixel's red, green and blue are equal (an empty picture too).
+    bool IsGray() const;
 
     static constexpr std::uint32_t Rgb(int red, int green, int blue)
     {
