@@ -5,6 +5,7 @@
 #include "engine/commands/ParameterForms.h"
 #include "engine/commands/Script.h"
 #include "engine/core/PictureStore.h"
+#include "engine/explain/OperationKernels.h"
 #include "web/Json.h"
 
 namespace {
@@ -168,5 +169,17 @@ std::string DeclarationsJson()
         .Member("maxFitPixels", static_cast<long long>(MaxFitPixels))
         .Member("maxScriptBytes", static_cast<long long>(MaxScriptBytes))
         .EndObject();
+    // What the gradient dialog shows under its controls: each operator's G
+    // (in the order of its radio items) and the rule of each method 1..5.
+    const auto bilingual = [&json](const BilingualText& text) {
+        json.BeginObject().Member("zh", text.zh).Member("en", text.en).EndObject();
+    };
+    json.Key("gradientFormulas").BeginObject().Key("operators").BeginArray();
+    for (const GradientOperator gradientOperator : {GradientOperator::HorizontalVertical, GradientOperator::Roberts})
+        bilingual(GradientOperatorFormula(gradientOperator));
+    json.EndArray().Key("methods").BeginArray();
+    for (int method = 1; method <= 5; ++method)
+        bilingual(GradientMethodFormula(method));
+    json.EndArray().EndObject();
     return json.EndObject().Take();
 }

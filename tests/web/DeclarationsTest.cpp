@@ -2,6 +2,7 @@
 #include "engine/commands/Commands.h"
 #include "engine/commands/MainButtons.h"
 #include "engine/commands/ParameterForms.h"
+#include "engine/explain/OperationKernels.h"
 #include "web/DeclarationsJson.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,20 @@ TEST(Declarations, HoldTheMainWindowsButtonsInTabOrderPlaces)
     }
     EXPECT_EQ(tabIndexes.size(), 26u);
     EXPECT_EQ(*tabIndexes.rbegin(), 25);
+}
+
+// The gradient dialog's formulas, in the order of its radio items.
+TEST(Declarations, HoldTheGradientDialogsFormulasInBothLanguages)
+{
+    const json formulas = json::parse(DeclarationsJson())["gradientFormulas"];
+    ASSERT_EQ(formulas["operators"].size(), 2u);
+    EXPECT_EQ(formulas["operators"][1]["en"], GradientOperatorFormula(GradientOperator::Roberts).en);
+    EXPECT_EQ(formulas["operators"][0]["zh"], GradientOperatorFormula(GradientOperator::HorizontalVertical).zh);
+    ASSERT_EQ(formulas["methods"].size(), 5u);
+    for (int method = 1; method <= 5; ++method) {
+        EXPECT_EQ(formulas["methods"][method - 1]["zh"], GradientMethodFormula(method).zh);
+        EXPECT_EQ(formulas["methods"][method - 1]["en"], GradientMethodFormula(method).en);
+    }
 }
 
 // The program the site's build runs writes the same JSON.

@@ -321,6 +321,20 @@ for (const mode of ["threaded", "single"]) {
       await page.click("#Bruihua2");
       await chooseItem(page, "Form6", "RadioGroup1", 2);
       await chooseItem(page, "Form6", "RadioGroup2", 1);
+      // Under the controls: the chosen operator's G and the five rules, the chosen one in bold.
+      const formulas = await page.evaluate(() => {
+        const line = (name) => document.querySelector(`[data-name=Form6] [data-name=${name}]`);
+        return {
+          declared: globalThis.dipwbPage.gradientFormulas,
+          operator: line("GradientFormula").textContent,
+          methods: [1, 2, 3, 4, 5].map((k) => [line(`MethodFormula${k}`).textContent, getComputedStyle(line(`MethodFormula${k}`)).fontWeight]),
+        };
+      });
+      assert.equal(formulas.operator, formulas.declared.operators[1].zh);
+      assert.deepEqual(
+        formulas.methods,
+        formulas.declared.methods.map((text, k) => [text.zh, k === 2 ? "700" : "400"]),
+      );
       await typeInto(page, "Form6", "T", 30);
       await typeInto(page, "Form6", "Lg", 250);
       await typeInto(page, "Form6", "Lb", 10);

@@ -63,6 +63,7 @@ class Page {
     this.declarations = boot.declarations;
     this.commands = new Map(boot.declarations.commands.map((command) => [command.name, command]));
     this.forms = new Map(boot.declarations.dialogs.map((form) => [form.command, form]));
+    this.gradientFormulas = boot.declarations.gradientFormulas;
     this.state = boot.state;
     this.actions = Promise.resolve();
     this.dialogs = new Map();

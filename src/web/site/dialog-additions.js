@@ -7,6 +7,7 @@
 import { DialogPreview } from "./live-preview.js";
 import { MappingCurveView } from "./mapping-curve.js";
 import { SpectrumAidsLayer } from "./spectrum-aids.js";
+import { currentLanguage } from "./i18n.js";
 
 // size: the widened dialog; preview: the check box; curve: the chart;
 // sliders: for each spin edit (by control name), its slider's place.
@@ -44,7 +45,8 @@ export const Additions = {
     },
   },
   "frequency-pseudo-colour": { preview: [56, 298, 112, 20], aids: true },
-  gradient: { preview: [292, 236, 88, 20] },
+  // The operator's G and the five rules under the described controls.
+  gradient: { size: [606, 410], preview: [292, 236, 88, 20], formulas: [20, 272, 566, 20] },
   laplacian: { preview: [48, 156, 104, 20] },
   resize: { preview: [232, 102, 150, 24] },
 };
@@ -99,6 +101,44 @@ class SpinSlider {
   }
 }
 
+// The gradient dialog's formulas, as the engine words them: the chosen
+// operator's G on the first line, then the five methods' rules, the chosen
+// one in bold.
+class GradientFormulas {
+  constructor(body, [left, top, width, height], formulas) {
+    this.formulas = formulas;
+    this.operator = 0;
+    this.method = 1;
+    this.lines = ["GradientFormula", "MethodFormula1", "MethodFormula2", "MethodFormula3", "MethodFormula4", "MethodFormula5"].map((name, k) => {
+      const line = document.createElement("div");
+      line.className = "label";
+      line.dataset.name = name;
+      Object.assign(line.style, { left: `${left}px`, top: `${top + (k === 0 ? 0 : 4 + 20 * k)}px`, width: `${width}px`, height: `${height}px`, whiteSpace: "nowrap" });
+      body.append(line);
+      return line;
+    });
+    this.draw();
+  }
+
+  follow(controls) {
+    for (const control of controls) {
+      if (control.parameter === "operator") this.operator = control.index;
+      if (control.parameter === "method") this.method = control.index + 1;
+    }
+    this.draw();
+  }
+
+  draw() {
+    if (!this.formulas) return;
+    const language = currentLanguage() === "en" ? "en" : "zh";
+    this.lines[0].textContent = this.formulas.operators[this.operator]?.[language] ?? "";
+    this.formulas.methods.forEach((text, k) => {
+      this.lines[k + 1].textContent = text[language];
+      this.lines[k + 1].style.fontWeight = k + 1 === this.method ? "bold" : "normal";
+    });
+  }
+}
+
 export class DialogAdditions {
   constructor(dialog) {
     this.dialog = dialog;
@@ -109,6 +149,7 @@ export class DialogAdditions {
     const body = dialog.window.body;
     this.preview = place.preview ? new DialogPreview(this.app, this.command, body, place.preview) : null;
     this.curve = place.curve ? new MappingCurveView(body, place.curve) : null;
+    this.formulas = place.formulas ? new GradientFormulas(body, place.formulas, this.app.gradientFormulas) : null;
     this.sliders = new Map();
     const form = this.app.forms.get(this.command);
     for (const entry of dialog.spec.order) {
@@ -126,6 +167,7 @@ export class DialogAdditions {
   retranslate() {
     this.preview?.retranslate();
     this.curve?.draw();
+    this.formulas?.draw();
   }
 
   aidsLayer() {
@@ -137,6 +179,7 @@ export class DialogAdditions {
   // The session answered the dialog's controls (its opening, or a change).
   shown(answer) {
     for (const control of answer.controls ?? []) this.sliders.get(control.parameter)?.follow(control);
+    this.formulas?.follow(answer.controls ?? []);
   }
 
   opened() {
