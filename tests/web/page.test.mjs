@@ -322,6 +322,7 @@ for (const mode of ["threaded", "single"]) {
       await chooseItem(page, "Form6", "RadioGroup1", 2);
       await chooseItem(page, "Form6", "RadioGroup2", 1);
       // Under the controls: the chosen operator's G and the five rules, the chosen one in bold.
+      await page.evaluate(() => globalThis.dipwbPage.dialogs.get("gradient").sent());
       const formulas = await page.evaluate(() => {
         const line = (name) => document.querySelector(`[data-name=Form6] [data-name=${name}]`);
         return {

@@ -197,7 +197,11 @@ for (const mode of ["threaded", "single"]) {
         await drag(page, "Form12", "dd0", [10, 18, 25]);
         await page.waitForFunction(() => document.querySelector("[data-name=Form12] [data-name=dd0] input").value === "25");
         // The circle for D0 = 25 over the spectrum, where the engine placed it.
-        await page.waitForFunction(() => globalThis.dipwbPage.spectrumView.aidsLayer?.arcs?.length > 0);
+        // The layer follows the dialog's answers: wait for the arc of D0 = 25.
+        await page.waitForFunction(() => {
+          const view = globalThis.dipwbPage.spectrumView;
+          return view.aidsLayer?.arcs?.some((a) => a.circle === 0 && Math.abs(a.r - 25 * view.view.scale) < 1e-9);
+        });
         const drawn = await page.evaluate(() => {
           const layer = globalThis.dipwbPage.spectrumView.aidsLayer;
           const arc = layer.arcs.find((a) => a.circle === 0);
