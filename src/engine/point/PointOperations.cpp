@@ -74,9 +74,9 @@ int LinearGrayValue(int x, const LinearGrayParams& p)
     else if (x == p.a && p.a == p.b)
         g = p.c; // the middle segment has shrunk to this single value
     else if (x <= p.b)
-        g = p.c + static_cast<double>(x - p.a) * (p.d - p.c) / (p.b - p.a);
+        g = p.c + (static_cast<double>(x) - p.a) * (static_cast<double>(p.d) - p.c) / (static_cast<double>(p.b) - p.a);
     else
-        g = p.d + static_cast<double>(x - p.b) * (255 - p.d) / (255 - p.b);
+        g = p.d + (static_cast<double>(x) - p.b) * (255.0 - p.d) / (255.0 - p.b);
     return TruncateToInt32(g);
 }
 
