@@ -8,7 +8,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { mergeTranslations, parseTranslations } from "../../src/web/tools/translations-json.mjs";
 import { Menus } from "../../src/web/site/main-window.js";
-import { Specs } from "../../src/web/site/dialogs.js";
+import { DialogLayouts } from "../../src/web/site/dialogs.js";
 import { initialLanguage } from "../../src/web/site/i18n.js";
 import { formatG } from "../../src/web/site/format.js";
 import { encodeScript, decodeScript, linkData, openedNames } from "../../src/web/site/share-link.js";
@@ -33,12 +33,12 @@ function pageTexts() {
     texts.push([...menu.title, "Menus"]);
     for (const item of menu.items) if (item.text) texts.push([...item.text, "Menus"]);
   }
-  for (const spec of Object.values(Specs)) {
-    const add = (text) => texts.push([spec.context, text, spec.form]);
-    add(spec.title);
-    for (const [, text] of spec.labels) add(text);
-    if (spec.heading) add(spec.heading[1]);
-    for (const entry of spec.order) {
+  for (const layout of Object.values(DialogLayouts)) {
+    const add = (text) => texts.push([layout.context, text, layout.form]);
+    add(layout.title);
+    for (const [, text] of layout.labels) add(text);
+    if (layout.heading) add(layout.heading[1]);
+    for (const entry of layout.order) {
       if (entry[0] === "confirm" || entry[0] === "cancel") add(entry[2]);
       if (entry[0] === "group") {
         add(entry[4]);

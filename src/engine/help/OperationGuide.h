@@ -11,7 +11,7 @@
 // desktop, the web page and any other shell show the same texts.
 struct GuidePage {
     // The page's name: the command it explains (fft, linear, ...) or the
-    // window (histograms, spectrum-data, pixel-data, ...).
+    // window (histograms, transform-data, pixel-data, ...).
     std::string id;
     // The main window's buttons (their object names) that lead to the page.
     std::vector<std::string> buttons;

@@ -6,7 +6,7 @@
 
 import { DialogPreview } from "./live-preview.js";
 import { MappingCurveView } from "./mapping-curve.js";
-import { SpectrumAidsLayer } from "./spectrum-aids.js";
+import { SpectrumAidsLayer } from "./frequency-aids.js";
 import { currentLanguage } from "./i18n.js";
 
 // size: the widened dialog; preview: the check box; curve: the chart;
@@ -152,7 +152,7 @@ export class DialogAdditions {
     this.formulas = place.formulas ? new GradientFormulas(body, place.formulas, this.app.gradientFormulas) : null;
     this.sliders = new Map();
     const form = this.app.forms.get(this.command);
-    for (const entry of dialog.spec.order) {
+    for (const entry of dialog.layout.order) {
       const [kind, parameter, name] = entry;
       const slider = form?.controls.find((control) => control.name === name)?.slider;
       if (kind === "spin" && place.sliders?.[name] && slider)

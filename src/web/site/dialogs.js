@@ -13,7 +13,7 @@ import { DialogAdditions } from "./dialog-additions.js";
 // font, and its controls in tab order. A spin edit or radio group stands for
 // the parameter it is keyed by; texts are [Chinese source] in the form's
 // class, or a plain string where the desktop shows a formula or a name.
-export const Specs = {
+export const DialogLayouts = {
   linear: {
     form: "Form3",
     context: "LinearMapDialog",
@@ -172,7 +172,7 @@ export const Specs = {
   },
 };
 
-export const DialogCommands = Object.keys(Specs);
+export const DialogCommands = Object.keys(DialogLayouts);
 
 // The desktop remembers the distance each frequency dialog measures from.
 const RememberedKey = (command) => `dipwb.${command}.distance`;
@@ -182,10 +182,10 @@ export class ParameterDialog {
     this.app = app;
     this.command = command;
     // Widened where the additions take a column to the right, as the desktop's.
-    this.spec = { ...Specs[command], size: DialogAdditions.sizeOf(command, Specs[command].size) };
-    const [width, height] = this.spec.size;
-    this.window = new PageWindow({ name: this.spec.form, modal: true, width, height, className: "parameter-dialog" });
-    this.window.body.style.fontSize = `${this.spec.font}px`;
+    this.layout = { ...DialogLayouts[command], size: DialogAdditions.sizeOf(command, DialogLayouts[command].size) };
+    const [width, height] = this.layout.size;
+    this.window = new PageWindow({ name: this.layout.form, modal: true, width, height, className: "parameter-dialog" });
+    this.window.body.style.fontSize = `${this.layout.font}px`;
     this.spins = new Map();
     this.groups = new Map();
     this.pairs = new Map();
@@ -204,20 +204,20 @@ export class ParameterDialog {
 
   build() {
     const body = this.window.body;
-    const spec = this.spec;
-    for (const [name, text, left, top, pixels, level] of spec.labels) {
+    const layout = this.layout;
+    for (const [name, text, left, top, pixels, level] of layout.labels) {
       const label = makeLabel(body, name, left, top, pixels || undefined);
       // Level with its box, beside it.
       if (level) label.classList.add("level");
-      this.texts.push(() => (label.textContent = tr(spec.context, text)));
+      this.texts.push(() => (label.textContent = tr(layout.context, text)));
     }
-    if (spec.heading) {
-      const [name, text, left, top] = spec.heading;
+    if (layout.heading) {
+      const [name, text, left, top] = layout.heading;
       const heading = makeLabel(body, name, left, top, 19);
       heading.classList.add("heading");
-      this.texts.push(() => (heading.textContent = tr(spec.context, text)));
+      this.texts.push(() => (heading.textContent = tr(layout.context, text)));
     }
-    for (const [name, curve, left, top, width, height] of spec.pictures ?? []) {
+    for (const [name, curve, left, top, width, height] of layout.pictures ?? []) {
       const canvas = document.createElement("canvas");
       canvas.dataset.name = name;
       canvas.className = "illustration";
@@ -227,12 +227,12 @@ export class ParameterDialog {
       if (curve === "resize") drawResize(canvas, width, height);
       else drawMapping(canvas, width, height, curve);
     }
-    for (const entry of spec.order) {
+    for (const entry of layout.order) {
       const [kind] = entry;
       if (kind === "confirm" || kind === "cancel") {
         const [, name, text, left, top] = entry;
         const button = makeButton(body, name, left, top);
-        this.texts.push(() => (button.textContent = tr(spec.context, text)));
+        this.texts.push(() => (button.textContent = tr(layout.context, text)));
         if (kind === "confirm") {
           this.confirmButton = button;
           button.classList.add("default");
@@ -256,8 +256,8 @@ export class ParameterDialog {
         group.onChoose = (index) => this.choose(parameter, index);
         this.texts.push(() =>
           group.setTexts(
-            tr(spec.context, caption),
-            items.map((item) => (Array.isArray(item) ? tr(spec.context, item[0]) : item)),
+            tr(layout.context, caption),
+            items.map((item) => (Array.isArray(item) ? tr(layout.context, item[0]) : item)),
           ),
         );
         this.groups.set(parameter, group);
@@ -270,7 +270,7 @@ export class ParameterDialog {
           Object.assign(label.style, { left: `${left}px`, top: `${top}px`, width: `${width}px`, height: `${height}px` });
           const input = document.createElement("input");
           input.type = "radio";
-          input.name = `${spec.form}-${parameter}`;
+          input.name = `${layout.form}-${parameter}`;
           const span = document.createElement("span");
           span.textContent = text;
           label.append(input, span);
@@ -283,18 +283,18 @@ export class ParameterDialog {
         this.pairs.set(parameter, inputs);
       }
     }
-    if (spec.transfer) {
-      const [left, top, width, height] = spec.transfer.toggle;
+    if (layout.transfer) {
+      const [left, top, width, height] = layout.transfer.toggle;
       this.transferButton = makeButton(body, "TransferButton", left, top, width, height);
       this.transferButton.setAttribute("aria-pressed", "false");
       this.transferButton.addEventListener("click", () => this.toggleTransfer());
       this.texts.push(() => (this.transferButton.textContent = tr("TransferPanel", "显示传递函数")));
-      this.transfer = new TransferPanel(this.window, this.command, spec, this.app);
+      this.transfer = new TransferPanel(this.window, this.command, layout, this.app);
     }
   }
 
   retranslate() {
-    this.window.setTitle(tr(this.spec.context, this.spec.title));
+    this.window.setTitle(tr(this.layout.context, this.layout.title));
     for (const write of this.texts) write();
     this.transfer?.retranslate();
     this.additions?.retranslate();

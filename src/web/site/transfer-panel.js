@@ -12,13 +12,13 @@ const Margin = 8;
 const Black = [0, 0, 0];
 
 export class TransferPanel {
-  constructor(window, command, spec, app) {
+  constructor(window, command, layout, app) {
     this.window = window;
     this.command = command;
     this.app = app;
-    this.described = spec.size;
-    this.preferred = spec.transfer.preferred;
-    this.hasNote = spec.transfer.note;
+    this.described = layout.size;
+    this.preferred = layout.transfer.preferred;
+    this.hasNote = layout.transfer.note;
     this.shown = false;
     this.element = document.createElement("div");
     this.element.className = "transfer-panel";

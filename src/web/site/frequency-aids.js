@@ -20,7 +20,7 @@ export class SpectrumAidsLayer {
     this.command = null;
     this.canvas = document.createElement("canvas");
     this.canvas.dataset.name = "AidsLayer";
-    this.canvas.className = "spectrum-aids";
+    this.canvas.className = "frequency-aids";
     view.scroll.classList.add("with-aids");
     view.scroll.append(this.canvas);
     // After each refresh of the view, its aids for the same placing.
