@@ -211,8 +211,6 @@ private:
     // After the history it runs on, so that it is taken back before the history goes.
     std::unique_ptr<LivePreview> preview_;
     std::string previewCommand_;
-    // The command of the look the lower box shows, for the compare view.
-    std::optional<Invocation> previewShown_;
     // Whether the lower box showed a spectrum before the first look.
     bool previewFromSpectrum_ = false;
 };

@@ -95,12 +95,8 @@ TextLanguage LanguageOf(const std::string& language)
 PictureOrigins WebSession::Origins() const
 {
     PictureOrigins origins = TracePictureOrigins(*record_);
-    if (previewShown_ && preview_ && preview_->Showing()) {
-        // A look is not in the record: the pane shows the dialog's command on the present source.
-        origins.resultLine = FormatCommandLine(*previewShown_);
-        origins.resultCommand = &previewShown_->command();
-        origins.resultFromEarlierSource = false;
-    }
+    if (const Invocation* look = preview_ ? preview_->Shown() : nullptr)
+        origins.ShowLook(*look);
     return origins;
 }
 
@@ -128,7 +124,7 @@ std::string WebSession::CompareView() const
         .Member("takenOverLine", origins.takenOverLine)
         .Member("resultLine", origins.resultLine)
         .Member("resultFromEarlierSource", origins.resultFromEarlierSource)
-        .Member("preview", previewShown_ && preview_ && preview_->Showing())
+        .Member("preview", preview_ != nullptr && preview_->Showing())
         .EndObject();
     // A result pane point is a source point times these (the panes' linked zoom and pan).
     const bool relative = link.Rule() == PaneLinkRule::RelativePosition;

@@ -28,7 +28,6 @@ void WebSession::EndPreview()
     // Destroying it takes the look back.
     preview_.reset();
     previewCommand_.clear();
-    previewShown_.reset();
     if (showing)
         resultIsSpectrum_ = previewFromSpectrum_;
 }
@@ -53,11 +52,7 @@ std::string WebSession::PreviewLook(const std::string& command)
     // the store on: the next look starts from there.
     if (!preview_->Showing())
         previewFromSpectrum_ = resultIsSpectrum_;
-    const Invocation params = DialogForm(command).Params();
-    const CommandOutcome outcome = preview_->Show(params, context_);
-    previewShown_.reset();
-    if (preview_->Showing())
-        previewShown_.emplace(params);
+    const CommandOutcome outcome = preview_->Show(DialogForm(command).Params(), context_);
     // A look is never the spectrum of an fft; without one the box shows again what it showed.
     resultIsSpectrum_ = preview_->Showing() ? false : previewFromSpectrum_;
     return LookAnswer(outcome);

@@ -38,6 +38,8 @@ public:
     // How many looks have run.
     int Looks() const { return looks_; }
     bool Showing() const { return preview_.Showing(); }
+    // The command of the look shown, or null.
+    const Invocation* Shown() const { return preview_.Shown(); }
 
 private:
     void Schedule();

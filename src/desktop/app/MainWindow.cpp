@@ -996,12 +996,12 @@ void MainWindow::RunDialog(ParameterDialog& dialog, const std::function<Invocati
     }
     bool confirmed = false;
     {
-        DialogPreview preview(dialog, *undo_, context_, invocation, [this, spectrumShown, &invocation] {
+        DialogPreview preview(dialog, *undo_, context_, invocation, [this, spectrumShown] {
             // Back at the state before the dialog, the box shows what it showed then.
             if (!preview_->Showing())
                 resultIsSpectrum_ = spectrumShown;
             if (compare_)
-                compare_->SetPreview(preview_->Showing() ? std::optional(invocation()) : std::nullopt);
+                compare_->SetPreview(preview_->Shown() ? std::optional(*preview_->Shown()) : std::nullopt);
             FollowLook();
         });
         preview_ = &preview;

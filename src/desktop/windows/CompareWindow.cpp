@@ -3,7 +3,6 @@
 #include "desktop/platform/WindowPlacement.h"
 #include "desktop/windows/ComparePane.h"
 #include "desktop/windows/HistogramBars.h"
-#include "engine/commands/Script.h"
 #include "engine/commands/SessionRecord.h"
 #include "engine/core/PictureStore.h"
 #include "engine/histogram/Histogram.h"
@@ -420,13 +419,8 @@ void CompareWindow::Refresh()
                                                          : std::optional(CountPictureHistogram(result_)));
         }
         origins_ = TracePictureOrigins(record_);
-        if (preview_) {
-            // A look is not in the record: the pane shows the dialog's command
-            // on the present source.
-            origins_.resultLine = FormatCommandLine(*preview_);
-            origins_.resultCommand = &preview_->command();
-            origins_.resultFromEarlierSource = false;
-        }
+        if (preview_)
+            origins_.ShowLook(*preview_);
         recordChanged_ = false;
         const PaneLink link(origins_.ResultLinkRule(), source_.Width(), source_.Height(), result_.Width(),
                             result_.Height());

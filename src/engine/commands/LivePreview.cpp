@@ -75,15 +75,16 @@ CommandOutcome LivePreview::Show(const Invocation& invocation, const CommandCont
     written_ = written_ | parts;
     const CommandOutcome outcome = ExecuteLook(store_, invocation, context);
     // Anything but a result leaves the store as the first look found it.
-    showing_ = outcome.kind == CommandOutcome::Kind::Ok;
+    if (outcome.kind == CommandOutcome::Kind::Ok)
+        shown_.emplace(invocation);
     return outcome;
 }
 
 void LivePreview::Cancel()
 {
-    if (!showing_)
+    if (!shown_)
         return;
-    showing_ = false;
+    shown_.reset();
     if (Includes(written_, StorePart::Pictures)) {
         // Both pictures shrink or keep their size, so no memory is needed;
         // were it refused, the history would keep no state the store left.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class UndoHistory;
 
@@ -64,7 +65,10 @@ public:
     void Reset();
 
     // A look is shown: the store differs from the state before the first look.
-    bool Showing() const { return showing_; }
+    bool Showing() const { return shown_.has_value(); }
+    // The command of the look shown (null when none is): what the lower box
+    // shows instead of the history's result.
+    const Invocation* Shown() const { return shown_ ? &*shown_ : nullptr; }
     // The parts of the store the looks shown so far have written.
     StorePart Written() const { return written_; }
 
@@ -74,7 +78,7 @@ private:
     UndoHistory& history_;
     PictureStore& store_;
     bool kept_ = false;
-    bool showing_ = false;
+    std::optional<Invocation> shown_;
     StorePart written_ = StorePart::Nothing;
     // The state before the first look.
     StoreFlags flags_;

@@ -32,6 +32,13 @@ PaneLinkRule PictureOrigins::ResultLinkRule() const
     return resultCommand == &commands::Resize() ? PaneLinkRule::RelativePosition : PaneLinkRule::SameCoordinates;
 }
 
+void PictureOrigins::ShowLook(const Invocation& look)
+{
+    resultLine = FormatCommandLine(look);
+    resultCommand = &look.command();
+    resultFromEarlierSource = false;
+}
+
 PictureOrigins TracePictureOrigins(const SessionRecord& record)
 {
     PictureOrigins origins;

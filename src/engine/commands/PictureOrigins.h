@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/commands/Command.h"
 #include "engine/commands/SessionRecord.h"
 #include "engine/views/CompareView.h"
 
@@ -33,6 +34,10 @@ struct PictureOrigins {
     // How the result's pixels stand for the source's: by relative position
     // after a resize, which samples the source so; otherwise at the same place.
     PaneLinkRule ResultLinkRule() const;
+
+    // A dialog's live look shows in the lower box: it is not in the record,
+    // so the result is that command's, on the present source.
+    void ShowLook(const Invocation& look);
 };
 
 PictureOrigins TracePictureOrigins(const SessionRecord& record);
