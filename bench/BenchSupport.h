@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -156,6 +157,15 @@ inline void CompareWithFloorPass(benchmark::State& state, Threads threads, const
 {
     CompareWithFloor(
         state, operation, [threads] { FloorPass(Store1024(), threads); }, "floor", threads);
+}
+
+// The processor time of the whole process, in seconds: on a shared machine
+// the wall time also holds the time others had the cores.
+inline double ProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 } // namespace bench

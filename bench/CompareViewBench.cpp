@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 
 namespace {
 
@@ -73,17 +72,25 @@ struct ShownWindow {
     CompareWindow window;
 };
 
-// The processor time of the whole process, in seconds: on a shared machine
-// the wall time also holds the time others had the cores.
-double ProcessorSeconds()
+// Times `change(back)` (back alternates, so the change goes to and fro) and
+// the panes' repaint after it, each iteration; reports the mean wall and
+// processor time.
+template <typename Change> void TimeRepaints(benchmark::State& state, ShownWindow& shown, Change change)
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-void Report(benchmark::State& state, double total, double processor)
-{
+    double total = 0;
+    double processor = 0;
+    bool back = false;
+    for (auto _ : state) {
+        back = !back;
+        const double processorStart = bench::ProcessorSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        change(back);
+        shown.RepaintPanes();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        processor += bench::ProcessorSeconds() - processorStart;
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
     state.counters["repaint_ms"] = total / static_cast<double>(state.iterations()) * 1e3;
     state.counters["cpu_ms"] = processor / static_cast<double>(state.iterations()) * 1e3;
 }
@@ -96,23 +103,11 @@ void BM_CompareRepaintAfterPan(benchmark::State& state)
     QMouseEvent press(QEvent::MouseButtonPress, from, pane->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(pane, &press);
-    double total = 0;
-    double processor = 0;
-    bool back = false;
-    for (auto _ : state) {
-        back = !back;
+    TimeRepaints(state, shown, [&](bool back) {
         const QPointF to = back ? QPointF(417, 389) : from;
-        const double processorStart = ProcessorSeconds();
-        const auto start = std::chrono::steady_clock::now();
         QMouseEvent move(QEvent::MouseMove, to, pane->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(pane, &move);
-        shown.RepaintPanes();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        processor += ProcessorSeconds() - processorStart;
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    Report(state, total, processor);
+    });
 }
 BENCHMARK(BM_CompareRepaintAfterPan)
     ->ArgNames({"zoom", "third"})
@@ -127,21 +122,7 @@ void BM_CompareRepaintAfterZoom(benchmark::State& state)
     ShownWindow shown(state);
     const int zoom = static_cast<int>(state.range(0));
     const int other = zoom == 0 ? 4 : zoom == 1 ? 2 : zoom - 1;
-    double total = 0;
-    double processor = 0;
-    bool back = false;
-    for (auto _ : state) {
-        back = !back;
-        const double processorStart = ProcessorSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        ApplyZoom(shown.window, back ? other : zoom);
-        shown.RepaintPanes();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        processor += ProcessorSeconds() - processorStart;
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    Report(state, total, processor);
+    TimeRepaints(state, shown, [&](bool back) { ApplyZoom(shown.window, back ? other : zoom); });
 }
 BENCHMARK(BM_CompareRepaintAfterZoom)
     ->ArgNames({"zoom", "third"})

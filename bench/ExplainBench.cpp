@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -127,13 +126,6 @@ void BM_ExplainFirstEntry(benchmark::State& state)
     }
 }
 
-double ProcessorSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // The panel shown, then clicks at random pixels: each explained, and what
 // changed in the window laid out, painted and flushed, as its next frame
 // shows it (wall time; the processor time beside it, as the machine is shared).
@@ -149,13 +141,13 @@ void BM_ExplanationPanelClick(benchmark::State& state)
     double processor = 0;
     for (auto _ : state) {
         const ExplainRequest point = points.Next();
-        const double processorStart = ProcessorSeconds();
+        const double processorStart = bench::ProcessorSeconds();
         const auto start = std::chrono::steady_clock::now();
         panel.ExplainPixel(QPoint(point.x, point.y));
         // The window's next frame: what changed laid out, painted and flushed.
         QApplication::processEvents();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        processor += ProcessorSeconds() - processorStart;
+        processor += bench::ProcessorSeconds() - processorStart;
         if (!panel.Shown())
             state.SkipWithError("no explanation");
     }
