@@ -8,18 +8,14 @@
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { pageTestSetting, site, nativeBatch } from "./harness.mjs";
 import { startServer } from "./server.mjs";
 import { rgbaOfBmp } from "./pictures.mjs";
 
-const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
-const site = process.env.DIPWB_WEB_SITE ?? join(root, "build-web/site");
-const nativeBatch = process.env.DIPWB_NATIVE_BATCH ?? join(root, "build/dipwb-batch");
-const work = mkdtempSync(join(tmpdir(), "dipwb-help-"));
+const setting = pageTestSetting("help");
+const work = setting.work;
 
 // The native runner's picture after `script`, from the built-in picture.
 function native(script) {
@@ -47,15 +43,13 @@ async function lowerPicture(page) {
 const guide = "[data-name=OperationGuide]";
 
 describe("the operation guide in the page", () => {
-  let browser;
   let server;
   let context;
   let page;
 
   before(async () => {
-    browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
     server = await startServer({ root: site, isolated: true });
-    context = await browser.newContext({ locale: "zh-CN", viewport: { width: 1400, height: 900 } });
+    context = await setting.browser.newContext({ locale: "zh-CN", viewport: { width: 1400, height: 900 } });
     page = await context.newPage();
     page.setDefaultTimeout(10000);
     page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
@@ -65,8 +59,6 @@ describe("the operation guide in the page", () => {
   after(async () => {
     await context?.close();
     await server?.close();
-    await browser?.close();
-    rmSync(work, { recursive: true, force: true });
   });
 
   test("the Help menu opens the guide with every page from the engine", async () => {

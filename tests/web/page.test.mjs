@@ -11,18 +11,14 @@
 import { test, describe, before, after, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, writeFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { pageTestSetting, site, nativeBatch } from "./harness.mjs";
 import { startServer } from "./server.mjs";
 import { photoLike, bmpFrom, pngFrom, rgbaOfBmp, rgbaOfPng } from "./pictures.mjs";
 
-const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
-const site = process.env.DIPWB_WEB_SITE ?? join(root, "build-web/site");
-const nativeBatch = process.env.DIPWB_NATIVE_BATCH ?? join(root, "build/dipwb-batch");
-const work = mkdtempSync(join(tmpdir(), "dipwb-web-"));
+const setting = pageTestSetting("web");
+const work = setting.work;
 
 // A 300 x 200 picture: its transform block, 256 x 128, is not the picture.
 const Width = 300;
@@ -31,14 +27,6 @@ const photo = bmpFrom(Width, Height, photoLike(Width, Height));
 writeFileSync(join(work, "photo.bmp"), photo);
 writeFileSync(join(work, "dropped.bmp"), photo);
 
-let browser;
-before(async () => {
-  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
-});
-after(async () => {
-  await browser?.close();
-  rmSync(work, { recursive: true, force: true });
-});
 
 // ------------------------------------------------------------ the native side
 const nativeRuns = new Map();
@@ -191,7 +179,7 @@ for (const mode of ["threaded", "single"]) {
 
     before(async () => {
       server = await startServer({ root: site, isolated: mode === "threaded" });
-      context = await browser.newContext({ locale: "zh-CN", acceptDownloads: true, viewport: { width: 1400, height: 900 } });
+      context = await setting.browser.newContext({ locale: "zh-CN", acceptDownloads: true, viewport: { width: 1400, height: 900 } });
       page = await openPage(context, server.url);
     });
     after(async () => {
@@ -512,7 +500,7 @@ describe("bad input and other decoders", () => {
 
   before(async () => {
     server = await startServer({ root: site, isolated: false });
-    context = await browser.newContext({ locale: "en-GB" });
+    context = await setting.browser.newContext({ locale: "en-GB" });
     page = await openPage(context, server.url);
   });
   after(async () => {

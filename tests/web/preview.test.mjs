@@ -11,32 +11,20 @@
 import { test, describe, before, after, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, writeFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { pageTestSetting, site, nativeBatch } from "./harness.mjs";
 import { startServer } from "./server.mjs";
 import { photoLike, bmpFrom, rgbaOfBmp } from "./pictures.mjs";
 
-const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
-const site = process.env.DIPWB_WEB_SITE ?? join(root, "build-web/site");
-const nativeBatch = process.env.DIPWB_NATIVE_BATCH ?? join(root, "build/dipwb-batch");
-const work = mkdtempSync(join(tmpdir(), "dipwb-preview-"));
+const setting = pageTestSetting("preview");
+const work = setting.work;
 
 const Width = 120;
 const Height = 90;
 const photo = bmpFrom(Width, Height, photoLike(Width, Height));
 writeFileSync(join(work, "photo.bmp"), photo);
 
-let browser;
-before(async () => {
-  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
-});
-after(async () => {
-  await browser?.close();
-  rmSync(work, { recursive: true, force: true });
-});
 
 // The native runner's save after the page's script.
 function native(script) {
@@ -146,7 +134,7 @@ for (const mode of ["threaded", "single"]) {
 
     before(async () => {
       server = await startServer({ root: site, isolated: mode === "threaded" });
-      context = await browser.newContext({ locale: "zh-CN", viewport: { width: 1400, height: 900 } });
+      context = await setting.browser.newContext({ locale: "zh-CN", viewport: { width: 1400, height: 900 } });
       page = await context.newPage();
       page.setDefaultTimeout(10000);
       page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
