@@ -247,7 +247,7 @@
     </message>
     <message>
         <source>在对比视图的结果上点击一个像素，或按住 Ctrl 点击主窗口的下方框，这里就显示它的值是怎样算出的。</source>
-        <translation>Click a pixel of the result in the compare view, or Ctrl+click the main window's lower box, and this window shows how its value was computed.</translation>
+        <translation>Click a pixel of the result in the compare view, or Ctrl+click the main window&apos;s lower box, and this window shows how its value was computed.</translation>
     </message>
     <message>
         <source>这一结果按保存的频谱项说明：点击的像素 (x, y) 即频谱项 u = x，v = y；下方框显示的是它的逆变换。</source>
@@ -255,7 +255,7 @@
     </message>
     <message>
         <source>下方框显示的是参数对话框的预览，它不是撤销历史中的一步：对话框关闭后这里再说明。</source>
-        <translation>The lower box shows a parameter dialog's preview, which is no step of the undo history: the explanation comes back once the dialog is closed.</translation>
+        <translation>The lower box shows a parameter dialog&apos;s preview, which is no step of the undo history: the explanation comes back once the dialog is closed.</translation>
     </message>
     <message>
         <source>内存不足，无法说明这个值。</source>
