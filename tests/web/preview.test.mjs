@@ -190,8 +190,9 @@ for (const mode of ["threaded", "single"]) {
           const view = globalThis.dipwbPage.spectrumView;
           return view.aidsLayer?.arcs?.some((a) => a.circle === 0 && Math.abs(a.r - 25 * view.view.scale) < 1e-9);
         });
-        const drawn = await page.evaluate(() => {
+        const drawn = await page.evaluate(async () => {
           const layer = globalThis.dipwbPage.spectrumView.aidsLayer;
+          await layer.drawn;
           const arc = layer.arcs.find((a) => a.circle === 0);
           const inside = (x, y) => x >= arc.left && x < arc.right && y >= arc.top && y < arc.bottom;
           const context = layer.canvas.getContext("2d");

@@ -47,8 +47,9 @@ export class SpectrumAidsLayer {
     const view = this.view.view;
     const layer = this.canvas;
     const wanted = this.command && this.view.window.visible && view?.shown && view.kind === "spectrum";
-    this.arcs = [];
+    // The arcs say what the layer shows: they change only when the canvas does.
     if (!wanted) {
+      this.arcs = [];
       layer.hidden = true;
       return;
     }
