@@ -35,14 +35,21 @@ double SsimRow(const Bitmap& a, const Bitmap& b, int channel, int top, std::vect
     double* xx = my + stride;
     double* yy = xx + stride;
     double* xy = yy + stride;
-    std::fill(columns.begin(), columns.end(), 0.0);
+    double* valuesA = xy + stride;
+    double* valuesB = valuesA + stride;
+    std::fill(columns.begin(), columns.begin() + 5 * static_cast<std::ptrdiff_t>(stride), 0.0);
     for (int k = 0; k < SsimWindow; ++k) {
         const std::uint32_t* rowA = a.Row(top + k);
         const std::uint32_t* rowB = b.Row(top + k);
+        // The row's values first, so the sums below run over plain arrays the compiler vectorises.
+        for (int x = 0; x < width; ++x) {
+            valuesA[x] = Channel(rowA[x], channel);
+            valuesB[x] = Channel(rowB[x], channel);
+        }
         const double weight = w[static_cast<std::size_t>(k)];
         for (int x = 0; x < width; ++x) {
-            const double va = Channel(rowA[x], channel);
-            const double vb = Channel(rowB[x], channel);
+            const double va = valuesA[x];
+            const double vb = valuesB[x];
             mx[x] += weight * va;
             my[x] += weight * vb;
             xx[x] += weight * (va * va);
@@ -91,7 +98,7 @@ double ChannelSsim(const Bitmap& a, const Bitmap& b, int channel)
     const int columns = a.Width() - SsimWindow + 1;
     std::vector<double> rowSums(static_cast<std::size_t>(rows));
     ForEachRange(rows, [&](int begin, int end) {
-        std::vector<double> scratch(5 * static_cast<std::size_t>(a.Width()));
+        std::vector<double> scratch(7 * static_cast<std::size_t>(a.Width()));
         for (int top = begin; top < end; ++top)
             rowSums[static_cast<std::size_t>(top)] = SsimRow(a, b, channel, top, scratch);
     });
