@@ -194,6 +194,66 @@
         <source>预览：%1</source>
         <translation>Preview: %1</translation>
     </message>
+    <message>
+        <source>工具</source>
+        <translation>Tool</translation>
+    </message>
+    <message>
+        <source>裁剪为原图</source>
+        <translation>Crop to source</translation>
+    </message>
+    <message>
+        <source>所选矩形成为新的原图（crop）</source>
+        <translation>The selected rectangle becomes the new source (crop)</translation>
+    </message>
+    <message>
+        <source>原图：裁剪（%1），%2 × %3</source>
+        <translation>Source: cropped (%1), %2 × %3</translation>
+    </message>
+    <message>
+        <source>线段</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>椭圆</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>在任一窗格中拖动，画出的形状在所有窗格的同一位置显示：线段给出剖面图，矩形和椭圆给出区域统计</source>
+        <translation>Drag in any pane; the shape shows at the same place in every pane: a line gives its profile, a rectangle or an ellipse its statistics</translation>
+    </message>
+    <message>
+        <source>平移</source>
+        <translation>Pan</translation>
+    </message>
+    <message>
+        <source>总体，括号中依次为红、绿、蓝通道；PSNR 的峰值为 255；SSIM 用 11 × 11 高斯窗口（σ = 1.5）</source>
+        <translation>Overall, then red, green and blue in brackets; PSNR with peak 255; SSIM with an 11 × 11 Gaussian window (σ = 1.5)</translation>
+    </message>
+    <message>
+        <source>结果与原图：大小不同
+MSE -
+PSNR -
+SSIM -</source>
+        <translation>Result vs source: sizes differ
+MSE -
+PSNR -
+SSIM -</translation>
+    </message>
+    <message>
+        <source>结果与原图
+MSE %1（%2、%3、%4）
+PSNR %5 dB（%6、%7、%8）
+SSIM %9（%10、%11、%12）</source>
+        <translation>Result vs source
+MSE %1 (%2, %3, %4)
+PSNR %5 dB (%6, %7, %8)
+SSIM %9 (%10, %11, %12)</translation>
+    </message>
 </context>
 <context>
     <name>ExplanationWindow</name>
@@ -1199,6 +1259,14 @@ red %3  green %4  blue %5</translation>
         <source>无法写入内置起始图像的文件“%1”：%2</source>
         <translation>Cannot write the built-in start picture&apos;s file &quot;%1&quot;: %2</translation>
     </message>
+    <message>
+        <source>裁剪为原图</source>
+        <translation>Crop to source</translation>
+    </message>
+    <message>
+        <source>对比视图中所选的矩形成为新的原图</source>
+        <translation>The rectangle selected in the compare view becomes the new source</translation>
+    </message>
 </context>
 <context>
     <name>MappingCurveView</name>
@@ -1286,6 +1354,172 @@ red %3  green %4  blue %5</translation>
     <message>
         <source>预览</source>
         <translation>Preview</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileWindow</name>
+    <message>
+        <source>结果图像</source>
+        <translation>the result</translation>
+    </message>
+    <message>
+        <source>原图</source>
+        <translation>the source</translation>
+    </message>
+    <message>
+        <source>线段没有长度。</source>
+        <translation>The line has no length.</translation>
+    </message>
+    <message>
+        <source>区域是空的。</source>
+        <translation>The region is empty.</translation>
+    </message>
+    <message>
+        <source>所选部分完全在图像之外。</source>
+        <translation>The selection lies wholly outside the picture.</translation>
+    </message>
+    <message>
+        <source>第 %1 个样本，(%2, %3)：红 %4，绿 %5，蓝 %6</source>
+        <translation>Sample %1, (%2, %3): red %4, green %5, blue %6</translation>
+    </message>
+    <message>
+        <source>剖面图</source>
+        <translation>Line profile</translation>
+    </message>
+    <message>
+        <source>红</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>绿</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>蓝</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>%1上从 (%2, %3) 到 (%4, %5) 的线段</source>
+        <translation>The line on %1 from (%2, %3) to (%4, %5)</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>（超出图像的部分已裁去，余下 %1 个样本）</source>
+        <translation> (clipped to the picture: %1 samples left)</translation>
+    </message>
+    <message>
+        <source>沿线段较长的轴每个像素取一个样本，取最近的像素（位置四舍五入，.5 远离零），含两端；横轴为样本序号。</source>
+        <translation>One sample per pixel step along the line&apos;s longer axis, the nearest pixel (positions rounded, halves away from zero), both ends included; the horizontal axis is the sample&apos;s number.</translation>
+    </message>
+    <message>
+        <source>复制为文本</source>
+        <translation>Copy as text</translation>
+    </message>
+    <message>
+        <source>保存为 CSV…</source>
+        <translation>Save as CSV…</translation>
+    </message>
+    <message>
+        <source>保存为 PNG…</source>
+        <translation>Save as PNG…</translation>
+    </message>
+    <message>
+        <source>保存剖面图</source>
+        <translation>Save the line profile</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>PNG 图像 (*.png)</source>
+        <translation>PNG pictures (*.png)</translation>
+    </message>
+    <message>
+        <source>无法保存“%1”。</source>
+        <translation>Cannot save &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>RegionStatisticsWindow</name>
+    <message>
+        <source>保存区域统计</source>
+        <translation>Save the region statistics</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>区域统计</source>
+        <translation>Region statistics</translation>
+    </message>
+    <message>
+        <source>像素数</source>
+        <translation>Pixels</translation>
+    </message>
+    <message>
+        <source>均值</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>标准差（总体）</source>
+        <translation>Std. deviation (population)</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>中位数</source>
+        <translation>Median</translation>
+    </message>
+    <message>
+        <source>红</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>绿</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>蓝</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>椭圆（中心落在内切椭圆中的像素）</source>
+        <translation>ellipse (the pixels whose centres lie in the inscribed ellipse)</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>rectangle</translation>
+    </message>
+    <message>
+        <source>%1上位于 (%2, %3) 的 %4 × %5 %6</source>
+        <translation>The %4 × %5 %6 at (%2, %3) on %1</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>（超出图像的部分已裁去）</source>
+        <translation> (clipped to the picture)</translation>
+    </message>
+    <message>
+        <source>复制为文本</source>
+        <translation>Copy as text</translation>
+    </message>
+    <message>
+        <source>保存为 CSV…</source>
+        <translation>Save as CSV…</translation>
     </message>
 </context>
 <context>

@@ -62,6 +62,8 @@ void WriteCommand(JsonWriter& json, const Command& command)
             .Member("max", parameter.maximum)
             .Member("default", parameter.defaultValue)
             .Member("positional", parameter.positional);
+        if (!parameter.group.empty())
+            json.Member("group", parameter.group);
         if (!parameter.choices.empty()) {
             json.Member("defaultWord", parameter.choices.at(static_cast<std::size_t>(parameter.defaultValue)));
             json.Key("choices").BeginArray();

@@ -536,7 +536,8 @@ CommandOutcome WebSession::RunRecorded(const Invocation& invocation)
         // The lower box shows a spectrum when the last step that drew was fft.
         resultIsSpectrum_ = false;
         for (int k = 0; const Invocation* step = undo_->StepBack(k); ++k) {
-            if (&step->command() == &commands::Open() || &step->command() == &commands::UseResult())
+            if (&step->command() == &commands::Open() || &step->command() == &commands::UseResult() ||
+                &step->command() == &commands::Crop())
                 continue;
             resultIsSpectrum_ = &step->command() == &commands::Fft();
             break;

@@ -21,6 +21,7 @@ std::string_view SourceKindName(PictureOrigins::Source source)
     case PictureOrigins::Source::BuiltIn: return "builtIn";
     case PictureOrigins::Source::Opened: return "opened";
     case PictureOrigins::Source::TakenOver: return "takenOver";
+    case PictureOrigins::Source::Cropped: return "cropped";
     }
     return "builtIn";
 }
@@ -122,6 +123,7 @@ std::string WebSession::CompareView() const
         .Member("source", SourceKindName(origins.source))
         .Member("openedName", FileNameOf(origins.openedPath))
         .Member("takenOverLine", origins.takenOverLine)
+        .Member("croppedLine", origins.croppedLine)
         .Member("resultLine", origins.resultLine)
         .Member("resultFromEarlierSource", origins.resultFromEarlierSource)
         .Member("preview", preview_ != nullptr && preview_->Showing())

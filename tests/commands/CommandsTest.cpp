@@ -69,11 +69,15 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
                                   "export view",
                                   "export transfer",
                                   "use-result",
+                                  "crop",
+                                  "export profile",
+                                  "export stats",
+                                  "export compare",
                                   "undo",
                                   "redo",
                                   "explain"})
         EXPECT_NE(FindCommand(name), nullptr) << name;
-    EXPECT_EQ(AllCommands().size(), 33u);
+    EXPECT_EQ(AllCommands().size(), 37u);
     EXPECT_EQ(FindCommand("FFT"), nullptr);
     EXPECT_EQ(FindCommand("export"), nullptr);
 }

@@ -66,6 +66,14 @@ TEST(PictureOrigins, NamesTheResultASourceWasTakenOverFrom)
     EXPECT_EQ(origins.source, PictureOrigins::Source::TakenOver);
     EXPECT_EQ(origins.takenOverLine, "emboss");
     EXPECT_EQ(origins.resultLine, "sharpen");
+
+    // A crop keeps the result, which then came from the picture before it.
+    record.Record(commands::Crop()({2, 3, 40, 30}), 1);
+    origins = TracePictureOrigins(record);
+    EXPECT_EQ(origins.source, PictureOrigins::Source::Cropped);
+    EXPECT_EQ(origins.croppedLine, "crop 2 3 40 30");
+    EXPECT_EQ(origins.resultLine, "sharpen");
+    EXPECT_TRUE(origins.resultFromEarlierSource);
 }
 
 } // namespace

@@ -4,8 +4,12 @@
 // spectrum panes, the histograms and the presentation setting.
 #include "TestSupport.h"
 #include "desktop/app/MainWindow.h"
+#include "desktop/platform/PictureBox.h"
 #include "desktop/windows/ComparePane.h"
 #include "desktop/windows/CompareWindow.h"
+#include "desktop/windows/HistoryWindow.h"
+#include "desktop/windows/MeasureWindows.h"
+#include "engine/measure/PictureDistance.h"
 #include "desktop/windows/HistogramBars.h"
 #include "engine/histogram/Histogram.h"
 #include "engine/io/BmpCodec.h"
@@ -13,6 +17,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -205,8 +212,11 @@ TEST_F(CompareView, ZoomPanCrosshairAndReadoutAreLinkedAcrossThePanes)
     }
 
     // A zoom in one pane shows in all of them, the pixel under the cursor staying there.
-    const QPointF at(view->ResultPane->width() * 0.3, view->ResultPane->height() * 0.6);
-    const std::optional<PixelPoint> under = view->ResultPane->PixelAt(at);
+    // The middle of a pixel's block, so the zoom's rounding cannot move it across a pixel edge.
+    const std::optional<PixelPoint> under =
+        view->ResultPane->PixelAt({view->ResultPane->width() * 0.3, view->ResultPane->height() * 0.6});
+    ASSERT_TRUE(under);
+    const QPointF at = view->ResultPane->PixelBlock(*under).center();
     ASSERT_TRUE(under);
     Wheel(view->ResultPane, at, 120, Qt::ControlModifier);
     EXPECT_FALSE(view->Fitted());
@@ -415,6 +425,130 @@ TEST_F(CompareView, PresentationIsRememberedAndFullScreenToggles)
     EXPECT_TRUE(view->FullScreenAction->isChecked());
     view->FullScreenAction->trigger();
     EXPECT_FALSE(view->windowState() & Qt::WindowFullScreen);
+}
+
+// The selection tools draw in every pane and open windows with the engine's
+// numbers, which follow the store through commands and undo.
+TEST_F(CompareView, ALineDrawnOnAPaneOpensItsProfileWhichFollowsUndo)
+{
+    Press("Brouhua");
+    CompareWindow* view = ShowView();
+    view->SetTool(CompareWindow::Tool::Line);
+    ComparePane* pane = view->ResultPane;
+    const PixelPoint from{2, 3};
+    const PixelPoint to{30, 17};
+    Drag(pane, pane->PixelBlock(from).center(), pane->PixelBlock(to).center());
+    Settle();
+    ASSERT_TRUE(view->Selection());
+    EXPECT_EQ(*view->Selection(), (PaneShape{PaneShape::Kind::Line, from, to}));
+    for (ComparePane* each : {view->SourcePane, view->ResultPane})
+        EXPECT_EQ(each->Shape(), view->Selection()) << "every pane draws the shape";
+    ProfileWindow* profile = view->Profile();
+    ASSERT_TRUE(profile->isVisible());
+    const auto samples = [](const Bitmap& picture) { return MeasureLineProfile(picture, {2, 3}, {30, 17}).samples; };
+    EXPECT_EQ(profile->Of(), MeasuredPicture::Result);
+    const std::vector<ProfileSample> smoothed = samples(form.Store().ResultPicture());
+    EXPECT_EQ(profile->Profile().samples, smoothed);
+    EXPECT_EQ(profile->Profile().samples.size(), 29u);
+
+    Press("Bruihua");
+    EXPECT_EQ(profile->Profile().samples, samples(form.Store().ResultPicture()));
+    EXPECT_NE(profile->Profile().samples, smoothed);
+    form.UNDO->trigger();
+    Settle();
+    EXPECT_EQ(profile->Profile().samples, smoothed);
+
+    // The readout names the sample nearest the cursor; the copy is the CSV.
+    profile->ShowReadoutAt(1.2);
+    const ProfileSample& second = smoothed[1];
+    EXPECT_EQ(profile->ReadoutLabel->text(), QStringLiteral("第 1 个样本，(%1, %2)：红 %3，绿 %4，蓝 %5")
+                                                 .arg(second.x)
+                                                 .arg(second.y)
+                                                 .arg(second.rgb[0])
+                                                 .arg(second.rgb[1])
+                                                 .arg(second.rgb[2]));
+    profile->CopyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), LineProfileCsv(profile->Profile()));
+    const std::string csv = folder.File("profile.csv");
+    profile->ChooseSavePath = [&csv](const QString&, const QString&, const QString&) {
+        return QString::fromStdString(csv);
+    };
+    profile->SaveCsvButton->click();
+    EXPECT_EQ(ReadText(csv), LineProfileCsv(profile->Profile()));
+}
+
+TEST_F(CompareView, ARectangleGivesItsStatisticsAndCropsTheSourceAsOneStep)
+{
+    CompareWindow* view = ShowView();
+    view->SetTool(CompareWindow::Tool::Ellipse);
+    ComparePane* pane = view->SourcePane;
+    Drag(pane, pane->PixelBlock({4, 2}).center(), pane->PixelBlock({13, 9}).center());
+    Settle();
+    RegionStatisticsWindow* statistics = view->Statistics();
+    ASSERT_TRUE(statistics->isVisible());
+    const RegionStatistics expected =
+        MeasureRegionStatistics(form.Store().SourcePicture(), {4, 2, 10, 8, RegionShape::Ellipse});
+    EXPECT_EQ(statistics->Statistics().count, expected.count);
+    EXPECT_EQ(statistics->Table->item(1, 1)->text().toStdString(), MeasureNumber(expected.channels[1].mean));
+    EXPECT_EQ(statistics->Table->item(2, 5)->text().toStdString(), MeasureNumber(expected.channels[2].median));
+    EXPECT_FALSE(view->CropButton->isEnabled()) << "only a rectangle crops";
+
+    view->SetTool(CompareWindow::Tool::Rectangle);
+    // Dragged from the lower right to past the upper left: clipped to the source.
+    Drag(pane, pane->PixelBlock({13, 9}).center(), pane->PixelBlock({0, 0}).center() - QPointF(40, 40));
+    Settle();
+    ASSERT_TRUE(view->CropButton->isEnabled());
+    ASSERT_TRUE(form.CROPSOURCE->isEnabled());
+    const Bitmap before = form.Store().SourcePicture();
+    view->CropButton->click();
+    Settle();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    const Bitmap& cropped = form.Store().SourcePicture();
+    ASSERT_EQ(cropped.Width(), 14);
+    ASSERT_EQ(cropped.Height(), 10);
+    EXPECT_EQ(cropped.Pixel(13, 9), before.Pixel(13, 9));
+    EXPECT_EQ(view->SourceCaption->toolTip(), "原图：裁剪（crop 0 0 14 10），14 × 10");
+    EXPECT_TRUE(form.History()->Lines->item(form.History()->Lines->count() - 1)->text().contains("crop 0 0 14 10"));
+    form.UNDO->trigger();
+    Settle();
+    EXPECT_EQ(form.Store().SourcePicture(), before);
+}
+
+TEST_F(CompareView, TheDistanceOfResultFromSourceIsShownUnderThePanes)
+{
+    CompareWindow* view = ShowView();
+    Press("Brouhua");
+    const PictureDistance distance = MeasurePictureDistance(form.Store().SourcePicture(), form.Store().ResultPicture());
+    EXPECT_EQ(view->Distance().overall.mse, distance.overall.mse);
+    EXPECT_EQ(*view->Distance().channels[2].ssim, *distance.channels[2].ssim);
+    EXPECT_TRUE(view->DistanceLabel->text().contains(
+        QStringLiteral("\nMSE %1（")
+            .arg(QString::fromStdString(MeasureNumber(std::round(distance.overall.mse * 100) / 100)))));
+    // The result taken over as the source: equal pictures, an infinite PSNR.
+    form.USERESULT->trigger();
+    Settle();
+    EXPECT_TRUE(view->DistanceLabel->text().contains(QStringLiteral("\nPSNR ∞ dB（∞、∞、∞）\nSSIM 1（1、1、1）")))
+        << view->DistanceLabel->text().toStdString();
+    // A resize: the sizes differ, nothing is compared.
+    RunScript("resize width=10 height=7\n");
+    EXPECT_TRUE(view->DistanceLabel->text().startsWith("结果与原图：大小不同\nMSE -\nPSNR -\nSSIM -"));
+}
+
+TEST_F(CompareView, AShiftDragOnTheUpperBoxOpensTheProfileOfTheSource)
+{
+    PictureBox* box = form.Image1;
+    const auto centre = [box](int x, int y) {
+        return QPointF((x + 0.5) * box->width() / 40, (y + 0.5) * box->height() / 20).toPoint();
+    };
+    ASSERT_EQ(box->PixelAt(centre(5, 1)), QPoint(5, 1)) << "the box's own readout names the same pixel";
+    QTest::mousePress(box, Qt::LeftButton, Qt::ShiftModifier, centre(5, 1));
+    QTest::mouseMove(box, centre(9, 12));
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::ShiftModifier, centre(9, 12));
+    Settle();
+    ProfileWindow* profile = form.CompareView()->Profile();
+    ASSERT_TRUE(profile->isVisible());
+    EXPECT_EQ(profile->Of(), MeasuredPicture::Source);
+    EXPECT_EQ(profile->Profile().samples, MeasureLineProfile(form.Store().SourcePicture(), {5, 1}, {9, 12}).samples);
 }
 
 } // namespace

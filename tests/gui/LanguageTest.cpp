@@ -338,7 +338,7 @@ TEST_F(LanguageSwitch, ScriptErrorsAreWordedFromTheirKind)
     EXPECT_EQ(CommandMessageText(ParseScript("gradient operator=sobel").reason),
               "gradient：operator=sobel：operator 只能是 hv 或 roberts");
     EXPECT_EQ(CommandMessageText(ParseScript("export").reason),
-              "export：缺少目标（src、dst、spectrum、view 或 transfer）");
+              "export：缺少目标（src、dst、spectrum、view、transfer、profile、stats 或 compare）");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // open beside it as they do for a user; the frequency dialogs are seen with
 // their transfer panels closed and open.
 #include "desktop/windows/HistoryWindow.h"
+#include "desktop/windows/MeasureWindows.h"
 #include "desktop/windows/OperationGuideWindow.h"
 #include "desktop/windows/CompareWindow.h"
 #include "desktop/windows/ExplanationWindow.h"
@@ -199,16 +200,30 @@ protected:
 
     std::vector<View> Views()
     {
+        // The measurement windows with a line and a region measured, as a drag leaves them.
+        form.CompareView()->Profile()->Measure({-3, 2}, {60, 40}, MeasuredPicture::Source);
+        form.CompareView()->Statistics()->Measure({5, 5, 40, 30, RegionShape::Ellipse}, MeasuredPicture::Result);
         std::vector<View> views;
-        for (QWidget* window :
-             {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Warning), static_cast<QWidget*>(form.Form2),
-              static_cast<QWidget*>(form.Form3), static_cast<QWidget*>(form.Form4), static_cast<QWidget*>(form.Form6),
-              static_cast<QWidget*>(form.Form7), static_cast<QWidget*>(form.Form8), static_cast<QWidget*>(form.Form9),
-              static_cast<QWidget*>(form.chicunbianhuan), static_cast<QWidget*>(form.Form11),
-              static_cast<QWidget*>(form.Form12), static_cast<QWidget*>(form.SpectrumView()),
-              static_cast<QWidget*>(form.Magnifier()), static_cast<QWidget*>(form.History()),
-              static_cast<QWidget*>(form.CompareView()), static_cast<QWidget*>(form.Guide()),
-              static_cast<QWidget*>(form.ExplanationPanel())})
+        for (QWidget* window : {static_cast<QWidget*>(&form),
+                                static_cast<QWidget*>(form.Warning),
+                                static_cast<QWidget*>(form.Form2),
+                                static_cast<QWidget*>(form.Form3),
+                                static_cast<QWidget*>(form.Form4),
+                                static_cast<QWidget*>(form.Form6),
+                                static_cast<QWidget*>(form.Form7),
+                                static_cast<QWidget*>(form.Form8),
+                                static_cast<QWidget*>(form.Form9),
+                                static_cast<QWidget*>(form.chicunbianhuan),
+                                static_cast<QWidget*>(form.Form11),
+                                static_cast<QWidget*>(form.Form12),
+                                static_cast<QWidget*>(form.SpectrumView()),
+                                static_cast<QWidget*>(form.Magnifier()),
+                                static_cast<QWidget*>(form.History()),
+                                static_cast<QWidget*>(form.CompareView()),
+                                static_cast<QWidget*>(form.Guide()),
+                                static_cast<QWidget*>(form.ExplanationPanel()),
+                                static_cast<QWidget*>(form.CompareView()->Profile()),
+                                static_cast<QWidget*>(form.CompareView()->Statistics())})
             views.push_back({window});
         views.push_back({form.Form12, true});
         views.push_back({form.Form11, true});

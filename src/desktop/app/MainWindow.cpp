@@ -161,6 +161,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), store_(std::make_
         if (magnifier_ && magnifier_->isVisible())
             magnifier_->ShowAround(MagnifierPane::Box::Lower, pixel);
     });
+    // Shift and a drag on either box: the line profile of that picture.
+    connect(Image1, &PictureBox::LineDragged, this, [this](QPoint from, QPoint to) {
+        CompareView()->ShowProfile({from.x(), from.y()}, {to.x(), to.y()}, MeasuredPicture::Source);
+    });
+    connect(Image2, &PictureBox::LineDragged, this, [this](QPoint from, QPoint to) {
+        CompareView()->ShowProfile({from.x(), from.y()}, {to.x(), to.y()}, MeasuredPicture::Result);
+    });
     connect(Image2, &PictureBox::PixelPressed, this, [this](QPoint pixel, Qt::KeyboardModifiers modifiers) {
         if (!(modifiers & Qt::ControlModifier))
             return;
@@ -326,6 +333,12 @@ void MainWindow::BuildMenu()
     USERESULT = EDIT->addAction(QString(), this, [this] { Perform(commands::UseResult()({})); });
     USERESULT->setObjectName("USERESULT");
     USERESULT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    CROPSOURCE = EDIT->addAction(QString(), this, [this] {
+        if (const std::optional<CropParams> rectangle = compare_ ? compare_->CropSelection() : std::nullopt)
+            Perform(commands::Crop()(*rectangle));
+    });
+    CROPSOURCE->setObjectName("CROPSOURCE");
+    CROPSOURCE->setEnabled(false);
     HISTORY = EDIT->addAction(QString(), this, &MainWindow::ShowHistory);
     HISTORY->setObjectName("HISTORY");
 
@@ -427,6 +440,8 @@ void MainWindow::Retranslate()
     REDO->setText(tr("重做"));
     COPYRESULT->setText(tr("复制结果图像"));
     USERESULT->setText(tr("结果作为原图"));
+    CROPSOURCE->setText(tr("裁剪为原图"));
+    CROPSOURCE->setToolTip(tr("对比视图中所选的矩形成为新的原图"));
     HISTORY->setText(tr("历史"));
     LANGUAGE->setTitle(tr("语言 / Language"));
     (CurrentLanguage() == Language::English ? ENGLISH : CHINESE)->setChecked(true);
@@ -669,7 +684,8 @@ CommandOutcome MainWindow::RunRecorded(const Invocation& invocation)
         // The lower box shows a spectrum when the last step that drew was fft.
         resultIsSpectrum_ = false;
         for (int k = 0; const Invocation* step = undo_->StepBack(k); ++k) {
-            if (&step->command() == &commands::Open() || &step->command() == &commands::UseResult())
+            if (&step->command() == &commands::Open() || &step->command() == &commands::UseResult() ||
+                &step->command() == &commands::Crop())
                 continue;
             resultIsSpectrum_ = &step->command() == &commands::Fft();
             break;
@@ -811,6 +827,11 @@ CompareWindow* MainWindow::CompareView()
         compare_ = new CompareWindow(*store_, record_, this);
         connect(compare_, &CompareWindow::ResultPixelClicked, this,
                 [this](PixelPoint pixel) { ExplainResultPixel(QPoint(pixel.x, pixel.y)); });
+        connect(compare_, &CompareWindow::CropRequested, this,
+                [this](CropParams rectangle) { Perform(commands::Crop()(rectangle)); });
+        // The menu's crop takes the compare view's rectangle, while there is one.
+        connect(compare_, &CompareWindow::SelectionChanged, this,
+                [this] { CROPSOURCE->setEnabled(compare_->CropSelection().has_value()); });
     }
     return compare_;
 }

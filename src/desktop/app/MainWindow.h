@@ -75,6 +75,7 @@ public:
     QAction* REDO;
     QAction* COPYRESULT;
     QAction* USERESULT;
+    QAction* CROPSOURCE;
     QAction* HISTORY;
     QMenu* LANGUAGE;
     QAction* CHINESE;

@@ -32,13 +32,19 @@ signals:
     void PixelHovered(QPoint pixel);
     // The left button went down over pixel `pixel`, with these keys held.
     void PixelPressed(QPoint pixel, Qt::KeyboardModifiers modifiers);
+    // A line was dragged with Shift held, between these pixels (the end
+    // taken at the box's edge when the button came up outside it).
+    void LineDragged(QPoint from, QPoint to);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QImage image_;
+    std::optional<QPoint> lineFrom_;
+    std::optional<QPoint> lineTo_;
 };

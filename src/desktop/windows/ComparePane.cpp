@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -49,6 +50,14 @@ void ComparePane::SetCrosshair(std::optional<PixelPoint> pixel)
     crosshair_ = pixel;
     if (crosshair_)
         update(CrosshairRegion(*crosshair_));
+}
+
+void ComparePane::SetShape(std::optional<PaneShape> shape)
+{
+    if (shape == shape_)
+        return;
+    shape_ = shape;
+    update();
 }
 
 std::optional<PixelPoint> ComparePane::PixelAt(QPointF position) const
@@ -97,6 +106,23 @@ void ComparePane::paintEvent(QPaintEvent* event)
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(drawn->first, picture_, drawn->second);
     }
+    if (shape_) {
+        // A dark line under a light one, seen on any picture.
+        const PixelPoint a = shape_->from;
+        const PixelPoint b = shape_->to;
+        const QRectF corners = PixelBlock({std::min(a.x, b.x), std::min(a.y, b.y)})
+                                   .united(PixelBlock({std::max(a.x, b.x), std::max(a.y, b.y)}));
+        for (const auto& [colour, width] :
+             {std::pair{QColor(0, 0, 0, 170), 3.0}, std::pair{QColor(0, 230, 255), 1.0}}) {
+            painter.setPen(QPen(colour, width));
+            painter.setBrush(Qt::NoBrush);
+            switch (shape_->kind) {
+            case PaneShape::Kind::Line: painter.drawLine(PixelBlock(a).center(), PixelBlock(b).center()); break;
+            case PaneShape::Kind::Rectangle: painter.drawRect(corners); break;
+            case PaneShape::Kind::Ellipse: painter.drawEllipse(corners); break;
+            }
+        }
+    }
     if (!crosshair_)
         return;
     // Lines up to the pixel's block and round it, so the pixel itself stays visible.
@@ -117,7 +143,9 @@ void ComparePane::paintEvent(QPaintEvent* event)
 
 void ComparePane::mouseMoveEvent(QMouseEvent* event)
 {
-    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) {
+    if (selectFrom_ && (event->buttons() & Qt::LeftButton))
+        emit Selecting(*selectFrom_, event->position(), false);
+    else if (dragFrom_ && (event->buttons() & Qt::LeftButton)) {
         const QPointF delta = event->position() - *dragFrom_;
         dragFrom_ = event->position();
         if (clickFrom_ && (event->position() - *clickFrom_).manhattanLength() >= QApplication::startDragDistance())
@@ -129,7 +157,9 @@ void ComparePane::mouseMoveEvent(QMouseEvent* event)
 
 void ComparePane::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && selecting_) {
+        selectFrom_ = event->position();
+    } else if (event->button() == Qt::LeftButton) {
         dragFrom_ = event->position();
         clickFrom_ = event->position();
         setCursor(Qt::ClosedHandCursor);
@@ -139,7 +169,11 @@ void ComparePane::mousePressEvent(QMouseEvent* event)
 
 void ComparePane::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && selectFrom_) {
+        const QPointF from = *selectFrom_;
+        selectFrom_.reset();
+        emit Selecting(from, event->position(), true);
+    } else if (event->button() == Qt::LeftButton) {
         dragFrom_.reset();
         setCursor(Qt::CrossCursor);
         if (clickFrom_) {

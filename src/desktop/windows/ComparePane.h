@@ -9,6 +9,16 @@
 
 class QRegion;
 
+// A shape drawn on the panes, in picture pixels: a line between the centres of
+// two pixels, or the rectangle (or its inscribed ellipse) that covers both.
+struct PaneShape {
+    enum class Kind { Line, Rectangle, Ellipse };
+    Kind kind = Kind::Line;
+    PixelPoint from;
+    PixelPoint to;
+    bool operator==(const PaneShape&) const = default;
+};
+
 // One pane of the compare view: a picture drawn at the frame the window
 // gives it, pixel blocks without smoothing, with a crosshair at one pixel.
 // Only the part of the picture that shows is drawn, and a moved crosshair
@@ -26,6 +36,10 @@ public:
     const PaneFrame& Frame() const { return frame_; }
     void SetCrosshair(std::optional<PixelPoint> pixel);
     std::optional<PixelPoint> Crosshair() const { return crosshair_; }
+    // While on, a drag with the left button draws a shape (Selecting) instead of panning.
+    void SetSelecting(bool on) { selecting_ = on; }
+    void SetShape(std::optional<PaneShape> shape);
+    const std::optional<PaneShape>& Shape() const { return shape_; }
     // The picture pixel under a point of the pane, if any.
     std::optional<PixelPoint> PixelAt(QPointF position) const;
     // The pane's rectangle of picture pixel `pixel`.
@@ -45,6 +59,8 @@ signals:
     // The wheel alone: the view to move by `delta` pane pixels.
     void Scrolled(QPointF delta);
     void Resized();
+    // A shape is being drawn from `from` to `to` (points of the pane); finished on release.
+    void Selecting(QPointF from, QPointF to, bool finished);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,4 +80,7 @@ private:
     std::optional<QPointF> dragFrom_;
     // Where the left button went down, while it has not moved as far as a drag.
     std::optional<QPointF> clickFrom_;
+    bool selecting_ = false;
+    std::optional<QPointF> selectFrom_;
+    std::optional<PaneShape> shape_;
 };

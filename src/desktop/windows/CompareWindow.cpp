@@ -3,6 +3,7 @@
 #include "desktop/platform/WindowPlacement.h"
 #include "desktop/windows/ComparePane.h"
 #include "desktop/windows/HistogramBars.h"
+#include "desktop/windows/MeasureWindows.h"
 #include "engine/commands/SessionRecord.h"
 #include "engine/core/PictureStore.h"
 #include "engine/histogram/Histogram.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -151,7 +153,15 @@ CompareWindow::CompareWindow(const PictureStore& store, const SessionRecord& rec
     ZoomBox->addItem(QString());
     for (const double zoom : CompareZoomSteps)
         ZoomBox->addItem(ZoomName(zoom));
-    for (QComboBox* box : {ThirdBox, ZoomBox})
+    toolCaption_ = new QLabel(this);
+    toolCaption_->setObjectName("ToolCaption");
+    ToolBox = new QComboBox(this);
+    ToolBox->setObjectName("ToolBox");
+    ToolBox->addItems(QStringList(4));
+    CropButton = new QPushButton(this);
+    CropButton->setObjectName("CropButton");
+    CropButton->setEnabled(false);
+    for (QComboBox* box : {ThirdBox, ZoomBox, ToolBox})
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const auto column = [this](const char* name, QLabel*& caption, const char* captionName, ComparePane*& pane,
                                const char* paneName) {
@@ -183,6 +193,9 @@ CompareWindow::CompareWindow(const PictureStore& store, const SessionRecord& rec
     // Three lines always, so the panes do not move as the cursor does; a line
     // longer than the window is cut rather than widening it.
     ReadoutLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    DistanceLabel = new QLabel(this);
+    DistanceLabel->setObjectName("DistanceLabel");
+    DistanceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     SourceHistogramCaption = new QLabel(this);
     SourceHistogramCaption->setObjectName("SourceHistogramCaption");
     ResultHistogramCaption = new QLabel(this);
@@ -199,6 +212,10 @@ CompareWindow::CompareWindow(const PictureStore& store, const SessionRecord& rec
     controls->addSpacing(12);
     controls->addWidget(zoomCaption_);
     controls->addWidget(ZoomBox);
+    controls->addSpacing(12);
+    controls->addWidget(toolCaption_);
+    controls->addWidget(ToolBox);
+    controls->addWidget(CropButton);
     controls->addStretch();
     panesLayout_ = new QBoxLayout(QBoxLayout::LeftToRight);
     for (QWidget* holder : {sourceColumn, resultColumn, thirdColumn_})
@@ -217,7 +234,11 @@ CompareWindow::CompareWindow(const PictureStore& store, const SessionRecord& rec
     layout->addLayout(controls);
     layout->addLayout(panesLayout_, 1);
     layout->addWidget(LinkNote);
-    layout->addWidget(ReadoutLabel);
+    // The distance beside the readout: both change with what the panes show.
+    auto* readouts = new QHBoxLayout;
+    readouts->addWidget(ReadoutLabel, 1);
+    readouts->addWidget(DistanceLabel, 0, Qt::AlignTop);
+    layout->addLayout(readouts);
     layout->addLayout(histograms);
     resize(1000, 760);
 
@@ -279,6 +300,32 @@ CompareWindow::CompareWindow(const PictureStore& store, const SessionRecord& rec
         connect(pane, &ComparePane::ZoomTurned, this,
                 [this, pane](QPointF position, int steps) { ZoomAbout(pane, position, steps); });
         connect(pane, &ComparePane::Resized, this, &CompareWindow::UpdateFrames);
+    }
+    connect(ToolBox, &QComboBox::currentIndexChanged, this, [this] {
+        for (ComparePane* pane : Panes())
+            pane->SetSelecting(CurrentTool() != Tool::Pan);
+    });
+    connect(CropButton, &QPushButton::clicked, this, [this] {
+        if (const std::optional<CropParams> rectangle = CropSelection())
+            emit CropRequested(*rectangle);
+    });
+    for (ComparePane* pane : Panes()) {
+        connect(pane, &ComparePane::Selecting, this, [this, pane](QPointF from, QPointF to, bool finished) {
+            const auto pixel = [pane](QPointF point) {
+                return PixelPoint{static_cast<int>(std::floor(pane->Frame().PictureX(point.x()))),
+                                  static_cast<int>(std::floor(pane->Frame().PictureY(point.y())))};
+            };
+            const PaneShape::Kind kinds[] = {PaneShape::Kind::Line, PaneShape::Kind::Line, PaneShape::Kind::Rectangle,
+                                             PaneShape::Kind::Ellipse};
+            const PaneShape shape{kinds[static_cast<int>(CurrentTool())], pixel(from), pixel(to)};
+            const MeasuredPicture of = pane == ResultPane ? MeasuredPicture::Result : MeasuredPicture::Source;
+            if (finished) {
+                Select(shape, of);
+            } else {
+                for (ComparePane* each : Panes())
+                    each->SetShape(shape);
+            }
+        });
     }
     connect(ResultPane, &ComparePane::Clicked, this, [this](QPointF position) {
         if (const std::optional<PixelPoint> pixel = ResultPane->PixelAt(position))
@@ -355,6 +402,17 @@ void CompareWindow::Retranslate()
     ZoomOutAction->setText(tr("缩小"));
     LinkNote->setText(tr("结果由缩放得到：各窗格按相对位置对应，十字线标在结果像素取自的原图像素上；各图仍以相同倍数、"
                          "正方形像素显示。"));
+    toolCaption_->setText(tr("工具"));
+    const QStringList tools{tr("平移"), tr("线段"), tr("矩形"), tr("椭圆")};
+    for (int i = 0; i < tools.size(); ++i)
+        ToolBox->setItemText(i, tools[i]);
+    ToolBox->setToolTip(
+        tr("在任一窗格中拖动，画出的形状在所有窗格的同一位置显示：线段给出剖面图，矩形和椭圆给出区域统计"));
+    CropButton->setText(tr("裁剪为原图"));
+    CropButton->setToolTip(tr("所选矩形成为新的原图（crop）"));
+    DistanceLabel->setText(DistanceText());
+    DistanceLabel->setToolTip(
+        tr("总体，括号中依次为红、绿、蓝通道；PSNR 的峰值为 255；SSIM 用 11 × 11 高斯窗口（σ = 1.5）"));
     SourceHistogramCaption->setText(tr("原图直方图"));
     ResultHistogramCaption->setText(tr("结果直方图"));
     WriteCaptions();
@@ -389,6 +447,11 @@ void CompareWindow::ResultChanged() { resultStale_ = true; }
 
 void CompareWindow::FollowStore()
 {
+    // The measurement windows measure the same line or region anew.
+    if (profile_ && profile_->isVisible())
+        profile_->Remeasure();
+    if (statistics_ && statistics_->isVisible())
+        statistics_->Remeasure();
     // The captions read the session record, which changes with every command.
     recordChanged_ = true;
     if (isVisible())
@@ -427,6 +490,8 @@ void CompareWindow::Refresh()
         // The spectrum follows every command that changes a picture.
         thirdStale_ |= sourceStale_ || resultStale_ || !(link == resultLink_);
         resultLink_ = link;
+        if (sourceStale_ || resultStale_)
+            distance_ = MeasurePictureDistance(source_, result_);
         sourceStale_ = false;
         resultStale_ = false;
         if (thirdStale_)
@@ -442,7 +507,99 @@ void CompareWindow::Refresh()
         spectrum_.reset();
     }
     WriteCaptions();
+    DistanceLabel->setText(DistanceText());
+    CropButton->setEnabled(CropSelection().has_value());
+    emit SelectionChanged();
     UpdateFrames();
+}
+
+CompareWindow::Tool CompareWindow::CurrentTool() const
+{
+    return static_cast<Tool>(std::max(0, ToolBox->currentIndex()));
+}
+
+void CompareWindow::SetTool(Tool tool) { ToolBox->setCurrentIndex(static_cast<int>(tool)); }
+
+ProfileWindow* CompareWindow::Profile()
+{
+    // Beside the main window, as its other windows open, not over this one.
+    if (!profile_)
+        profile_ = new ProfileWindow(store_, parentWidget() ? parentWidget() : this);
+    return profile_;
+}
+
+RegionStatisticsWindow* CompareWindow::Statistics()
+{
+    if (!statistics_)
+        statistics_ = new RegionStatisticsWindow(store_, parentWidget() ? parentWidget() : this);
+    return statistics_;
+}
+
+void CompareWindow::ShowProfile(MeasurePoint from, MeasurePoint to, MeasuredPicture of)
+{
+    Profile()->Measure(from, to, of);
+    profile_->show();
+    profile_->raise();
+}
+
+void CompareWindow::Select(PaneShape shape, MeasuredPicture of)
+{
+    selection_ = shape;
+    selectionOf_ = of;
+    for (ComparePane* pane : Panes())
+        pane->SetShape(shape);
+    CropButton->setEnabled(CropSelection().has_value());
+    emit SelectionChanged();
+    if (shape.kind == PaneShape::Kind::Line) {
+        // A click without a drag draws no line: nothing to measure.
+        if (!(shape.from == shape.to))
+            ShowProfile({shape.from.x, shape.from.y}, {shape.to.x, shape.to.y}, of);
+        return;
+    }
+    const MeasureRegion region{std::min(shape.from.x, shape.to.x), std::min(shape.from.y, shape.to.y),
+                               std::abs(shape.to.x - shape.from.x) + 1, std::abs(shape.to.y - shape.from.y) + 1,
+                               shape.kind == PaneShape::Kind::Ellipse ? RegionShape::Ellipse : RegionShape::Rectangle};
+    Statistics()->Measure(region, of);
+    statistics_->show();
+    statistics_->raise();
+}
+
+std::optional<CropParams> CompareWindow::CropSelection() const
+{
+    if (!selection_ || selection_->kind != PaneShape::Kind::Rectangle)
+        return std::nullopt;
+    // Clipped to the source here, so the crop's line says what it keeps.
+    const int x0 = std::max(0, std::min(selection_->from.x, selection_->to.x));
+    const int y0 = std::max(0, std::min(selection_->from.y, selection_->to.y));
+    const int x1 = std::min(source_.Width(), std::max(selection_->from.x, selection_->to.x) + 1);
+    const int y1 = std::min(source_.Height(), std::max(selection_->from.y, selection_->to.y) + 1);
+    if (x0 >= x1 || y0 >= y1)
+        return std::nullopt;
+    return CropParams{x0, y0, x1 - x0, y1 - y0};
+}
+
+QString CompareWindow::DistanceText() const
+{
+    if (!distance_.comparable)
+        return tr("结果与原图：大小不同\nMSE -\nPSNR -\nSSIM -");
+    const auto rounded = [](double value, double scale) {
+        return QString::fromStdString(MeasureNumber(std::round(value * scale) / scale));
+    };
+    const auto psnr = [&](double value) { return std::isinf(value) ? QStringLiteral("∞") : rounded(value, 100); };
+    const auto ssim = [&](const std::optional<double>& value) {
+        return value ? rounded(*value, 10000) : QStringLiteral("-");
+    };
+    QString text = tr("结果与原图\nMSE %1（%2、%3、%4）\nPSNR %5 dB（%6、%7、%8）\nSSIM %9（%10、%11、%12）");
+    text = text.arg(rounded(distance_.overall.mse, 100));
+    for (const DistanceValues& channel : distance_.channels)
+        text = text.arg(rounded(channel.mse, 100));
+    text = text.arg(psnr(distance_.overall.psnr));
+    for (const DistanceValues& channel : distance_.channels)
+        text = text.arg(psnr(channel.psnr));
+    text = text.arg(ssim(distance_.overall.ssim));
+    for (const DistanceValues& channel : distance_.channels)
+        text = text.arg(ssim(channel.ssim));
+    return text;
 }
 
 ViewOptions CompareWindow::SpectrumOptions() const
@@ -497,6 +654,12 @@ void CompareWindow::WriteCaptions()
                            .arg(QString::fromStdString(origins_.takenOverLine))
                            .arg(source_.Width())
                            .arg(source_.Height());
+        break;
+    case PictureOrigins::Source::Cropped:
+        source = tr("原图：裁剪（%1），%2 × %3")
+                     .arg(QString::fromStdString(origins_.croppedLine))
+                     .arg(source_.Width())
+                     .arg(source_.Height());
         break;
     }
     static_cast<ElidedLabel*>(SourceCaption)->SetFullText(source);

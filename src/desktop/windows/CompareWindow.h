@@ -3,8 +3,11 @@
 #include "engine/commands/Command.h"
 #include "engine/commands/PictureOrigins.h"
 #include "engine/core/Bitmap.h"
+#include "engine/measure/PictureDistance.h"
 #include "engine/views/CompareView.h"
 #include "engine/views/FrequencyView.h"
+#include "engine/commands/Commands.h"
+#include "desktop/windows/ComparePane.h"
 
 #include <QWidget>
 
@@ -13,6 +16,9 @@
 
 class ComparePane;
 class HistogramBars;
+class ProfileWindow;
+class RegionStatisticsWindow;
+class QPushButton;
 class PictureStore;
 class SessionRecord;
 class QAction;
@@ -71,6 +77,29 @@ public:
     const DifferencePicture& Difference() const { return difference_; }
     const PaneLink& ResultLink() const { return resultLink_; }
 
+    // The selection tools: pan and readout (as before), line, rectangle, ellipse.
+    enum class Tool { Pan, Line, Rectangle, Ellipse };
+    Tool CurrentTool() const;
+    void SetTool(Tool tool);
+    // The shape drawn last, in picture pixels, and the picture it was drawn on.
+    const std::optional<PaneShape>& Selection() const { return selection_; }
+    // Draws the shape in every pane and opens its window: a line's profile,
+    // a rectangle's or ellipse's statistics.
+    void Select(PaneShape shape, MeasuredPicture of);
+    // The measurement windows, made the first time they are asked for.
+    ProfileWindow* Profile();
+    RegionStatisticsWindow* Statistics();
+    void ShowProfile(MeasurePoint from, MeasurePoint to, MeasuredPicture of);
+    // The rectangle a crop of the selection takes, when a rectangle is selected.
+    std::optional<CropParams> CropSelection() const;
+    // MSE, PSNR and SSIM of the result against the source, as the line under the panes says them.
+    QString DistanceText() const;
+    const PictureDistance& Distance() const { return distance_; }
+
+    QComboBox* ToolBox;
+    QPushButton* CropButton;
+    QLabel* DistanceLabel;
+
     QComboBox* ThirdBox;
     QCheckBox* CentredBox;
     QComboBox* ZoomBox;
@@ -98,6 +127,10 @@ public:
 signals:
     // A pixel of the result pane was clicked (not dragged): pixel (x, y) of the result.
     void ResultPixelClicked(PixelPoint pixel);
+    // The crop button: the selected rectangle is to become the source.
+    void CropRequested(CropParams rectangle);
+    // The selection, or the source it is cropped to, changed: CropSelection may be another.
+    void SelectionChanged();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -135,6 +168,12 @@ private:
     QWidget* thirdColumn_;
     QLabel* thirdBoxCaption_;
     QLabel* zoomCaption_;
+    QLabel* toolCaption_;
+    std::optional<PaneShape> selection_;
+    MeasuredPicture selectionOf_ = MeasuredPicture::Source;
+    ProfileWindow* profile_ = nullptr;
+    RegionStatisticsWindow* statistics_ = nullptr;
+    PictureDistance distance_;
     QMenuBar* menuBar_;
     // The pictures as last shown: copies, so a command that changes the
     // store's pictures leaves the panes' pixels in place until they catch up.

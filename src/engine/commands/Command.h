@@ -7,6 +7,7 @@
 #include "engine/core/PictureStore.h"
 
 #include <any>
+#include <array>
 #include <cstddef>
 #include <new>
 #include <functional>
@@ -134,6 +135,9 @@ template <class P> struct Parameter {
     std::function<int(const P&)> get;
     std::function<void(P&, int)> set;
     bool positional = false;
+    // Set on numbers written together as one word of comma-separated values
+    // ("from=X,Y", "region=X,Y,W,H"): that word's name, on each of them in order.
+    std::string_view group;
 };
 
 template <class P, class Field>
@@ -153,6 +157,22 @@ Parameter<P> PositionalParameter(std::string_view name, Field P::*field, int min
     Parameter<P> parameter = NumberParameter(name, field, minimum, maximum);
     parameter.positional = true;
     return parameter;
+}
+
+// Numbers written as one word, "name=A,B,...": one parameter per field, named
+// `name.part` where the web page and the desktop set them one by one.
+template <class P, class Field, std::size_t N>
+std::vector<Parameter<P>> GroupParameters(std::string_view name, const std::array<std::string_view, N>& partNames,
+                                          const std::array<Field P::*, N>& fields,
+                                          const std::array<std::pair<int, int>, N>& limits)
+{
+    std::vector<Parameter<P>> parameters;
+    for (std::size_t k = 0; k < N; ++k) {
+        Parameter<P> parameter = NumberParameter(partNames[k], fields[k], limits[k].first, limits[k].second);
+        parameter.group = name;
+        parameters.push_back(std::move(parameter));
+    }
+    return parameters;
 }
 
 template <class P, class Field>
@@ -242,6 +262,8 @@ struct ParameterInfo {
     int defaultValue = 0;
     std::vector<std::string_view> choices;
     bool positional = false;
+    // The word of a group of numbers written together (see Parameter::group).
+    std::string_view group;
 };
 
 class Invocation;
@@ -356,7 +378,7 @@ public:
         const P defaults{};
         for (const Parameter<P>& parameter : declaration_.parameters)
             infos.push_back({parameter.name, parameter.minimum, parameter.maximum, parameter.get(defaults),
-                             parameter.choices, parameter.positional});
+                             parameter.choices, parameter.positional, parameter.group});
         return infos;
     }
     Invocation Defaults(std::string path = {}) const override

@@ -27,6 +27,10 @@ struct CommandMessage {
         NotExplainable,        // texts: command, the result's command
         PointOutsideResult,    // texts: command; numbers: x, y, the result's width and height
         EntryOutsideBlock,     // texts: command, the result's command; numbers: u, v, the block's w and h
+        LineWithoutLength,     // texts: command; numbers: x, y of both ends
+        LineOutsidePicture,    // texts: command, "source" or "result"; numbers: the ends, the picture's w and h
+        RegionEmpty,           // texts: command; numbers: the region's width and height
+        RegionOutsidePicture,  // texts: command, "source" or "result"; numbers: x, y, w, h, the picture's w and h
 
         // A script line the parser refuses (texts[0]: the command, where the line names one).
         UnterminatedQuote,   //
@@ -41,6 +45,7 @@ struct CommandMessage {
         ParameterGivenTwice, // texts: command, parameter
         NotAChoice,          // texts: command, name=value, parameter, then its words
         NotAnInteger,        // texts: command, name=value, value
+        NotAGroup,           // texts: command, name=value, the group's name, its form ("x,y")
         BeyondInt32,         // texts: command, name=value
         OutsideLimits,       // texts: command, name=value, parameter; numbers: minimum, maximum
         LiesAbove,           // texts: command, parameter, other parameter; numbers: value, other value

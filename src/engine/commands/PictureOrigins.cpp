@@ -16,7 +16,7 @@ std::optional<Invocation> CommandOf(const std::string& line)
     return std::move(parsed.commands.front().invocation);
 }
 
-// Open and use-result write the source and set up a new drawing surface; the
+// Open, use-result and crop write the source and set up a new drawing surface; the
 // lower box keeps its picture. The other commands that write the pictures draw it.
 bool DrawsResult(const Command& command)
 {
@@ -69,6 +69,9 @@ PictureOrigins TracePictureOrigins(const SessionRecord& record)
             if (&command == &commands::UseResult()) {
                 origins.source = PictureOrigins::Source::TakenOver;
                 takenOverPending = true;
+            } else if (&command == &commands::Crop()) {
+                origins.source = PictureOrigins::Source::Cropped;
+                origins.croppedLine = line->text;
             } else {
                 origins.source = PictureOrigins::Source::Opened;
                 origins.openedPath = invocation->Path();

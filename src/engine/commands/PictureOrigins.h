@@ -14,6 +14,7 @@ struct PictureOrigins {
         BuiltIn,   // the built-in start picture: no open or use-result yet
         Opened,    // a picture file an open read
         TakenOver, // the lower box's picture, taken over by use-result
+        Cropped,   // a rectangle of the picture before, kept by crop
     };
     Source source = Source::BuiltIn;
     // The path the open read (Opened), as the record has it.
@@ -21,6 +22,8 @@ struct PictureOrigins {
     // The canonical line of the command that drew the result taken over
     // (TakenOver); empty when that was the built-in picture.
     std::string takenOverLine;
+    // The canonical line of the crop (Cropped).
+    std::string croppedLine;
 
     // The canonical line of the command that drew the lower box's picture;
     // empty while it is the built-in picture.

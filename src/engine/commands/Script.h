@@ -27,7 +27,8 @@ struct ScriptParseResult {
 // by blanks, "#" to the end of the line a comment, a path with blanks in double
 // quotes (inside them \" \\ and \n stand for a quote, a backslash and a line
 // break), parameters as name=value with decimal integers inside the limits of
-// the dialog control they stand for, or a choice's word. A UTF-8 byte-order
+// the dialog control they stand for, or a choice's word; a group of numbers as
+// name=A,B,... ("from=3,4"). A UTF-8 byte-order
 // mark at the start is skipped. The first error stops the parse.
 ScriptParseResult ParseScript(std::string_view text);
 
@@ -35,6 +36,10 @@ ScriptParseResult ParseScript(std::string_view text);
 // order of its declaration, choices by their word, the path quoted when it
 // needs to be. Parsing the line gives the same invocation back.
 std::string FormatCommandLine(const Invocation& invocation);
+
+// The parts of the group that starts at parameters[first], as its word's
+// form says them ("x,y" for from.x and from.y).
+std::string GroupForm(const std::vector<ParameterInfo>& parameters, std::size_t first);
 
 // A path as one script word: as it is when it can stand alone, otherwise in
 // double quotes with its quotes, backslashes and line breaks escaped.
