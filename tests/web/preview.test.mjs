@@ -155,7 +155,8 @@ for (const mode of ["threaded", "single"]) {
         await drag(page, "Form3", "a", [5, 20, 35]);
         await page.waitForFunction(() => document.querySelector("[data-name=Form3] [data-name=a] input").value === "35");
         await typeInto(page, "Form3", "d", 200);
-        assert.equal(await page.locator("[data-name=Form3] [data-name=dSlider]").inputValue(), "200");
+        // The slider follows the engine's answer to the edit, which comes a moment later.
+        await page.waitForFunction(() => document.querySelector("[data-name=Form3] [data-name=dSlider]").value === "200");
       });
       await assertLooksThenCancelRestore(page, "Bhuiduxianxin", "Form3", () => typeInto(page, "Form3", "c", 60), "escape");
       const levels = (await state(page)).history.undoLevels;
