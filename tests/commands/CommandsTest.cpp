@@ -65,6 +65,7 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
                                   "laplacian",
                                   "emboss",
                                   "diffuse",
+                                  "convolve",
                                   "resize",
                                   "export view",
                                   "export transfer",
@@ -73,7 +74,7 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
                                   "redo",
                                   "explain"})
         EXPECT_NE(FindCommand(name), nullptr) << name;
-    EXPECT_EQ(AllCommands().size(), 33u);
+    EXPECT_EQ(AllCommands().size(), 34u);
     EXPECT_EQ(FindCommand("FFT"), nullptr);
     EXPECT_EQ(FindCommand("export"), nullptr);
 }

@@ -3,6 +3,7 @@
 #include "engine/commands/Command.h"
 #include "engine/frequency/FrequencyFilter.h"
 #include "engine/frequency/FrequencyPseudoColour.h"
+#include "engine/neighbourhood/Convolution.h"
 #include "engine/neighbourhood/Neighbourhood.h"
 #include "engine/point/PointOperations.h"
 #include "engine/views/FrequencyView.h"
@@ -80,6 +81,8 @@ const TypedCommand<GradientParams>& Gradient();
 const TypedCommand<LaplacianParams>& Laplacian();
 const TypedCommand<NoParams>& Emboss();
 const TypedCommand<NoParams>& Diffuse();
+// A kernel of the user's own over the opened picture (see Convolution.h).
+const TypedCommand<ConvolveParams>& Convolve();
 const TypedCommand<NoParams>& UseResult();
 // Moves between the steps of the undo history of the run.
 const TypedCommand<NoParams>& Undo();
