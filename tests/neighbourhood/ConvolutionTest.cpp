@@ -120,12 +120,25 @@ TEST(Convolution, MatchesADirectEvaluationOnEverySmallSizeAndFrameRule)
         dense += i < 8 ? ";" : "";
         separable += i < 8 ? ";" : "";
     }
+    std::string full;
+    std::string negativeFull;
+    for (int i = 0; i < 9; ++i) {
+        full += i > 0 ? "; " : "";
+        negativeFull += i > 0 ? "; " : "";
+        for (int j = 0; j < 9; ++j) {
+            full += "9999 ";
+            negativeFull += "-9999 ";
+        }
+    }
     std::vector<ConvolveParams> cases;
     for (ConvolutionBorder border :
          {ConvolutionBorder::Zero, ConvolutionBorder::Replicate, ConvolutionBorder::Mirror}) {
         for (const auto& [kernel, divisor, offset] : kernels)
             cases.push_back(Params(kernel, divisor, offset, border));
         cases.push_back(Params(dense, 13, 128, border));
+        // The largest sums, divided into 0..255 by large divisors of either sign.
+        cases.push_back(Params(full, 1048573, 0, border));
+        cases.push_back(Params(negativeFull, -999983, 3, border));
         cases.push_back(Params(separable, -40, 60, border));
     }
     PictureStore store;

@@ -56,26 +56,69 @@ struct Tap {
 // The values are combined in blocks whose sums stay in registers.
 constexpr int Block = 32;
 
+// Eight channel values in one vector (GCC's and Clang's vector extension:
+// the clones and the WebAssembly build each make it of their own registers).
+using Lanes = std::int32_t __attribute__((vector_size(32)));
+constexpr int LaneCount = 8;
+
+inline Lanes Load(const std::int32_t* from)
+{
+    Lanes lanes;
+    std::memcpy(&lanes, from, sizeof lanes);
+    return lanes;
+}
+
 // acc[t] = Σ weight × rows[row][t + offset] over the taps, for t in
-// [0, span), span a multiple of Block.
+// [0, span), span a multiple of Block: each block's sums stay in registers
+// over all the taps.
 DIPWB_VECTOR_CLONES void Combine(const Tap* taps, int tapCount, const std::int32_t* const* rows, std::int32_t* acc,
                                  int span)
 {
+    static_assert(Block == 4 * LaneCount);
     for (int t0 = 0; t0 < span; t0 += Block) {
-        std::int32_t sum[Block] = {};
+        Lanes s0{}, s1{}, s2{}, s3{};
         for (int n = 0; n < tapCount; ++n) {
-            const std::int32_t* __restrict from = rows[taps[n].row] + taps[n].offset + t0;
-            const std::int32_t weight = taps[n].weight;
-            for (int b = 0; b < Block; ++b)
-                sum[b] += weight * from[b];
+            const std::int32_t* from = rows[taps[n].row] + taps[n].offset + t0;
+            const Lanes weight = Lanes{} + taps[n].weight;
+            s0 += weight * Load(from);
+            s1 += weight * Load(from + LaneCount);
+            s2 += weight * Load(from + 2 * LaneCount);
+            s3 += weight * Load(from + 3 * LaneCount);
         }
-        std::memcpy(acc + t0, sum, sizeof sum);
+        std::memcpy(acc + t0, &s0, sizeof s0);
+        std::memcpy(acc + t0 + LaneCount, &s1, sizeof s1);
+        std::memcpy(acc + t0 + 2 * LaneCount, &s2, sizeof s2);
+        std::memcpy(acc + t0 + 3 * LaneCount, &s3, sizeof s3);
     }
 }
 
-// g = trunc(sum / divisor) + offset, limited to 0..255. The quotient of two
-// integers below 2^31 in double precision is never rounded across an
-// integer, so its truncation is the integer quotient's.
+// Every sum lies below 2^28 in magnitude: 81 entries of at most 9999 times
+// values of at most 255.
+constexpr int SumBits = 28;
+static_assert(std::int64_t{MaxKernelSide} * MaxKernelSide * MaxKernelEntry * 255 < (std::int64_t{1} << SumBits));
+
+// |x| / |d| for 0 <= |x| < 2^28 as (|x| M) >> k, M = ceil(2^k / |d|) with
+// k = 28 + ceil(log2 |d|): M |d| = 2^k + e with e < |d|, so the product
+// exceeds |x| / |d| by less than |x| e / (|d| 2^k) < 1 / |d|, which never
+// reaches the next integer; the product stays below 2^57. One multiplication
+// in place of a division, which vector units do not have for integers.
+struct Reciprocal {
+    std::uint64_t multiplier = 1;
+    int shift = 0;
+    bool negative = false;
+
+    explicit Reciprocal(int divisor) : negative(divisor < 0)
+    {
+        const std::uint64_t d = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(divisor)));
+        int bits = 0;
+        while ((std::uint64_t{1} << bits) < d)
+            ++bits;
+        shift = SumBits + bits;
+        multiplier = ((std::uint64_t{1} << shift) + d - 1) / d;
+    }
+};
+
+// g = trunc(sum / divisor) + offset, limited to 0..255.
 DIPWB_VECTOR_CLONES void Finish(const std::int32_t* __restrict acc, std::int32_t* __restrict out, int count,
                                 int divisor, int offset)
 {
@@ -84,9 +127,16 @@ DIPWB_VECTOR_CLONES void Finish(const std::int32_t* __restrict acc, std::int32_t
             out[t] = std::clamp(acc[t] + offset, 0, 255);
         return;
     }
-    const double d = divisor;
-    for (int t = 0; t < count; ++t)
-        out[t] = std::clamp(static_cast<std::int32_t>(static_cast<double>(acc[t]) / d) + offset, 0, 255);
+    const Reciprocal reciprocal(divisor);
+    const std::uint64_t multiplier = reciprocal.multiplier;
+    const int shift = reciprocal.shift;
+    const bool negative = reciprocal.negative;
+    for (int t = 0; t < count; ++t) {
+        const std::int32_t a = acc[t];
+        const auto magnitude = static_cast<std::uint32_t>(a < 0 ? -a : a);
+        const auto q = static_cast<std::int32_t>((std::uint64_t{magnitude} * multiplier) >> shift);
+        out[t] = std::clamp(((a < 0) != negative ? -q : q) + offset, 0, 255);
+    }
 }
 
 // The kernel as a column times a row of integers, when it is one: the row is
