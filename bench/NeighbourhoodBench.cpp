@@ -3,6 +3,7 @@
 // same run on the same number of threads ("vs_floor" is ours / floor,
 // "threads" the count of both).
 #include "BenchSupport.h"
+#include "engine/neighbourhood/Convolution.h"
 #include "engine/neighbourhood/Neighbourhood.h"
 
 #include <benchmark/benchmark.h>
@@ -48,7 +49,37 @@ void BM_ResizePicture(benchmark::State& state)
     Compare(state, [] { ResizePicture(bench::Store1024(), 1024, 1024); });
 }
 
+// The custom convolution: the smoothing's kernel (a column times a row, run
+// in two passes), a 3 x 3 and a 9 x 9 kernel of no such form (one pass over
+// every entry), and a 9 x 9 Gaussian (two passes).
+void BM_Convolve(benchmark::State& state)
+{
+    ConvolveParams params;
+    const int side = static_cast<int>(state.range(0));
+    const bool separable = state.range(1) != 0;
+    params.kernel = {side, side, {}};
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            // Binomial weights, or the same with the sign of every other entry turned.
+            const int binomial[] = {1, 8, 28, 56, 70, 56, 28, 8, 1};
+            const int small[] = {1, 2, 1};
+            const int w = side == 9 ? binomial[i] * binomial[j] / 64 + 1 : small[i] * small[j];
+            params.kernel.weights.push_back(separable ? (side == 9 ? binomial[i] * binomial[j] : w)
+                                                      : ((i + j) % 2 ? -w : w) + (i == j ? 3 : 0));
+        }
+    params.divisor = 97;
+    params.border = ConvolutionBorder::Mirror;
+    Compare(state, [&] { Convolve(bench::Store1024(), params); });
+}
+
 BENCHMARK(BM_Smooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Convolve)
+    ->ArgNames({"side", "separable"})
+    ->Args({3, 1})
+    ->Args({3, 0})
+    ->Args({9, 1})
+    ->Args({9, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sharpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GradientSharpen)
     ->ArgNames({"roberts", "method"})

@@ -256,6 +256,77 @@ SSIM %9 (%10, %11, %12)</translation>
     </message>
 </context>
 <context>
+    <name>ConvolutionDialog</name>
+    <message>
+        <source>自定义卷积</source>
+        <translation>Custom convolution</translation>
+    </message>
+    <message>
+        <source>核大小：</source>
+        <translation>Kernel size:</translation>
+    </message>
+    <message>
+        <source>预设：</source>
+        <translation>Preset:</translation>
+    </message>
+    <message>
+        <source>（选择预设）</source>
+        <translation>(choose a preset)</translation>
+    </message>
+    <message>
+        <source>卷积核（第一行对准上方的行）</source>
+        <translation>Kernel (its first row over the row above)</translation>
+    </message>
+    <message>
+        <source>文本：</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>每行的数用空格分隔，行与行用“;”分隔，例如 1 2 1; 2 4 2; 1 2 1</source>
+        <translation>Numbers separated by blanks, rows by “;”, e.g. 1 2 1; 2 4 2; 1 2 1</translation>
+    </message>
+    <message>
+        <source>除数：</source>
+        <translation>Divisor:</translation>
+    </message>
+    <message>
+        <source>归一化</source>
+        <translation>Sum as divisor</translation>
+    </message>
+    <message>
+        <source>把除数设为核中各数之和（和为 0 时设为 1）</source>
+        <translation>Sets the divisor to the sum of the kernel (1 when it sums to 0)</translation>
+    </message>
+    <message>
+        <source>偏移：</source>
+        <translation>Offset:</translation>
+    </message>
+    <message>
+        <source>图像外的像素</source>
+        <translation>Pixels outside the picture</translation>
+    </message>
+    <message>
+        <source>补零</source>
+        <translation>Zero</translation>
+    </message>
+    <message>
+        <source>复制边缘</source>
+        <translation>Replicate the edge</translation>
+    </message>
+    <message>
+        <source>镜像</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>ExplanationWindow</name>
     <message>
         <source>当前结果不是由撤销历史中保留的命令算出的（例如内置起始图像），没有计算过程可以显示。</source>
@@ -307,7 +378,7 @@ SSIM %9 (%10, %11, %12)</translation>
     </message>
     <message>
         <source>在对比视图的结果上点击一个像素，或按住 Ctrl 点击主窗口的下方框，这里就显示它的值是怎样算出的。</source>
-        <translation>Click a pixel of the result in the compare view, or Ctrl+click the main window&apos;s lower box, and this window shows how its value was computed.</translation>
+        <translation>Click a pixel of the result in the compare view, or Ctrl+click the main window's lower box, and this window shows how its value was computed.</translation>
     </message>
     <message>
         <source>这一结果按保存的频谱项说明：点击的像素 (x, y) 即频谱项 u = x，v = y；下方框显示的是它的逆变换。</source>
@@ -315,7 +386,7 @@ SSIM %9 (%10, %11, %12)</translation>
     </message>
     <message>
         <source>下方框显示的是参数对话框的预览，它不是撤销历史中的一步：对话框关闭后这里再说明。</source>
-        <translation>The lower box shows a parameter dialog&apos;s preview, which is no step of the undo history: the explanation comes back once the dialog is closed.</translation>
+        <translation>The lower box shows a parameter dialog's preview, which is no step of the undo history: the explanation comes back once the dialog is closed.</translation>
     </message>
     <message>
         <source>内存不足，无法说明这个值。</source>
@@ -596,7 +667,7 @@ bottom %3</translation>
     </message>
     <message>
         <source>保存的频谱属于先前的图像（%1 × %2 块），当前图像的块是 %3 × %4：请重新进行 FFT。</source>
-        <translation>The kept spectrum belongs to an earlier picture (a %1 × %2 block); the current picture&apos;s block is %3 × %4: run the FFT again.</translation>
+        <translation>The kept spectrum belongs to an earlier picture (a %1 × %2 block); the current picture's block is %3 × %4: run the FFT again.</translation>
     </message>
     <message>
         <source>u = %1, v = %2, D 自角点 = %3, D 自中心 = %4</source>
@@ -776,7 +847,7 @@ bottom %3</translation>
     </message>
     <message>
         <source>无法保存“%1”：直方图只保存为 PNG 图像（.png），不能保存为 .%2</source>
-        <translation>Cannot save &quot;%1&quot;: a histogram is saved as a PNG picture (.png), not as .%2</translation>
+        <translation>Cannot save "%1": a histogram is saved as a PNG picture (.png), not as .%2</translation>
     </message>
     <message>
         <source>复制图表</source>
@@ -1153,7 +1224,7 @@ red %3  green %4  blue %5</translation>
     </message>
     <message>
         <source>无法读取英文翻译文件“%1”。</source>
-        <translation>Cannot read the English translation file &quot;%1&quot;.</translation>
+        <translation>Cannot read the English translation file "%1".</translation>
     </message>
     <message>
         <source>撤销</source>
@@ -1197,7 +1268,7 @@ red %3  green %4  blue %5</translation>
     </message>
     <message>
         <source>“%1”已不存在，已从最近打开的文件中移除。</source>
-        <translation>&quot;%1&quot; no longer exists; it has been removed from the recent files.</translation>
+        <translation>"%1" no longer exists; it has been removed from the recent files.</translation>
     </message>
     <message>
         <source>%1 - %2</source>
@@ -1229,11 +1300,11 @@ red %3  green %4  blue %5</translation>
     </message>
     <message>
         <source>显示打开图像的直方图</source>
-        <translation>Shows the opened picture&apos;s histogram</translation>
+        <translation>Shows the opened picture's histogram</translation>
     </message>
     <message>
         <source>显示上一次结果的直方图</source>
-        <translation>Shows the last result&apos;s histogram</translation>
+        <translation>Shows the last result's histogram</translation>
     </message>
     <message>
         <source>对比视图</source>
@@ -1257,7 +1328,7 @@ red %3  green %4  blue %5</translation>
     </message>
     <message>
         <source>无法写入内置起始图像的文件“%1”：%2</source>
-        <translation>Cannot write the built-in start picture&apos;s file &quot;%1&quot;: %2</translation>
+        <translation>Cannot write the built-in start picture's file "%1": %2</translation>
     </message>
     <message>
         <source>裁剪为原图</source>
@@ -1266,6 +1337,14 @@ red %3  green %4  blue %5</translation>
     <message>
         <source>对比视图中所选的矩形成为新的原图</source>
         <translation>The rectangle selected in the compare view becomes the new source</translation>
+    </message>
+    <message>
+        <source>滤波</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>自定义卷积…</source>
+        <translation>Custom convolution…</translation>
     </message>
 </context>
 <context>
@@ -1346,7 +1425,7 @@ red %3  green %4  blue %5</translation>
     </message>
     <message>
         <source>然后按下“%1”</source>
-        <translation>then press &quot;%1&quot;</translation>
+        <translation>then press "%1"</translation>
     </message>
 </context>
 <context>
@@ -1412,7 +1491,7 @@ red %3  green %4  blue %5</translation>
     </message>
     <message>
         <source>沿线段较长的轴每个像素取一个样本，取最近的像素（位置四舍五入，.5 远离零），含两端；横轴为样本序号。</source>
-        <translation>One sample per pixel step along the line&apos;s longer axis, the nearest pixel (positions rounded, halves away from zero), both ends included; the horizontal axis is the sample&apos;s number.</translation>
+        <translation>One sample per pixel step along the line's longer axis, the nearest pixel (positions rounded, halves away from zero), both ends included; the horizontal axis is the sample's number.</translation>
     </message>
     <message>
         <source>复制为文本</source>
@@ -1440,7 +1519,7 @@ red %3  green %4  blue %5</translation>
     </message>
     <message>
         <source>无法保存“%1”。</source>
-        <translation>Cannot save &quot;%1&quot;.</translation>
+        <translation>Cannot save "%1".</translation>
     </message>
 </context>
 <context>

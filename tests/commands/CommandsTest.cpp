@@ -65,6 +65,7 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
                                   "laplacian",
                                   "emboss",
                                   "diffuse",
+                                  "convolve",
                                   "resize",
                                   "export view",
                                   "export transfer",
@@ -77,7 +78,7 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
                                   "redo",
                                   "explain"})
         EXPECT_NE(FindCommand(name), nullptr) << name;
-    EXPECT_EQ(AllCommands().size(), 37u);
+    EXPECT_EQ(AllCommands().size(), 38u);
     EXPECT_EQ(FindCommand("FFT"), nullptr);
     EXPECT_EQ(FindCommand("export"), nullptr);
 }

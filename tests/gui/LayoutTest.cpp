@@ -19,6 +19,7 @@
 #include "desktop/dialogs/GradientDialog.h"
 #include "desktop/dialogs/LaplacianDialog.h"
 #include "desktop/dialogs/ResizeDialog.h"
+#include "desktop/dialogs/ConvolutionDialog.h"
 #include "desktop/platform/PictureBox.h"
 #include "desktop/platform/SpinEdit.h"
 #include "desktop/platform/WindowPlacement.h"
@@ -204,26 +205,17 @@ protected:
         form.CompareView()->Profile()->Measure({-3, 2}, {60, 40}, MeasuredPicture::Source);
         form.CompareView()->Statistics()->Measure({5, 5, 40, 30, RegionShape::Ellipse}, MeasuredPicture::Result);
         std::vector<View> views;
-        for (QWidget* window : {static_cast<QWidget*>(&form),
-                                static_cast<QWidget*>(form.Warning),
-                                static_cast<QWidget*>(form.Form2),
-                                static_cast<QWidget*>(form.Form3),
-                                static_cast<QWidget*>(form.Form4),
-                                static_cast<QWidget*>(form.Form6),
-                                static_cast<QWidget*>(form.Form7),
-                                static_cast<QWidget*>(form.Form8),
-                                static_cast<QWidget*>(form.Form9),
-                                static_cast<QWidget*>(form.chicunbianhuan),
-                                static_cast<QWidget*>(form.Form11),
-                                static_cast<QWidget*>(form.Form12),
-                                static_cast<QWidget*>(form.SpectrumView()),
-                                static_cast<QWidget*>(form.Magnifier()),
-                                static_cast<QWidget*>(form.History()),
-                                static_cast<QWidget*>(form.CompareView()),
-                                static_cast<QWidget*>(form.Guide()),
-                                static_cast<QWidget*>(form.ExplanationPanel()),
-                                static_cast<QWidget*>(form.CompareView()->Profile()),
-                                static_cast<QWidget*>(form.CompareView()->Statistics())})
+        for (QWidget* window :
+             {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Warning), static_cast<QWidget*>(form.Form2),
+              static_cast<QWidget*>(form.Form3), static_cast<QWidget*>(form.Form4), static_cast<QWidget*>(form.Form6),
+              static_cast<QWidget*>(form.Form7), static_cast<QWidget*>(form.Form8), static_cast<QWidget*>(form.Form9),
+              static_cast<QWidget*>(form.chicunbianhuan), static_cast<QWidget*>(form.Form11),
+              static_cast<QWidget*>(form.Form12), static_cast<QWidget*>(form.convolutionDialog),
+              static_cast<QWidget*>(form.SpectrumView()), static_cast<QWidget*>(form.Magnifier()),
+              static_cast<QWidget*>(form.History()), static_cast<QWidget*>(form.CompareView()),
+              static_cast<QWidget*>(form.Guide()), static_cast<QWidget*>(form.ExplanationPanel()),
+              static_cast<QWidget*>(form.CompareView()->Profile()),
+              static_cast<QWidget*>(form.CompareView()->Statistics())})
             views.push_back({window});
         views.push_back({form.Form12, true});
         views.push_back({form.Form11, true});

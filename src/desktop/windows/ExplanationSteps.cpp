@@ -172,9 +172,12 @@ void ExplanationSteps::paintEvent(QPaintEvent* event)
         place.layout->draw(&painter, place.text.topLeft());
         if (place.grid.isEmpty())
             continue;
-        // The cell of the pixel itself (the middle of a 3 x 3 block, the
-        // corner of the gradient's 2 x 2) is shaded.
-        const std::size_t own = row.gridColumns == 3 ? 4 : 0;
+        // The cell of the pixel itself (the middle of a block of odd sides,
+        // as a kernel's window of any size, the corner of the gradient's
+        // 2 x 2) is shaded.
+        const auto columns = static_cast<std::size_t>(row.gridColumns);
+        const std::size_t rows = (row.grid.size() + columns - 1) / columns;
+        const std::size_t own = columns % 2 == 1 && rows % 2 == 1 ? rows / 2 * columns + columns / 2 : 0;
         for (std::size_t i = 0; i < row.grid.size(); ++i) {
             const int column = static_cast<int>(i) % row.gridColumns;
             const int line = static_cast<int>(i) / row.gridColumns;

@@ -11,6 +11,9 @@ namespace {
 struct Word {
     std::string text;
     bool quoted = false;
+    // A quoted word that follows the one before with no blank between them:
+    // the value of `name="..."`.
+    bool joined = false;
 };
 
 using LineError = CommandMessage;
@@ -29,7 +32,7 @@ std::optional<LineError> SplitWords(std::string_view line, std::vector<Word>& wo
         } else if (c == '#') {
             break;
         } else if (c == '"') {
-            Word word{{}, true};
+            Word word{{}, true, at > 0 && !IsBlank(line[at - 1])};
             std::size_t k = at + 1;
             for (;; ++k) {
                 if (k >= line.size())
@@ -145,6 +148,16 @@ std::optional<LineError> ParseParameter(const std::string& command, const std::v
         if (given[p])
             return LineError{Kind::ParameterGivenTwice, {}, {command, name}};
         given[p] = true;
+        if (parameter.kind == ParameterKind::Text) {
+            const TextReading reading = parameter.readText(value);
+            if (!reading.canonical) {
+                LineError error{Kind::TextRefused, {}, {command, name}};
+                error.detail.push_back(reading.refusal);
+                return error;
+            }
+            invocation.SetText(p, *reading.canonical);
+            return std::nullopt;
+        }
         if (!parameter.choices.empty()) {
             for (std::size_t k = 0; k < parameter.choices.size(); ++k) {
                 if (parameter.choices[k] == value) {
@@ -227,6 +240,14 @@ std::optional<LineError> ParseCommand(const std::vector<Word>& words, int line, 
                 return LineError{Kind::UnexpectedArgument, {}, {name, QuotedWord(word.text)}};
             const std::string named = std::string(parameters[p].name) + "=" + word.text;
             if (auto error = ParseParameter(name, parameters, {named, false}, invocation, given))
+                return error;
+            continue;
+        }
+        // name="..." is one parameter whose value holds blanks: a text's.
+        if (!word.quoted && !word.text.empty() && word.text.back() == '=' && next + 1 < words.size() &&
+            words[next + 1].joined) {
+            const Word& value = words[++next];
+            if (auto error = ParseParameter(name, parameters, {word.text + value.text, false}, invocation, given))
                 return error;
             continue;
         }
@@ -322,18 +343,22 @@ std::string FormatCommandLine(const Invocation& invocation)
     for (std::size_t p = 0; p < parameters.size(); ++p) {
         if (parameters[p].positional)
             continue;
-        const int value = invocation.Value(p);
         line += ' ';
         if (!parameters[p].group.empty()) {
             line += parameters[p].group;
             line += '=';
-            line += std::to_string(value);
+            line += std::to_string(invocation.Value(p));
             for (; p + 1 < parameters.size() && parameters[p + 1].group == parameters[p].group; ++p)
                 line += ',' + std::to_string(invocation.Value(p + 1));
             continue;
         }
         line += parameters[p].name;
         line += '=';
+        if (parameters[p].kind == ParameterKind::Text) {
+            line += ScriptWord(invocation.Text(p));
+            continue;
+        }
+        const int value = invocation.Value(p);
         line += parameters[p].choices.empty() ? std::to_string(value)
                                               : std::string(parameters[p].choices.at(static_cast<std::size_t>(value)));
     }
