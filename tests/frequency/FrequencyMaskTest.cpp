@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "engine/core/BuiltinPictures.h"
 #include "engine/core/PictureStore.h"
 #include "engine/frequency/FrequencyMask.h"
 #include "engine/transforms/Transforms2D.h"
@@ -337,6 +338,46 @@ TEST(FrequencyMask, MultipliesThePartsAndShowsTheInverse)
             }
     EXPECT_EQ(sweep.ResultPicture(), twoSteps.ResultPicture());
     EXPECT_EQ(look.ResultPicture(), twoSteps.ResultPicture());
+}
+
+} // namespace
+
+namespace {
+
+double MeanSquaredError(const Bitmap& a, const Bitmap& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const std::uint32_t p = a.Pixel(x, y);
+            const std::uint32_t q = b.Pixel(x, y);
+            for (const auto channel : {Bitmap::Red, Bitmap::Green, Bitmap::Blue})
+                sum += (channel(p) - channel(q)) * (channel(p) - channel(q));
+        }
+    return sum / (3.0 * a.Width() * a.Height());
+}
+
+// The demo picture's interference lies at two exact entries: notching them
+// with two small circles brings the clean scene back, but for the rounding
+// of the inverse's modulus and what the notches take of the scene itself.
+TEST(NotchDemo, NotchingTheTwoPeaksBringsTheSceneBack)
+{
+    const Bitmap& scene = NotchDemoScene();
+    const Bitmap& noisy = NotchDemoPicture();
+    ASSERT_EQ(noisy.Width(), NotchDemoSide);
+    const double before = MeanSquaredError(noisy, scene);
+    EXPECT_GT(before, 400.0); // about A^2 / 2 = 512
+
+    PictureStore store;
+    store.AcceptOpenedPicture(noisy);
+    Fft2D(store);
+    const std::string peaks = "remove circle " + std::to_string(NotchDemoU) + "," + std::to_string(NotchDemoV) +
+                              " 2; remove circle " + std::to_string(-NotchDemoU) + "," + std::to_string(-NotchDemoV) +
+                              " 2";
+    FrequencyMaskAndInverse(store, Mask(peaks));
+    const double after = MeanSquaredError(store.ResultPicture(), scene);
+    // Measured: 516.9 before, 0.51 after.
+    EXPECT_LT(after, 1.0) << "before " << before;
 }
 
 } // namespace
