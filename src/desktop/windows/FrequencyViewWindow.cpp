@@ -533,18 +533,22 @@ void FrequencyViewWindow::FollowMask()
     const int h = Canvas->Image().height();
     // The mask the command would apply, red by how much it takes away.
     const FrequencyMaskParams params = MaskPanel->Params();
-    if (!shapes.empty()) {
+    if (!shapes.empty() && (maskTintParams_ != params || maskTintSize_ != QSize(w, h))) {
         const std::vector<double> mask = MaskValues(params, w, h);
-        overlay.tint = QImage(w, h, QImage::Format_ARGB32);
+        maskTint_ = QImage(w, h, QImage::Format_ARGB32);
         for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(overlay.tint.scanLine(y));
+            auto* row = reinterpret_cast<QRgb*>(maskTint_.scanLine(y));
             for (int x = 0; x < w; ++x) {
                 const MaskPoint kept = KeptEntry({x - w / 2, y - h / 2}, w, h);
                 const double m = mask[static_cast<std::size_t>(kept.u) * h + kept.v];
                 row[x] = qRgba(200, 0, 40, static_cast<int>(std::lround(170 * (1 - m))));
             }
         }
+        maskTintParams_ = params;
+        maskTintSize_ = QSize(w, h);
     }
+    if (!shapes.empty())
+        overlay.tint = maskTint_;
     Canvas->SetMaskOverlay(std::move(overlay));
 }
 

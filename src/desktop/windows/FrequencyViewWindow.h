@@ -167,4 +167,9 @@ private:
     std::optional<MaskShape> draft_;
     int moving_ = -1;
     MaskShape movingOriginal_;
+    // The tint of the listed shapes, kept with what it was made for, so that
+    // drawing a new shape does not make the mask again at every move.
+    QImage maskTint_;
+    std::optional<FrequencyMaskParams> maskTintParams_;
+    QSize maskTintSize_;
 };
