@@ -173,7 +173,11 @@ TEST(MaskValues, EveryEntryAsAloneAndSymmetricAtThePartners)
 {
     std::mt19937 random(7);
     const std::pair<int, int> blocks[] = {{1, 1}, {2, 1}, {1, 4}, {8, 4}, {16, 16}, {4, 32}};
-    for (const auto& [w, h] : blocks) {
+    for (const auto& block : blocks) {
+        // Plain names, not a structured binding: clang 14 (the WebAssembly
+        // build's) does not let a lambda capture one.
+        const int w = block.first;
+        const int h = block.second;
         for (int trial = 0; trial < 6; ++trial) {
             auto coordinate = [&] { return std::uniform_int_distribution<int>(-w, w)(random); };
             auto along = [&] { return std::uniform_int_distribution<int>(-h, h)(random); };
