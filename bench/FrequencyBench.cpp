@@ -7,6 +7,7 @@
 #include "FftwReference.h"
 #include "engine/core/PictureStore.h"
 #include "engine/frequency/FrequencyFilter.h"
+#include "engine/frequency/FrequencyMask.h"
 #include "engine/frequency/FrequencyPseudoColour.h"
 #include "engine/transforms/Transforms2D.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 namespace {
@@ -81,6 +83,27 @@ BENCHMARK(BM_FrequencyFilter)
     ->ArgName("kind")
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond);
+
+// Ten shapes of every kind on the 1024 x 1024 block, hard (0) or with a
+// Butterworth edge of order 2, symmetric: the mask is made on the first run
+// and kept; "first_ms" is that first run, the mask made with it.
+void BM_FrequencyMask(benchmark::State& state)
+{
+    PictureStore store;
+    Prepare(store, 1024);
+    const std::string shapes = "remove circle 40,30 4; remove circle -100,60 6; remove circle 200,-150 3; "
+                               "remove ring 0,0 300 320; keep circle 0,0 400; remove rectangle 100,-5 500,5; "
+                               "remove rectangle -5,100 5,500; remove brush 3 -300,-300 -200,-250 -100,-280; "
+                               "remove circle 7,250 5; remove ring 60,60 2 6";
+    const FrequencyMaskParams params{ParseMaskShapes(shapes).shapes, static_cast<int>(state.range(0)),
+                                     MaskSymmetry::Symmetric};
+    const SpectrumReset reset(store);
+    const double first = bench::BestTime([&] { FrequencyMaskAndInverse(store, params); }, 1);
+    reset.Restore(store);
+    Compare(state, store, [&] { FrequencyMaskAndInverse(store, params); });
+    state.counters["first_ms"] = first * 1e3;
+}
+BENCHMARK(BM_FrequencyMask)->ArgName("soft")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_FrequencyPseudoColour(benchmark::State& state)
 {

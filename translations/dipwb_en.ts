@@ -1346,6 +1346,18 @@ red %3  green %4  blue %5</translation>
         <source>自定义卷积…</source>
         <translation>Custom convolution…</translation>
     </message>
+    <message>
+        <source>内置图像</source>
+        <translation>Built-in pictures</translation>
+    </message>
+    <message>
+        <source>周期干扰演示图（陷波实验）</source>
+        <translation>Demo picture with periodic interference (notch lab)</translation>
+    </message>
+    <message>
+        <source>无法写入演示图像的文件“%1”：%2</source>
+        <translation>Cannot write the demo picture's file "%1": %2</translation>
+    </message>
 </context>
 <context>
     <name>MappingCurveView</name>
@@ -1622,6 +1634,97 @@ red %3  green %4  blue %5</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SpectrumMaskPanel</name>
+    <message>
+        <source>选择/移动</source>
+        <translation>Select/move</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>环</source>
+        <translation>Ring</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>画笔</source>
+        <translation>Brush</translation>
+    </message>
+    <message>
+        <source>去除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>保留</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>掩模工具(&amp;T)</source>
+        <translation>Mask &amp;tool</translation>
+    </message>
+    <message>
+        <source>形状作用</source>
+        <translation>The shape</translation>
+    </message>
+    <message>
+        <source>半径（单击与画笔）</source>
+        <translation>Radius (click and brush)</translation>
+    </message>
+    <message>
+        <source>环宽</source>
+        <translation>Ring width</translation>
+    </message>
+    <message>
+        <source>柔和边缘阶数 n（0 为硬边）</source>
+        <translation>Soft edge order n (0: hard)</translation>
+    </message>
+    <message>
+        <source>对称</source>
+        <translation>Symmetric</translation>
+    </message>
+    <message>
+        <source>每个形状也作用于共轭对称项，逆变换保持为实数</source>
+        <translation>Each shape also masks the conjugate partners, so the inverse stays real</translation>
+    </message>
+    <message>
+        <source>形状（中心化坐标，u 向右，v 向下）</source>
+        <translation>Shapes (centred coordinates, u to the right, v down)</translation>
+    </message>
+    <message>
+        <source>所选形状的数值（回车确认）</source>
+        <translation>The selected shape's numbers (Enter to confirm)</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>全部清除</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>在居中显示的 FFT 频谱上拖动以绘制；“选择/移动”可选中并拖动形状</source>
+        <translation>Drag on the centred FFT spectrum to draw; "Select/move" selects a shape and drags it</translation>
+    </message>
+    <message>
+        <source>最多 %1 个形状</source>
+        <translation>At most %1 shapes</translation>
+    </message>
+    <message>
+        <source>请只写一个形状</source>
+        <translation>Write one shape only</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,8 @@ std::string_view KindName(CommandMessage::Kind kind)
     case Kind::NotExplainable: return "NotExplainable";
     case Kind::PointOutsideResult: return "PointOutsideResult";
     case Kind::EntryOutsideBlock: return "EntryOutsideBlock";
+    case Kind::MaskShapeOutsideBlock: return "MaskShapeOutsideBlock";
+    case Kind::MaskShapesRefused: return "MaskShapesRefused";
     case Kind::LineWithoutLength: return "LineWithoutLength";
     case Kind::LineOutsidePicture: return "LineOutsidePicture";
     case Kind::RegionEmpty: return "RegionEmpty";

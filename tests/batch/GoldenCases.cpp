@@ -83,6 +83,29 @@ std::vector<Command> Commands()
           "resize width=1024 height=3", "equalize"})
         commands.push_back({line});
     commands.push_back({"resize width=0 height=0", true, false});
+    // The painted mask, hard and symmetric, then soft and one-sided; every
+    // shape meets the 1 x 1 block too. First a result of some size again,
+    // for them to draw into.
+    commands.push_back({"resize width=64 height=48"});
+    commands.push_back({"fft", false});
+    commands.push_back(
+        {"frequency-mask shapes=\"keep circle 0,0 40; remove ring 0,0 0 2; remove rectangle -3,-20 3,20; "
+         "remove brush 1 -9,-9 9,9\" soft=0 symmetric=yes"});
+    commands.push_back({"fft", false});
+    commands.push_back({"frequency-mask shapes=\"remove circle 2,1 3; keep rectangle -30,-30 30,30; remove brush 2 0,0 "
+                        "12,-4 20,6\" soft=2 symmetric=no"});
+    commands.push_back({"export spectrum {out}-spectrum.csv", false});
+    // The measurements and crop, after every case above; each line holds
+    // pixel (0, 0), so the 1 x 1 picture is measured too (clipped).
+    for (const char* line : {"export profile {out}.csv from=-3,-2 to=40,25", "export stats {out}.csv region=0,0,50,40",
+                             "export stats {out}.csv region=-1,-1,12,8 shape=ellipse"})
+        commands.push_back({line, false});
+    commands.push_back({"crop 0 0 120 90", false, false});
+    commands.push_back({"export src {out}.csv", false});
+    commands.push_back({"smooth"});
+    for (const char* line : {"export compare {out}.csv", "export profile {out}.csv from=0,0 to=100,60 of=result",
+                             "export stats {out}.csv region=-1,-1,12,8 shape=ellipse of=result"})
+        commands.push_back({line, false});
     // The custom convolution, on a surface of the picture's own size again.
     commands.push_back({"resize width={width} height={height}"});
     for (const char* line :
@@ -97,17 +120,6 @@ std::vector<Command> Commands()
           "0 -2 3 1 9 1 3 -2 0; 1 1 0 2 -5 2 0 1 1; 2 0 -4 1 1 0 3 -1 0; 0 1 1 -3 2 5 0 0 1; 3 -1 0 2 1 0 -2 1 4\" "
           "divisor=7 offset=60 border=mirror"})
         commands.push_back({line});
-    // The measurements and crop, after every case above; each line holds
-    // pixel (0, 0), so the 1 x 1 picture is measured too (clipped).
-    for (const char* line : {"export profile {out}.csv from=-3,-2 to=40,25", "export stats {out}.csv region=0,0,50,40",
-                             "export stats {out}.csv region=-1,-1,12,8 shape=ellipse"})
-        commands.push_back({line, false});
-    commands.push_back({"crop 0 0 120 90", false, false});
-    commands.push_back({"export src {out}.csv", false});
-    commands.push_back({"smooth"});
-    for (const char* line : {"export compare {out}.csv", "export profile {out}.csv from=0,0 to=100,60 of=result",
-                             "export stats {out}.csv region=-1,-1,12,8 shape=ellipse of=result"})
-        commands.push_back({line, false});
     return commands;
 }
 

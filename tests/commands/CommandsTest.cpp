@@ -76,9 +76,10 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
                                   "export compare",
                                   "undo",
                                   "redo",
-                                  "explain"})
+                                  "explain",
+                                  "frequency-mask"})
         EXPECT_NE(FindCommand(name), nullptr) << name;
-    EXPECT_EQ(AllCommands().size(), 38u);
+    EXPECT_EQ(AllCommands().size(), 39u);
     EXPECT_EQ(FindCommand("FFT"), nullptr);
     EXPECT_EQ(FindCommand("export"), nullptr);
 }

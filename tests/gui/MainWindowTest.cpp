@@ -158,8 +158,8 @@ TEST_F(MainWindowTest, MenusComeInTheUsualOrderWithTheirShortcuts)
     for (QAction* action : form.menuBar()->actions())
         top << action->text();
     EXPECT_EQ(top, (QStringList{"文件", "编辑", "视图", "滤波", "语言 / Language", "帮助"}));
-    EXPECT_EQ(ItemsOf(form.FILE),
-              (QStringList{"打开bmp图像 Ctrl+O", "最近打开的文件", "保存处理后图像 Ctrl+S", "运行脚本…", "-", "退出"}));
+    EXPECT_EQ(ItemsOf(form.FILE), (QStringList{"打开bmp图像 Ctrl+O", "最近打开的文件", "保存处理后图像 Ctrl+S",
+                                               "运行脚本…", "内置图像", "-", "退出"}));
     EXPECT_EQ(form.FILE->actions()[1]->menu(), form.RECENT);
     EXPECT_EQ(ItemsOf(form.HELP), (QStringList{"操作说明 F1", "关于本软件"}));
     EXPECT_EQ(ItemsOf(form.FILTER), (QStringList{"自定义卷积…"}));

@@ -38,6 +38,7 @@
 #include "desktop/dialogs/NonlinearMapDialog.h"
 #include "desktop/windows/MagnifierWindow.h"
 #include "desktop/windows/FrequencyViewWindow.h"
+#include "desktop/windows/SpectrumMaskPanel.h"
 #include "desktop/windows/GridWindow.h"
 #include "engine/core/BigArray.h"
 #include "engine/core/TransformBlock.h"
@@ -313,6 +314,10 @@ void MainWindow::BuildMenu()
             RunScriptFile(path);
     });
     RUNSCRIPT->setObjectName("RUNSCRIPT");
+    BUILTINS = FILE->addMenu(QString());
+    BUILTINS->setObjectName("BUILTINS");
+    NOTCHDEMO = BUILTINS->addAction(QString(), this, &MainWindow::OpenNotchDemo);
+    NOTCHDEMO->setObjectName("NOTCHDEMO");
     N5 = FILE->addSeparator();
     N5->setObjectName("N5");
     EXIT = FILE->addAction(QString(), this, &MainWindow::EXITClick);
@@ -434,6 +439,8 @@ void MainWindow::Retranslate()
     RebuildRecentMenu();
     SAVEBMP->setText(tr("保存处理后图像"));
     RUNSCRIPT->setText(tr("运行脚本…"));
+    BUILTINS->setTitle(tr("内置图像"));
+    NOTCHDEMO->setText(tr("周期干扰演示图（陷波实验）"));
     EXIT->setText(tr("退出"));
     HELP->setTitle(tr("帮助"));
     GUIDE->setText(tr("操作说明"));
@@ -814,6 +821,9 @@ FrequencyViewWindow* MainWindow::SpectrumView()
     if (!spectrumView_) {
         spectrumView_ = new FrequencyViewWindow(*store_, this);
         spectrumView_->SetAids(aids_);
+        // The painted mask is one step, recorded as its command line.
+        connect(spectrumView_->MaskPanel, &SpectrumMaskPanel::ApplyRequested, this,
+                [this](const FrequencyMaskParams& params) { Perform(commands::FrequencyMask()(params)); });
     }
     return spectrumView_;
 }
@@ -906,6 +916,25 @@ void MainWindow::TakeGuideBack(ParameterDialog& dialog)
     guide_->SetRunnable(true);
     if (open)
         guide_->show();
+}
+
+void MainWindow::OpenNotchDemo()
+{
+    const QString folder = QFileInfo(QString::fromStdString(DefaultSessionFolder())).path();
+    const QString path = QDir(folder).filePath(QStringLiteral("notch-demo.bmp"));
+    const std::vector<std::uint8_t> bytes = EncodeBmp24(NotchDemoPicture());
+    QSaveFile file(path);
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
+        !file.commit()) {
+        ShowMessage(tr("无法写入演示图像的文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    runningScript_ = true;
+    const CommandOutcome outcome = RunRecorded(commands::Open()({path.toStdString()}));
+    runningScript_ = false;
+    Report(outcome);
 }
 
 QString MainWindow::BuiltinPictureFile()

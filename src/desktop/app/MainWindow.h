@@ -89,6 +89,9 @@ public:
     QAction* CLEARRECENT;
     QAction* SAVEBMP;
     QAction* RUNSCRIPT;
+    // The built-in pictures: the notch lab's demo, a scene with periodic interference.
+    QMenu* BUILTINS;
+    QAction* NOTCHDEMO;
     QAction* N5;
     QAction* EXIT;
     QPushButton* Bfft;
@@ -143,6 +146,9 @@ public:
     // The file the run button opens the built-in picture from (written afresh
     // each time), or empty after a message when it cannot be written.
     QString BuiltinPictureFile();
+    // Opens the notch lab's demo picture as an open of its file (written
+    // beside the built-in start picture's), recorded but no recent file.
+    void OpenNotchDemo();
     // "计算过程": how a value of the result was computed, made when first asked for.
     ExplanationWindow* ExplanationPanel();
     // Opens the panel (or brings it forward) at pixel (x, y) of the result.

@@ -1,5 +1,7 @@
 #include "desktop/windows/FrequencyViewWindow.h"
 
+#include "desktop/windows/SpectrumMaskPanel.h"
+
 #include "desktop/messages/FileMessages.h"
 #include "engine/core/PictureStore.h"
 #include "qtio/PictureLoader.h"
@@ -136,6 +138,8 @@ void FrequencyCanvas::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRectF whole(0, 0, image_.width() * scale_, image_.height() * scale_);
     painter.drawImage(whole, image_);
+    if (mask_)
+        PaintMask(painter);
     if (!aids_)
         return;
     if (!zones_.isNull())
@@ -162,6 +166,110 @@ void FrequencyCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     if (const std::optional<QPoint> pixel = PixelAt(event->position()))
         emit PixelHovered(*pixel);
+    if (dragging_ && (event->buttons() & Qt::LeftButton))
+        emit PixelDragged(ClampedPixel(event->position()));
+}
+
+void FrequencyCanvas::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || image_.isNull())
+        return QWidget::mousePressEvent(event);
+    dragging_ = true;
+    emit PixelPressed(ClampedPixel(event->position()));
+}
+
+void FrequencyCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !dragging_)
+        return QWidget::mouseReleaseEvent(event);
+    dragging_ = false;
+    emit PixelReleased(ClampedPixel(event->position()));
+}
+
+QPoint FrequencyCanvas::ClampedPixel(QPointF position) const
+{
+    const int x = static_cast<int>(std::floor(position.x() / scale_));
+    const int y = static_cast<int>(std::floor(position.y() / scale_));
+    return QPoint(std::clamp(x, 0, std::max(0, image_.width() - 1)),
+                  std::clamp(y, 0, std::max(0, image_.height() - 1)));
+}
+
+void FrequencyCanvas::SetMaskOverlay(std::optional<MaskOverlay> overlay)
+{
+    mask_ = std::move(overlay);
+    update();
+}
+
+void FrequencyCanvas::PaintMask(QPainter& painter) const
+{
+    const QRectF whole(0, 0, image_.width() * scale_, image_.height() * scale_);
+    if (!mask_->tint.isNull())
+        painter.drawImage(whole, mask_->tint);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(whole);
+    const int w = image_.width();
+    const int h = image_.height();
+    // The centre of centred entry (u, v) on the canvas.
+    const auto at = [&](MaskPoint p) { return QPointF((p.u + w / 2 + 0.5) * scale_, (p.v + h / 2 + 0.5) * scale_); };
+    const auto outline = [&](const MaskShape& shape, const QPen& pen) {
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        switch (shape.kind) {
+        case MaskShapeKind::Circle:
+            painter.drawEllipse(at(shape.points[0]), shape.radius * scale_, shape.radius * scale_);
+            break;
+        case MaskShapeKind::Ring:
+            painter.drawEllipse(at(shape.points[0]), shape.radius * scale_, shape.radius * scale_);
+            painter.drawEllipse(at(shape.points[0]), shape.innerRadius * scale_, shape.innerRadius * scale_);
+            break;
+        case MaskShapeKind::Rectangle: {
+            const QPointF half(0.5 * scale_, 0.5 * scale_);
+            const QPointF a = at(shape.points[0]);
+            const QPointF b = at(shape.points[1]);
+            painter.drawRect(QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())) - half,
+                                    QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())) + half));
+            break;
+        }
+        case MaskShapeKind::Brush: {
+            QPolygonF stroke;
+            for (MaskPoint p : shape.points)
+                stroke << at(p);
+            QPen wide = pen;
+            wide.setWidthF(std::max(1.0, 2 * shape.radius * scale_));
+            wide.setCapStyle(Qt::RoundCap);
+            wide.setJoinStyle(Qt::RoundJoin);
+            QColor colour = pen.color();
+            colour.setAlpha(90);
+            wide.setColor(colour);
+            painter.setPen(wide);
+            painter.drawPolyline(stroke);
+            break;
+        }
+        }
+    };
+    const auto mirrored = [](MaskShape shape) {
+        for (MaskPoint& p : shape.points)
+            p = {-p.u, -p.v};
+        return shape;
+    };
+    for (std::size_t i = 0; i < mask_->shapes.size(); ++i) {
+        const MaskShape& shape = mask_->shapes[i];
+        const bool selected = static_cast<int>(i) == mask_->selected;
+        const QColor colour = shape.action == MaskAction::Remove ? QColor(255, 80, 80) : QColor(80, 255, 120);
+        for (const QPen& pen : {QPen(QColor(0, 0, 0, 160), selected ? 4 : 3), QPen(colour, selected ? 2.5 : 1.5)})
+            outline(shape, pen);
+        if (mask_->symmetric) {
+            QPen dashed(colour, 1.2, Qt::DashLine);
+            outline(mirrored(shape), dashed);
+        }
+    }
+    if (mask_->draft) {
+        outline(*mask_->draft, QPen(QColor(255, 255, 255), 1.5, Qt::DashLine));
+        if (mask_->symmetric)
+            outline(mirrored(*mask_->draft), QPen(QColor(255, 255, 255, 160), 1, Qt::DotLine));
+    }
+    painter.restore();
 }
 
 void FrequencyCanvas::wheelEvent(QWheelEvent* event)
@@ -213,7 +321,8 @@ FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* par
     ReadoutLabel = new QLabel(this);
     ReadoutLabel->setObjectName("ReadoutLabel");
     ReadoutLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ReadoutLabel->setMinimumHeight(fontMetrics().height() * 3);
+    // The entry's line and one line for each of the three channels.
+    ReadoutLabel->setMinimumHeight(fontMetrics().lineSpacing() * 4 + 2);
     ReadoutLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     AidsLabel = new QLabel(this);
     AidsLabel->setObjectName("AidsLabel");
@@ -236,19 +345,21 @@ FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* par
           static_cast<QWidget*>(ChannelBox), static_cast<QWidget*>(ZoomBox), static_cast<QWidget*>(SaveButton)})
         controls->addWidget(widget);
     controls->addStretch();
+    MaskPanel = new SpectrumMaskPanel(this);
     auto* picture = new QHBoxLayout;
     picture->addWidget(scroll_, 1);
     auto* bar = new QVBoxLayout;
     bar->addWidget(colourBar_, 1);
     picture->addLayout(bar);
     picture->addWidget(RangeLabel);
+    picture->addWidget(MaskPanel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(StateLabel);
     layout->addWidget(AidsLabel);
     layout->addLayout(picture, 1);
     layout->addWidget(ReadoutLabel);
-    resize(640, 560);
+    resize(900, 600);
 
     for (QComboBox* box : {SourceBox, QuantityBox, ChannelBox})
         connect(box, &QComboBox::currentIndexChanged, this, &FrequencyViewWindow::Refresh);
@@ -268,6 +379,17 @@ FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* par
     });
     connect(Canvas, &FrequencyCanvas::PixelHovered, this, &FrequencyViewWindow::ShowReadout);
     connect(Canvas, &FrequencyCanvas::WheelTurned, this, &FrequencyViewWindow::ZoomAbout);
+    connect(Canvas, &FrequencyCanvas::PixelPressed, this, &FrequencyViewWindow::PressMask);
+    connect(Canvas, &FrequencyCanvas::PixelDragged, this, &FrequencyViewWindow::DragMask);
+    connect(Canvas, &FrequencyCanvas::PixelReleased, this, &FrequencyViewWindow::ReleaseMask);
+    connect(MaskPanel, &SpectrumMaskPanel::MaskChanged, this, &FrequencyViewWindow::FollowMask);
+    // The tools draw on the centred spectrum: choosing one shows it so.
+    connect(MaskPanel->ToolBox, &QComboBox::currentIndexChanged, this, [this](int tool) {
+        if (tool == 0)
+            return;
+        SourceBox->setCurrentIndex(static_cast<int>(ViewSource::Spectrum));
+        CentredBox->setChecked(true);
+    });
     Retranslate();
     Refresh();
 }
@@ -381,6 +503,108 @@ void FrequencyViewWindow::ApplyZoom()
 {
     Canvas->SetZoom(Zoom(), scroll_->viewport()->size() - QSize(2, 2));
     FollowAids();
+    FollowMask();
+}
+
+bool FrequencyViewWindow::MaskEditable() const
+{
+    return picture_ && Options().source == ViewSource::Spectrum && ViewCentred(Options());
+}
+
+MaskPoint FrequencyViewWindow::CentredPoint(QPoint pixel) const
+{
+    const QSize size = Canvas->Image().size();
+    return {pixel.x() - size.width() / 2, pixel.y() - size.height() / 2};
+}
+
+void FrequencyViewWindow::FollowMask()
+{
+    const std::vector<MaskShape>& shapes = MaskPanel->Shapes();
+    if (!MaskEditable() || (shapes.empty() && !draft_)) {
+        Canvas->SetMaskOverlay(std::nullopt);
+        return;
+    }
+    MaskOverlay overlay;
+    overlay.shapes = shapes;
+    overlay.selected = MaskPanel->Selected();
+    overlay.draft = draft_;
+    overlay.symmetric = MaskPanel->SymmetricBox->isChecked();
+    const int w = Canvas->Image().width();
+    const int h = Canvas->Image().height();
+    // The mask the command would apply, red by how much it takes away.
+    const FrequencyMaskParams params = MaskPanel->Params();
+    if (!shapes.empty() && (maskTintParams_ != params || maskTintSize_ != QSize(w, h))) {
+        const std::vector<double> mask = MaskValues(params, w, h);
+        maskTint_ = QImage(w, h, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(maskTint_.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const MaskPoint kept = KeptEntry({x - w / 2, y - h / 2}, w, h);
+                const double m = mask[static_cast<std::size_t>(kept.u) * h + kept.v];
+                row[x] = qRgba(200, 0, 40, static_cast<int>(std::lround(170 * (1 - m))));
+            }
+        }
+        maskTintParams_ = params;
+        maskTintSize_ = QSize(w, h);
+    }
+    if (!shapes.empty())
+        overlay.tint = maskTint_;
+    Canvas->SetMaskOverlay(std::move(overlay));
+}
+
+void FrequencyViewWindow::PressMask(QPoint pixel)
+{
+    if (!MaskEditable())
+        return;
+    const MaskPoint p = CentredPoint(pixel);
+    dragFrom_ = p;
+    if (MaskPanel->CurrentTool() == SpectrumMaskPanel::Tool::Select) {
+        moving_ = MaskPanel->ShapeAt(p);
+        MaskPanel->Select(moving_);
+        if (moving_ >= 0)
+            movingOriginal_ = MaskPanel->Shapes()[static_cast<std::size_t>(moving_)];
+        else
+            dragFrom_.reset();
+        return;
+    }
+    moving_ = -1;
+    draft_ = MaskPanel->ShapeOfDrag(p, p);
+    FollowMask();
+}
+
+void FrequencyViewWindow::DragMask(QPoint pixel)
+{
+    if (!dragFrom_ || !MaskEditable())
+        return;
+    const MaskPoint p = CentredPoint(pixel);
+    if (moving_ >= 0) {
+        MaskShape moved = movingOriginal_;
+        for (MaskPoint& point : moved.points)
+            point = {point.u + p.u - dragFrom_->u, point.v + p.v - dragFrom_->v};
+        draft_ = moved;
+    } else if (draft_ && draft_->kind == MaskShapeKind::Brush) {
+        if (!MaskPanel->ExtendStroke(*draft_, p))
+            return;
+    } else {
+        draft_ = MaskPanel->ShapeOfDrag(*dragFrom_, p);
+    }
+    FollowMask();
+}
+
+void FrequencyViewWindow::ReleaseMask(QPoint pixel)
+{
+    if (!dragFrom_)
+        return;
+    DragMask(pixel);
+    std::optional<MaskShape> done = std::move(draft_);
+    draft_.reset();
+    dragFrom_.reset();
+    if (done && moving_ >= 0)
+        MaskPanel->ReplaceShape(moving_, std::move(*done));
+    else if (done)
+        MaskPanel->AddShape(std::move(*done));
+    moving_ = -1;
+    FollowMask();
 }
 
 void FrequencyViewWindow::SetAids(std::optional<SpectrumAids> aids)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/frequency/FrequencyMask.h"
 #include "engine/frequency/SpectrumAids.h"
 #include "engine/views/FrequencyView.h"
 
@@ -17,6 +18,19 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class SpectrumMaskPanel;
+
+// What the mask editor draws over the centred spectrum: the mask as a tint
+// (red where it removes, by how much), the listed shapes' outlines (their
+// partners' dashed when symmetric), the selected one marked, and the shape
+// being drawn.
+struct MaskOverlay {
+    QImage tint;
+    std::vector<MaskShape> shapes;
+    int selected = -1;
+    std::optional<MaskShape> draft;
+    bool symmetric = true;
+};
 
 // The picture of the view at a zoom, with the entry under the cursor.
 class FrequencyCanvas : public QWidget {
@@ -35,18 +49,32 @@ public:
     // The circles drawn at the zoom, and the zones' colours (one pixel per entry).
     std::vector<DistanceArc> Arcs() const;
     const QImage& ZoneOverlay() const { return zones_; }
+    void SetMaskOverlay(std::optional<MaskOverlay> overlay);
+    const std::optional<MaskOverlay>& CurrentMaskOverlay() const { return mask_; }
 
 signals:
     void PixelHovered(QPoint pixel);
+    // The left button pressed, dragged and let go over view pixel `pixel`
+    // (kept within the picture).
+    void PixelPressed(QPoint pixel);
+    void PixelDragged(QPoint pixel);
+    void PixelReleased(QPoint pixel);
     // The wheel turned over `position`, up (+1) or down (-1).
     void WheelTurned(QPointF position, int steps);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    QPoint ClampedPixel(QPointF position) const;
+    void PaintMask(QPainter& painter) const;
+
+    std::optional<MaskOverlay> mask_;
+    bool dragging_ = false;
     QImage image_;
     double scale_ = 1.0;
     std::optional<SpectrumAids> aids_;
@@ -97,6 +125,11 @@ public:
     // What the circles and colours over the spectrum stand for, while a dialog draws them.
     QLabel* AidsLabel;
     FrequencyCanvas* Canvas;
+    // The painted mask's tools and shapes; its "应用" asks the main window
+    // to run frequency-mask.
+    SpectrumMaskPanel* MaskPanel;
+    // Whether the mask tools draw now: the FFT spectrum, centred, is shown.
+    bool MaskEditable() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,6 +147,11 @@ private:
     // a picture of the current block.
     bool SourceShown() const;
     void FollowAids();
+    void FollowMask();
+    MaskPoint CentredPoint(QPoint pixel) const;
+    void PressMask(QPoint pixel);
+    void DragMask(QPoint pixel);
+    void ReleaseMask(QPoint pixel);
 
     const PictureStore& store_;
     // The view pixel the readout describes: it follows the store and the
@@ -123,4 +161,15 @@ private:
     QWidget* colourBar_;
     std::optional<SpectrumPicture> picture_;
     std::optional<SpectrumAids> aids_;
+    // The drag under way on the spectrum: where it began, the shape being
+    // drawn or moved, and which listed shape moves (-1: a new one).
+    std::optional<MaskPoint> dragFrom_;
+    std::optional<MaskShape> draft_;
+    int moving_ = -1;
+    MaskShape movingOriginal_;
+    // The tint of the listed shapes, kept with what it was made for, so that
+    // drawing a new shape does not make the mask again at every move.
+    QImage maskTint_;
+    std::optional<FrequencyMaskParams> maskTintParams_;
+    QSize maskTintSize_;
 };

@@ -102,6 +102,19 @@ std::string CommandMessageText(const CommandMessage& message, TextLanguage langu
                    "%1: the result of %2 is explained at a spectrum entry, and (%3, %4) lies outside the transform "
                    "block (%5 x %6)",
                    {t(0), t(1), n(0), n(1), n(2), n(3)});
+    case Kind::MaskShapeOutsideBlock: {
+        const long long w = message.Number(1);
+        const long long h = message.Number(2);
+        const std::string uRange = Number(-(w / 2)) + ".." + Number(w - w / 2 - 1);
+        const std::string vRange = Number(-(h / 2)) + ".." + Number(h - h / 2 - 1);
+        return say("%1：第 %2 个形状（%3）完全在 %4 x %5 的块之外（u %6，v %7）",
+                   "%1: shape %2 (%3) lies wholly outside the %4 x %5 block (u %6, v %7)",
+                   {t(0), n(0), t(1), n(1), n(2), uRange, vRange});
+    }
+    case Kind::MaskShapesRefused:
+        if (message.Number(0) > 0)
+            return say("第 %1 个形状：%2", "shape %1: %2", {n(0), language == TextLanguage::English ? t(0) : t(1)});
+        return language == TextLanguage::English ? t(0) : t(1);
     case Kind::LineWithoutLength:
         return say("%1：从 (%2, %3) 到 (%4, %5) 的线段没有长度", "%1: the line from (%2, %3) to (%4, %5) has no length",
                    {t(0), n(0), n(1), n(2), n(3)});
