@@ -155,5 +155,45 @@
         <source>公式：%1</source>
         <translation>Formula: %1</translation>
     </message>
+    <message>
+        <source>工具</source>
+        <translation>Tool</translation>
+    </message>
+    <message>
+        <source>平移 / 读数</source>
+        <translation>Pan / readout</translation>
+    </message>
+    <message>
+        <source>直线</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>椭圆</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>在任一窗格中拖动，画出直线、矩形或椭圆；各窗格在相同的图像位置显示它</source>
+        <translation>Drag in any pane to draw a line, a rectangle or an ellipse; every pane shows it at the same place of the picture</translation>
+    </message>
+    <message>
+        <source>清除选区</source>
+        <translation>Clear selection</translation>
+    </message>
+    <message>
+        <source>直线 (%1, %2) – (%3, %4)</source>
+        <translation>Line (%1, %2) – (%3, %4)</translation>
+    </message>
+    <message>
+        <source>矩形 (%1, %2) %3 × %4</source>
+        <translation>Rectangle (%1, %2) %3 × %4</translation>
+    </message>
+    <message>
+        <source>椭圆 (%1, %2) %3 × %4</source>
+        <translation>Ellipse (%1, %2) %3 × %4</translation>
+    </message>
 </context>
 </TS>
