@@ -151,6 +151,8 @@ EMSCRIPTEN_BINDINGS(dip_workbench_session)
         .function("previewLook", Guard<&WebSession::PreviewLook>)
         .function("previewCancel", Guard<&WebSession::PreviewCancel>)
         .function("previewCommit", Guard<&WebSession::PreviewCommit>)
+        .function("previewLookLine", Guard<&WebSession::PreviewLookLine>)
+        .function("previewCommitLine", Guard<&WebSession::PreviewCommitLine>)
         .function("mappingCurve", Guard<&WebSession::MappingCurveJson>)
         .function("spectrumAids", Guard<&WebSession::SpectrumAidsJson>)
         .function("spectrumZoneMap", optional_override([](WebSession& session, const std::string& command, int width,

@@ -122,6 +122,10 @@ public:
     std::string PreviewLook(const std::string& command);
     std::string PreviewCancel();
     std::string PreviewCommit(const std::string& command);
+    // The same for a dialog the page builds itself (a kernel grid, a mask's
+    // shapes): the look and the commit take the script line it would run.
+    std::string PreviewLookLine(const std::string& line);
+    std::string PreviewCommitLine(const std::string& line);
     // g = f(x) of a point map's dialog for its values, and what the spectrum
     // view draws over the spectrum while a frequency dialog is open: the
     // distance circles placed for a width x height view at `scale` screen
@@ -170,6 +174,8 @@ private:
     std::string MessageAnswer(const CommandMessage& message);
     std::string LookAnswer(const CommandOutcome& outcome);
     std::string RunAnswered(Invocation invocation);
+    // One script line as Run reads it, or the answer that refuses it.
+    std::variant<Invocation, std::string> ParseOneLine(const std::string& line);
     std::string SourceName();
     std::string CurrentName() const;
     void FollowSourceName(const Invocation& invocation, const CommandOutcome& outcome, int levelsBefore,

@@ -71,6 +71,34 @@ std::string WebSession::PreviewCommit(const std::string& command)
     return DialogConfirm(command);
 }
 
+std::string WebSession::PreviewLookLine(const std::string& line)
+{
+    std::variant<Invocation, std::string> parsed = ParseOneLine(line);
+    if (auto* refusal = std::get_if<std::string>(&parsed))
+        return std::move(*refusal);
+    const Invocation& invocation = std::get<Invocation>(parsed);
+    const std::string command(invocation.command().Name());
+    if (!LivePreview::CanPreview(invocation.command()))
+        throw std::invalid_argument("no live preview of " + command);
+    if (!preview_ || previewCommand_ != command) {
+        EndPreview();
+        preview_ = std::make_unique<LivePreview>(*undo_);
+        previewCommand_ = command;
+        previewFromSpectrum_ = resultIsSpectrum_;
+    }
+    if (!preview_->Showing())
+        previewFromSpectrum_ = resultIsSpectrum_;
+    const CommandOutcome outcome = preview_->Show(invocation, context_);
+    resultIsSpectrum_ = preview_->Showing() ? false : previewFromSpectrum_;
+    return LookAnswer(outcome);
+}
+
+std::string WebSession::PreviewCommitLine(const std::string& line)
+{
+    EndPreview();
+    return Run(line);
+}
+
 std::string WebSession::MappingCurveJson(const std::string& command)
 {
     const Invocation params = DialogForm(command).Params();

@@ -536,6 +536,42 @@ TEST_F(WebSessionTest, PreviewCommitIsOneStepEqualToTheDialogWithoutPreview)
     EXPECT_THROW(session.PreviewBegin("smooth"), std::invalid_argument);
 }
 
+// A dialog the page builds itself previews and commits script lines: the
+// looks leave the state before them exactly, OK is the line run once, and a
+// line that does not read is refused with the parser's message, nothing shown.
+TEST_F(WebSessionTest, PreviewedLinesLookCancelAndCommitAsTheDialogsDo)
+{
+    TemporaryFolder otherFolder;
+    WebSession plain{otherFolder.Path()};
+    for (WebSession* s : {&session, static_cast<WebSession*>(&plain)})
+        ASSERT_TRUE(Parsed(s->OpenBmp("p.bmp", EncodeBmp24(PatternPicture(40, 24)), "no"))["ok"].get<bool>());
+    Run("smooth");
+    plain.Run("smooth");
+    session.Idle();
+    const json before = State();
+    const auto picture = session.Picture("lower");
+    for (const char* line : {"linear a=10 b=120 c=0 d=200", "linear a=40 b=90 c=10 d=255"}) {
+        const json look = Parsed(session.PreviewLookLine(line));
+        ASSERT_TRUE(look["showing"].get<bool>()) << look.dump();
+        EXPECT_EQ(look["state"]["history"], before["history"]);
+    }
+    EXPECT_NE(session.Picture("lower"), picture);
+    const json refused = Parsed(session.PreviewLookLine("linear a=ten"));
+    EXPECT_FALSE(refused["ok"].get<bool>());
+    EXPECT_FALSE(refused["message"]["en"].get<std::string>().empty());
+    EXPECT_EQ(Parsed(session.PreviewCancel())["state"], before);
+    EXPECT_EQ(session.Picture("lower"), picture);
+
+    session.PreviewLookLine("resize width=20 height=50");
+    const json committed = Parsed(session.PreviewCommitLine("resize width=30 height=12"));
+    const json ran = Parsed(plain.Run("resize width=30 height=12"));
+    ASSERT_TRUE(committed["ok"].get<bool>()) << committed.dump();
+    EXPECT_EQ(committed["line"], ran["line"]);
+    EXPECT_EQ(committed["state"]["history"]["undoLevels"], before["history"]["undoLevels"].get<int>() + 1);
+    EXPECT_EQ(session.Picture("lower"), plain.Picture("lower"));
+    EXPECT_THROW(session.PreviewLookLine("undo"), std::invalid_argument);
+}
+
 // The curve a point-map dialog draws is what the transform stores: run on a
 // picture holding every gray level once, the result's values are the curve.
 TEST_F(WebSessionTest, MappingCurvesAreTheValuesTheTransformStores)
