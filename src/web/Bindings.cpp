@@ -153,6 +153,7 @@ EMSCRIPTEN_BINDINGS(dip_workbench_session)
         .function("previewCommit", Guard<&WebSession::PreviewCommit>)
         .function("previewLookLine", Guard<&WebSession::PreviewLookLine>)
         .function("previewCommitLine", Guard<&WebSession::PreviewCommitLine>)
+        .function("checkLine", Guard<&WebSession::CheckLine>)
         .function("mappingCurve", Guard<&WebSession::MappingCurveJson>)
         .function("spectrumAids", Guard<&WebSession::SpectrumAidsJson>)
         .function("spectrumZoneMap", optional_override([](WebSession& session, const std::string& command, int width,

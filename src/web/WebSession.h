@@ -126,6 +126,9 @@ public:
     // shapes): the look and the commit take the script line it would run.
     std::string PreviewLookLine(const std::string& line);
     std::string PreviewCommitLine(const std::string& line);
+    // Whether a line reads and checks as a script's line, and its canonical
+    // wording (what running it records), without running it.
+    std::string CheckLine(const std::string& line);
     // g = f(x) of a point map's dialog for its values, and what the spectrum
     // view draws over the spectrum while a frequency dialog is open: the
     // distance circles placed for a width x height view at `scale` screen

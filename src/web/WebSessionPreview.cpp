@@ -99,6 +99,21 @@ std::string WebSession::PreviewCommitLine(const std::string& line)
     return Run(line);
 }
 
+std::string WebSession::CheckLine(const std::string& line)
+{
+    std::variant<Invocation, std::string> parsed = ParseOneLine(line);
+    if (auto* refusal = std::get_if<std::string>(&parsed))
+        return std::move(*refusal);
+    const Invocation& invocation = std::get<Invocation>(parsed);
+    return JsonWriter()
+        .BeginObject()
+        .Member("ok", true)
+        .Member("command", invocation.command().Name())
+        .Member("line", FormatCommandLine(invocation))
+        .EndObject()
+        .Take();
+}
+
 std::string WebSession::MappingCurveJson(const std::string& command)
 {
     const Invocation params = DialogForm(command).Params();

@@ -570,6 +570,11 @@ TEST_F(WebSessionTest, PreviewedLinesLookCancelAndCommitAsTheDialogsDo)
     EXPECT_EQ(committed["state"]["history"]["undoLevels"], before["history"]["undoLevels"].get<int>() + 1);
     EXPECT_EQ(session.Picture("lower"), plain.Picture("lower"));
     EXPECT_THROW(session.PreviewLookLine("undo"), std::invalid_argument);
+
+    const json checked = Parsed(session.CheckLine("linear  a=40 b=90  d=200"));
+    EXPECT_EQ(checked["line"], "linear a=40 b=90 c=0 d=200") << checked.dump();
+    EXPECT_FALSE(Parsed(session.CheckLine("linear a=40 b=0"))["ok"].get<bool>());
+    EXPECT_FALSE(Parsed(session.CheckLine("linear a=400000000000"))["ok"].get<bool>());
 }
 
 // The curve a point-map dialog draws is what the transform stores: run on a
