@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <typeindex>
 #include <vector>
 
@@ -69,6 +70,10 @@ public:
     std::vector<std::uint8_t> distanceOccurs;
     std::vector<int> distanceOccursKey;
     std::vector<double> factorOfDistance;
+    // The painted mask of every entry, kept with the shapes, softness,
+    // symmetry and block it was made for (empty: none kept).
+    std::vector<double> frequencyMask;
+    std::string frequencyMaskKey;
     // What the matrices hold, for the explanation of a transform's value.
     KeptFirstPass keptFirstPass;
     // The counts of each channel's values the equalisation spread the picture

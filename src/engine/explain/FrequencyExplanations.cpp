@@ -228,3 +228,74 @@ void ExplainFrequencyPseudoColour(Explanation& out, const FrequencyPseudoColourP
                                  {{"re", before->re}, {"re'", re}, {"im", before->im}, {"im'", im}}));
     EndWithStoredEntry(out, re, im);
 }
+
+void ExplainFrequencyMask(Explanation& out, const FrequencyMaskParams& params, const TransformBlock& block,
+                          const std::optional<Complex>& before, Complex stored)
+{
+    out.formula = {"F'(u, v) = M(u, v) × F(u, v)，实部与虚部各乘以 M（双精度，不取整）；显示 F' 的逆 FFT",
+                   "F'(u, v) = M(u, v) × F(u, v), each part times M (in double precision, not truncated); shows "
+                   "the inverse FFT of F'"};
+    const MaskPoint p = CentredEntry(out.x, out.y, block.w, block.h);
+    out.steps.push_back(
+        MakeStep(Cat("频谱项 ", PointText(out.x, out.y), " 在中心化的频谱中位于 (u, v) = (%1, %2)"),
+                 Cat("entry ", PointText(out.x, out.y), " lies at (u, v) = (%1, %2) of the centred spectrum"),
+                 {{"u", static_cast<double>(p.u)}, {"v", static_cast<double>(p.v)}}));
+    if (params.symmetric) {
+        const MaskPoint partner = ConjugatePartner(p, block.w, block.h);
+        out.steps.push_back(MakeStep("对称：每个形状也覆盖共轭对称项 (%1, %2)，取两者中较大的覆盖度 c",
+                                     "symmetric: each shape also covers the conjugate partner (%1, %2), the larger "
+                                     "coverage c of the two counts",
+                                     {{"u'", static_cast<double>(partner.u)}, {"v'", static_cast<double>(partner.v)}}));
+    }
+    const bool anyKeep = std::any_of(params.shapes.begin(), params.shapes.end(),
+                                     [](const MaskShape& shape) { return shape.action == MaskAction::Keep; });
+    double m = anyKeep ? 0.0 : 1.0;
+    out.steps.push_back(anyKeep ? MakeStep("有保留形状：M 从 0 开始，取保留形状中最大的 c",
+                                           "there are keep shapes: M starts at 0 and takes the largest c of the keeps",
+                                           {{"M", m}})
+                                : MakeStep("没有保留形状：M 从 1 开始", "no keep shape: M starts at 1", {{"M", m}}));
+    const std::string edge = std::to_string(params.soft);
+    // The keeps first, then each remove in order, as the mask is made.
+    for (const MaskAction action : {MaskAction::Keep, MaskAction::Remove}) {
+        for (std::size_t i = 0; i < params.shapes.size(); ++i) {
+            const MaskShape& shape = params.shapes[i];
+            if (shape.action != action)
+                continue;
+            const double c = MaskShapeCoverage(shape, p, block.w, block.h, params.soft, params.symmetric);
+            if (c == 0.0)
+                continue;
+            const std::string number = std::to_string(i + 1);
+            const std::string text = MaskShapeText(shape);
+            if (action == MaskAction::Keep) {
+                m = std::max(m, c);
+                out.steps.push_back(
+                    MakeStep(Cat("第 ", number, " 个形状 ", text, " 覆盖此项：c = %1，M = max(M, c) = %2"),
+                             Cat("shape ", number, " ", text, " covers the entry: c = %1, M = max(M, c) = %2"),
+                             {{"c", c}, {"M", m}}));
+            } else {
+                m *= 1.0 - c;
+                out.steps.push_back(
+                    MakeStep(Cat("第 ", number, " 个形状 ", text, " 覆盖此项：c = %1，M = M × (1 − c) = %2"),
+                             Cat("shape ", number, " ", text, " covers the entry: c = %1, M = M × (1 − c) = %2"),
+                             {{"c", c}, {"M", m}}));
+            }
+        }
+    }
+    out.steps.push_back(MakeStep(params.soft > 0 ? Cat("边缘：巴特沃斯 ", edge, " 阶；掩模值 M = %1")
+                                                 : Cat("边缘：硬（0/1）；掩模值 M = %1"),
+                                 params.soft > 0 ? Cat("edge: Butterworth of order ", edge, "; the mask value M = %1")
+                                                 : Cat("edge: hard (0/1); the mask value M = %1"),
+                                 {{"M", m}}));
+    if (!before) {
+        SayInputsGone(out, {"这一命令之前的频谱", "the spectrum before the command"});
+        EndWithStoredEntry(out, stored.re, stored.im);
+        return;
+    }
+    BeforeStep(out, *before);
+    const double re = m == 0.0 ? 0.0 : m * before->re;
+    const double im = m == 0.0 ? 0.0 : m * before->im;
+    out.steps.push_back(MakeStep("实部 M × %1 = %2，虚部 M × %3 = %4",
+                                 "real part M × %1 = %2, imaginary part M × %3 = %4",
+                                 {{"re", before->re}, {"re'", re}, {"im", before->im}, {"im'", im}}));
+    EndWithStoredEntry(out, re, im);
+}

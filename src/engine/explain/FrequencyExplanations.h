@@ -4,6 +4,7 @@
 #include "engine/core/TransformBlock.h"
 #include "engine/explain/Explanation.h"
 #include "engine/frequency/FrequencyFilter.h"
+#include "engine/frequency/FrequencyMask.h"
 #include "engine/frequency/FrequencyPseudoColour.h"
 
 #include <optional>
@@ -18,5 +19,7 @@ void ExplainFrequencyFilter(Explanation& out, const FrequencyFilterParams& param
                             const std::optional<Complex>& before, Complex stored);
 void ExplainFrequencyPseudoColour(Explanation& out, const FrequencyPseudoColourParams& params,
                                   const TransformBlock& block, const std::optional<Complex>& before, Complex stored);
+void ExplainFrequencyMask(Explanation& out, const FrequencyMaskParams& params, const TransformBlock& block,
+                          const std::optional<Complex>& before, Complex stored);
 // Says that what the command read is no longer to be had, and why.
 void SayInputsGone(Explanation& out, const BilingualText& what);
