@@ -41,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Invocation& invocation = command.invocation;
         const std::vector<ParameterInfo> parameters = invocation.command().Parameters();
         for (std::size_t i = 0; i < parameters.size(); ++i) {
+            if (parameters[i].kind == ParameterKind::Text) {
+                const TextReading again = parameters[i].readText(invocation.Text(i));
+                Require(again.canonical == invocation.Text(i), "a text that is not canonical");
+                continue;
+            }
             const int value = invocation.Value(i);
             Require(value >= parameters[i].minimum && value <= parameters[i].maximum, "a value beyond its limits");
         }

@@ -2,6 +2,7 @@
 
 #include "batch/EachPicture.h"
 #include "engine/commands/Commands.h"
+#include "engine/commands/Script.h"
 
 #include <limits>
 
@@ -10,6 +11,11 @@ namespace {
 // What a parameter takes: its choice words, or its limits.
 std::string Takes(const ParameterInfo& parameter)
 {
+    if (parameter.kind == ParameterKind::Text) {
+        std::string form(1, '"');
+        form.append(parameter.textForm).push_back('"');
+        return form;
+    }
     if (!parameter.choices.empty()) {
         std::string words;
         for (std::string_view word : parameter.choices) {
@@ -26,6 +32,8 @@ std::string Takes(const ParameterInfo& parameter)
 
 std::string DefaultOf(const ParameterInfo& parameter)
 {
+    if (parameter.kind == ParameterKind::Text)
+        return ScriptWord(parameter.defaultText);
     if (!parameter.choices.empty())
         return std::string(parameter.choices.at(static_cast<std::size_t>(parameter.defaultValue)));
     return std::to_string(parameter.defaultValue);

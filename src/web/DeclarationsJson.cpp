@@ -55,13 +55,18 @@ void WriteCommand(JsonWriter& json, const Command& command)
         .Key("parameters")
         .BeginArray();
     for (const ParameterInfo& parameter : command.Parameters()) {
+        const ParameterKind kind = parameter.kind;
         json.BeginObject()
             .Member("name", parameter.name)
-            .Member("kind", parameter.choices.empty() ? "number" : "choice")
+            .Member("kind", kind == ParameterKind::Text     ? "text"
+                            : kind == ParameterKind::Choice ? "choice"
+                                                            : "number")
             .Member("min", parameter.minimum)
             .Member("max", parameter.maximum)
             .Member("default", parameter.defaultValue)
             .Member("positional", parameter.positional);
+        if (kind == ParameterKind::Text)
+            json.Member("defaultText", parameter.defaultText).Member("textForm", parameter.textForm);
         if (!parameter.choices.empty()) {
             json.Member("defaultWord", parameter.choices.at(static_cast<std::size_t>(parameter.defaultValue)));
             json.Key("choices").BeginArray();

@@ -33,6 +33,7 @@ std::string_view KindName(CommandMessage::Kind kind)
     case Kind::BeyondInt32: return "BeyondInt32";
     case Kind::OutsideLimits: return "OutsideLimits";
     case Kind::LiesAbove: return "LiesAbove";
+    case Kind::TextRefused: return "TextRefused";
     case Kind::SessionFolderNotMade: return "SessionFolderNotMade";
     case Kind::SessionFileNotMade: return "SessionFileNotMade";
     case Kind::SessionNoFreeName: return "SessionNoFreeName";

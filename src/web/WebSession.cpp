@@ -185,6 +185,18 @@ std::variant<Invocation, CommandMessage> InvocationOf(const Command& command, co
         if (parameter == parameters.end())
             return CommandMessage{CommandMessage::Kind::UnknownParameter, {}, {name, QuotedWord(key)}};
         const std::size_t k = static_cast<std::size_t>(parameter - parameters.begin());
+        if (parameter->kind == ParameterKind::Text) {
+            // A text parameter takes a JSON string, read as the script reads it.
+            const std::string text = value.kind == JsonScalar::Kind::Text     ? value.text
+                                     : value.kind == JsonScalar::Kind::Number ? JsonWriter().Number(value.number).Take()
+                                                                              : std::string();
+            if (auto refusal = invocation.SetText(k, text)) {
+                CommandMessage message{CommandMessage::Kind::TextRefused, {}, {name, key}};
+                message.detail.push_back(std::move(*refusal));
+                return message;
+            }
+            continue;
+        }
         const std::vector<std::string_view>& choices = parameter->choices;
         if (value.kind == JsonScalar::Kind::Bool && choices.size() == 2) {
             // A yes/no choice (centre=yes|no) as true or false: yes comes first.

@@ -310,7 +310,10 @@ TEST(BatchHelp, ListsEveryCommandWithEachOfItsParameters)
             const std::size_t end = text.find('\n', at);
             const std::string line = text.substr(at, end - at);
             at = end + 1;
-            if (parameter.choices.empty()) {
+            if (parameter.kind == ParameterKind::Text) {
+                EXPECT_THAT(line, testing::HasSubstr("=\"" + std::string(parameter.textForm) + "\" "));
+                EXPECT_THAT(line, testing::EndsWith(" default " + ScriptWord(parameter.defaultText)));
+            } else if (parameter.choices.empty()) {
                 if (parameter.minimum != std::numeric_limits<int>::min()) {
                     EXPECT_THAT(line, testing::HasSubstr(separator + std::to_string(parameter.minimum) + ".." +
                                                          std::to_string(parameter.maximum) + " "));

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
+#include <sstream>
 #include <random>
 
 namespace {
@@ -265,6 +268,106 @@ TEST(Script, FormatThenParseGivesTheSameCommand)
             ASSERT_EQ(script.commands[0].invocation, invocation) << line;
             ASSERT_EQ(FormatCommandLine(script.commands[0].invocation), line);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A text parameter of a command made for the test: a list of integers whose
+// canonical wording has one blank between numbers.
+struct ListParams {
+    std::vector<int> numbers{1, 2};
+    int scale = 1;
+    bool operator==(const ListParams&) const = default;
+};
+
+std::optional<CommandMessage> ReadList(std::string_view text, std::vector<int>& numbers)
+{
+    std::istringstream in{std::string(text)};
+    std::string word;
+    while (in >> word) {
+        int number = 0;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+        if (error != std::errc() || end != word.data() + word.size())
+            return CommandMessage{CommandMessage::Kind::UnknownCommand, {}, {word}};
+        numbers.push_back(number);
+    }
+    return std::nullopt;
+}
+
+std::string WriteList(const std::vector<int>& numbers)
+{
+    std::ostringstream text;
+    for (std::size_t k = 0; k < numbers.size(); ++k)
+        text << (k > 0 ? " " : "") << numbers[k];
+    return text.str();
+}
+
+const TypedCommand<ListParams>& ListCommand()
+{
+    static const TypedCommand<ListParams> command({
+        .name = "list",
+        .writes = StorePart::Nothing,
+        .parameters = {TextParameter<ListParams>("numbers", &ListParams::numbers, "N N ...", ReadList, WriteList),
+                       NumberParameter("scale", &ListParams::scale, 1, 9)},
+        .run = [](PictureStore&, const ListParams&, const CommandContext&) { return CommandOutcome::Ok(); },
+    });
+    return command;
+}
+
+TEST(Script, TextParametersReadRefuseAndWriteTheirCanonicalText)
+{
+    const std::vector<ParameterInfo> parameters = ListCommand().Parameters();
+    ASSERT_EQ(parameters.size(), 2u);
+    const ParameterInfo& numbers = parameters[0];
+    EXPECT_EQ(numbers.kind, ParameterKind::Text);
+    EXPECT_EQ(parameters[1].kind, ParameterKind::Number);
+    EXPECT_EQ(numbers.defaultText, "1 2");
+    EXPECT_EQ(numbers.textForm, "N N ...");
+    // The reader rewrites any accepted text in the canonical wording.
+    EXPECT_EQ(numbers.readText("  7\t-3   4 ").canonical, "7 -3 4");
+    const TextReading refused = numbers.readText("7 x");
+    EXPECT_FALSE(refused.canonical);
+    EXPECT_EQ(refused.refusal, (CommandMessage{CommandMessage::Kind::UnknownCommand, {}, {"x"}}));
+
+    Invocation invocation = ListCommand()({});
+    EXPECT_EQ(FormatCommandLine(invocation), "list numbers=\"1 2\" scale=1");
+    EXPECT_EQ(invocation.SetText(0, "5  6 7"), std::nullopt);
+    EXPECT_NE(invocation.SetText(0, "5 six"), std::nullopt) << "refused";
+    EXPECT_EQ(invocation.Text(0), "5 6 7") << "a refused text leaves the value as it was";
+    EXPECT_EQ(invocation.Value(0), 0);
+    EXPECT_EQ(FormatCommandLine(invocation), "list numbers=\"5 6 7\" scale=1");
+    EXPECT_EQ(invocation.SetText(0, "42"), std::nullopt);
+    EXPECT_EQ(FormatCommandLine(invocation), "list numbers=42 scale=1") << "quoted only when it needs it";
+    EXPECT_EQ(invocation.SetText(0, ""), std::nullopt);
+    EXPECT_EQ(FormatCommandLine(invocation), "list numbers=\"\" scale=1");
+    EXPECT_THROW(invocation.SetText(1, "3"), std::logic_error) << "a number takes no text";
+    EXPECT_EQ(invocation, ListCommand()({{}, 1}));
+}
+
+// name="..." is one word, the value's quotes touching the "="; a quoted value
+// reads as the same value unquoted, and a quoted word apart stays an argument.
+TEST(Script, QuotedParameterValuesJoinTheirName)
+{
+    EXPECT_EQ(ParseLine("linear a=\"5\" b=\"200\""), commands::Linear()({5, 200, 0, 0}));
+    EXPECT_EQ(ParseLine("gradient operator=\"roberts\" t=7"),
+              commands::Gradient()({GradientOperator::Roberts, 1, 7, 0, 0}));
+    const struct {
+        const char* text;
+        const char* expected;
+    } refused[] = {
+        {"linear a= \"5\"", "linear: a=: '' is not an integer"},
+        {"linear a=\"5 6\"", "linear: a=5 6: '5 6' is not an integer"},
+        {"linear \"a=5\"", "linear: unexpected argument 'a=5'"},
+        {"save out=\"x y\"", "save: unexpected argument 'x y'"},
+        {"linear a=\"5", "unterminated quoted path"},
+    };
+    for (auto [text, expected] : refused) {
+        const ScriptParseResult script = ParseScript(text);
+        EXPECT_FALSE(script.ok) << text;
+        EXPECT_EQ(script.error, expected) << text;
     }
 }
 

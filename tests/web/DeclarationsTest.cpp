@@ -43,7 +43,13 @@ TEST(Declarations, HoldEveryCommandWithEveryParameterAsDeclared)
             EXPECT_EQ(parameter["default"], parameters[k].defaultValue);
             std::vector<std::string> choices(parameters[k].choices.begin(), parameters[k].choices.end());
             EXPECT_EQ(parameter.value("choices", std::vector<std::string>()), choices);
-            EXPECT_EQ(parameter["kind"], choices.empty() ? "number" : "choice");
+            const ParameterKind kind = parameters[k].kind;
+            EXPECT_EQ(parameter["kind"], kind == ParameterKind::Text     ? "text"
+                                         : kind == ParameterKind::Choice ? "choice"
+                                                                         : "number");
+            if (kind == ParameterKind::Text) {
+                EXPECT_EQ(parameter["defaultText"], parameters[k].defaultText);
+            }
         }
     }
 }

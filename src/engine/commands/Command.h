@@ -11,8 +11,10 @@
 #include <new>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -119,13 +121,26 @@ struct PathParams {
     bool operator==(const PathParams&) const = default;
 };
 
-// One name=value parameter, bound to an int or enum field of the command's
-// parameter struct P. A choice takes one of its words, which stand for the
-// field's values 0, 1, 2, ...; a number any integer within the limits (the
-// limits of the dialog control it stands for). The default is the field's
-// value in P{}: the struct's initialisers are the dialog's starting values.
-// A positional parameter is a number written bare, in its place after the
-// command (and its path), and must be given: "explain 10 20".
+// What a parameter takes: an integer within limits, one of a choice's words,
+// or a text that its own reader checks and rewrites in its canonical form.
+enum class ParameterKind { Number, Choice, Text };
+
+// What a text parameter's reader makes of a text: its canonical wording, or
+// the reason it is refused (worded without the command and parameter, which
+// the caller puts before it).
+struct TextReading {
+    std::optional<std::string> canonical;
+    CommandMessage refusal;
+};
+
+// One name=value parameter, bound to a field of the command's parameter
+// struct P. A choice takes one of its words, which stand for the field's
+// values 0, 1, 2, ...; a number any integer within the limits (the limits of
+// the dialog control it stands for); a text whatever its reader accepts (see
+// TextParameter). The default is the field's value in P{}: the struct's
+// initialisers are the dialog's starting values. A positional parameter is a
+// number written bare, in its place after the command (and its path), and
+// must be given: "explain 10 20".
 template <class P> struct Parameter {
     std::string_view name;
     int minimum = 0;
@@ -134,6 +149,17 @@ template <class P> struct Parameter {
     std::function<int(const P&)> get;
     std::function<void(P&, int)> set;
     bool positional = false;
+    // A text parameter's canonical wording of its field, and its reader,
+    // which sets the field from a text or says why it cannot.
+    std::function<std::string(const P&)> getText;
+    std::function<std::optional<CommandMessage>(P&, std::string_view)> setText;
+    // How --help shows what a text parameter takes ("ROW; ROW; ...").
+    std::string_view textForm;
+
+    ParameterKind Kind() const
+    {
+        return setText ? ParameterKind::Text : choices.empty() ? ParameterKind::Number : ParameterKind::Choice;
+    }
 };
 
 template <class P, class Field>
@@ -160,6 +186,31 @@ Parameter<P> ChoiceParameter(std::string_view name, Field P::*field, std::vector
 {
     Parameter<P> parameter = NumberParameter(name, field, 0, static_cast<int>(words.size()) - 1);
     parameter.choices = std::move(words);
+    return parameter;
+}
+
+// A parameter written as text (name="..."), bound to a field of any type:
+// `read` makes the field's value of a text or says why it refuses it (a
+// message worded without the command and parameter), `write` gives the
+// value's canonical text, which `read` takes back to the same value. Two
+// texts that read as the same value write the same canonical line. Its
+// number face (Invocation::Value) is always 0.
+template <class P, class Field>
+Parameter<P>
+TextParameter(std::string_view name, Field P::*field, std::string_view form,
+              std::type_identity_t<std::function<std::optional<CommandMessage>(std::string_view, Field&)>> read,
+              std::type_identity_t<std::function<std::string(const Field&)>> write)
+{
+    Parameter<P> parameter{name, 0, 0, {}, [](const P&) { return 0; }, [](P&, int) {}};
+    parameter.getText = [field, write](const P& params) { return write(params.*field); };
+    parameter.setText = [field, read](P& params, std::string_view text) -> std::optional<CommandMessage> {
+        Field value{};
+        if (auto refusal = read(text, value))
+            return refusal;
+        params.*field = std::move(value);
+        return std::nullopt;
+    };
+    parameter.textForm = form;
     return parameter;
 }
 
@@ -242,6 +293,13 @@ struct ParameterInfo {
     int defaultValue = 0;
     std::vector<std::string_view> choices;
     bool positional = false;
+    ParameterKind kind = ParameterKind::Number;
+    // A text parameter's default in its canonical wording, how --help shows
+    // what it takes, and its reader: a form checks and rewrites a text with
+    // it before it runs anything.
+    std::string defaultText;
+    std::string_view textForm;
+    std::function<TextReading(std::string_view)> readText;
 };
 
 class Invocation;
@@ -278,6 +336,9 @@ protected:
     virtual void SetPath(std::any& params, std::string path) const = 0;
     virtual int ValueOf(const std::any& params, std::size_t parameter) const = 0;
     virtual void SetValue(std::any& params, std::size_t parameter, int value) const = 0;
+    virtual std::string TextOf(const std::any& params, std::size_t parameter) const = 0;
+    virtual std::optional<CommandMessage> SetTextOf(std::any& params, std::size_t parameter,
+                                                    std::string_view text) const = 0;
     virtual std::optional<CommandMessage> ValidateAny(const std::any& params) const = 0;
     virtual void ChangeSpectrumAny(PictureStore& store, const std::any& params) const = 0;
 };
@@ -295,6 +356,14 @@ public:
     int Value(std::size_t k) const { return command_->ValueOf(params_, k); }
     void SetPath(std::string path) { command_->SetPath(params_, std::move(path)); }
     void SetValue(std::size_t k, int value) { command_->SetValue(params_, k, value); }
+    // The canonical text of text parameter k (see TextParameter).
+    std::string Text(std::size_t k) const { return command_->TextOf(params_, k); }
+    // Reads `text` into text parameter k, or leaves it as it was and says why
+    // the text is refused (worded without the command and parameter).
+    std::optional<CommandMessage> SetText(std::size_t k, std::string_view text)
+    {
+        return command_->SetTextOf(params_, k, text);
+    }
     // The reason the parameters are refused together, or nothing.
     std::optional<CommandMessage> Validate() const { return command_->ValidateAny(params_); }
 
@@ -354,9 +423,21 @@ public:
     {
         std::vector<ParameterInfo> infos;
         const P defaults{};
-        for (const Parameter<P>& parameter : declaration_.parameters)
-            infos.push_back({parameter.name, parameter.minimum, parameter.maximum, parameter.get(defaults),
-                             parameter.choices, parameter.positional});
+        for (const Parameter<P>& parameter : declaration_.parameters) {
+            ParameterInfo info{parameter.name,    parameter.minimum,    parameter.maximum, parameter.get(defaults),
+                               parameter.choices, parameter.positional, parameter.Kind()};
+            if (info.kind == ParameterKind::Text) {
+                info.defaultText = parameter.getText(defaults);
+                info.textForm = parameter.textForm;
+                info.readText = [getText = parameter.getText, setText = parameter.setText](std::string_view text) {
+                    P params{};
+                    if (auto refusal = setText(params, text))
+                        return TextReading{std::nullopt, std::move(*refusal)};
+                    return TextReading{getText(params), {}};
+                };
+            }
+            infos.push_back(std::move(info));
+        }
         return infos;
     }
     Invocation Defaults(std::string path = {}) const override
@@ -398,6 +479,18 @@ private:
     void SetValue(std::any& params, std::size_t k, int value) const override
     {
         declaration_.parameters.at(k).set(Cast(params), value);
+    }
+    std::string TextOf(const std::any& params, std::size_t k) const override
+    {
+        const Parameter<P>& parameter = declaration_.parameters.at(k);
+        return parameter.getText ? parameter.getText(Cast(params)) : std::string();
+    }
+    std::optional<CommandMessage> SetTextOf(std::any& params, std::size_t k, std::string_view text) const override
+    {
+        const Parameter<P>& parameter = declaration_.parameters.at(k);
+        if (!parameter.setText)
+            throw std::logic_error("parameter " + std::string(parameter.name) + " takes no text");
+        return parameter.setText(Cast(params), text);
     }
     std::optional<CommandMessage> ValidateAny(const std::any& params) const override
     {

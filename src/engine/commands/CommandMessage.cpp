@@ -78,6 +78,7 @@ std::string CommandMessage::Text() const
     case Kind::BeyondInt32: return prefix + TextAt(1) + ": beyond the 32-bit range";
     case Kind::OutsideLimits: return prefix + TextAt(1) + ": " + TextAt(2) + " must lie in " + n(0) + ".." + n(1);
     case Kind::LiesAbove: return prefix + TextAt(1) + "=" + n(0) + " lies above " + TextAt(2) + "=" + n(1);
+    case Kind::TextRefused: return prefix + TextAt(1) + ": " + (detail.empty() ? std::string() : detail[0].Text());
     case Kind::SessionFolderNotMade: return "cannot make the folder \"" + command + "\": " + TextAt(1);
     case Kind::SessionFileNotMade: return "cannot create \"" + command + "\": " + TextAt(1);
     case Kind::SessionNoFreeName: return "cannot find a free name for the session file in \"" + command + "\"";

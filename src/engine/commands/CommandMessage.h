@@ -44,6 +44,7 @@ struct CommandMessage {
         BeyondInt32,         // texts: command, name=value
         OutsideLimits,       // texts: command, name=value, parameter; numbers: minimum, maximum
         LiesAbove,           // texts: command, parameter, other parameter; numbers: value, other value
+        TextRefused,         // texts: command, parameter; the reader's reason is detail[0]
 
         // Why the session file is not (or no longer) written.
         SessionFolderNotMade,  // texts: folder, the system's wording; numbers: errno
@@ -54,6 +55,8 @@ struct CommandMessage {
     Kind kind = Kind::None;
     std::vector<long long> numbers;
     std::vector<std::string> texts;
+    // The message this one wraps: the reason a text parameter's reader gives.
+    std::vector<CommandMessage> detail;
 
     long long Number(std::size_t i) const { return i < numbers.size() ? numbers[i] : 0; }
     std::string TextAt(std::size_t i) const { return i < texts.size() ? texts[i] : std::string(); }

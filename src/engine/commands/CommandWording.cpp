@@ -112,6 +112,10 @@ std::string CommandMessageText(const CommandMessage& message, TextLanguage langu
         return say("%1：%2：%3 必须在 %4..%5 之间", "%1: %2: %3 must lie in %4..%5", {t(0), t(1), t(2), n(0), n(1)});
     case Kind::LiesAbove:
         return say("%1：%2=%3 大于 %4=%5", "%1: %2=%3 lies above %4=%5", {t(0), t(1), n(0), t(2), n(1)});
+    case Kind::TextRefused:
+        return say(
+            "%1：%2：%3", "%1: %2: %3",
+            {t(0), t(1), message.detail.empty() ? std::string() : CommandMessageText(message.detail[0], language)});
     case Kind::SessionFolderNotMade:
         return say("无法创建文件夹“%1”：%2", "cannot make the folder \"%1\": %2",
                    {t(0), SystemReason(message, language)});

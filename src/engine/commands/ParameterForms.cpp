@@ -342,7 +342,7 @@ Invocation ParameterForm::Params() const
         const auto parameter = std::find_if(parameters.begin(), parameters.end(), [&](const ParameterInfo& info) {
             return info.name == control.spec->parameter;
         });
-        if (parameter == parameters.end())
+        if (parameter == parameters.end() || parameter->kind == ParameterKind::Text)
             continue;
         const int value = control.spec->kind == Kind::Spin ? control.Value() : control.index + control.spec->offset;
         invocation.SetValue(static_cast<std::size_t>(parameter - parameters.begin()), value);

@@ -10,6 +10,9 @@ namespace {
 struct Word {
     std::string text;
     bool quoted = false;
+    // A quoted word that follows the one before with no blank between them:
+    // the value of `name="..."`.
+    bool joined = false;
 };
 
 using LineError = CommandMessage;
@@ -28,7 +31,7 @@ std::optional<LineError> SplitWords(std::string_view line, std::vector<Word>& wo
         } else if (c == '#') {
             break;
         } else if (c == '"') {
-            Word word{{}, true};
+            Word word{{}, true, at > 0 && !IsBlank(line[at - 1])};
             std::size_t k = at + 1;
             for (;; ++k) {
                 if (k >= line.size())
@@ -98,6 +101,16 @@ std::optional<LineError> ParseParameter(const std::string& command, const std::v
         if (given[p])
             return LineError{Kind::ParameterGivenTwice, {}, {command, name}};
         given[p] = true;
+        if (parameter.kind == ParameterKind::Text) {
+            const TextReading reading = parameter.readText(value);
+            if (!reading.canonical) {
+                LineError error{Kind::TextRefused, {}, {command, name}};
+                error.detail.push_back(reading.refusal);
+                return error;
+            }
+            invocation.SetText(p, *reading.canonical);
+            return std::nullopt;
+        }
         if (!parameter.choices.empty()) {
             for (std::size_t k = 0; k < parameter.choices.size(); ++k) {
                 if (parameter.choices[k] == value) {
@@ -183,6 +196,14 @@ std::optional<LineError> ParseCommand(const std::vector<Word>& words, int line, 
                 return error;
             continue;
         }
+        // name="..." is one parameter whose value holds blanks: a text's.
+        if (!word.quoted && !word.text.empty() && word.text.back() == '=' && next + 1 < words.size() &&
+            words[next + 1].joined) {
+            const Word& value = words[++next];
+            if (auto error = ParseParameter(name, parameters, {word.text + value.text, false}, invocation, given))
+                return error;
+            continue;
+        }
         if (auto error = ParseParameter(name, parameters, word, invocation, given))
             return error;
     }
@@ -262,10 +283,14 @@ std::string FormatCommandLine(const Invocation& invocation)
     for (std::size_t p = 0; p < parameters.size(); ++p) {
         if (parameters[p].positional)
             continue;
-        const int value = invocation.Value(p);
         line += ' ';
         line += parameters[p].name;
         line += '=';
+        if (parameters[p].kind == ParameterKind::Text) {
+            line += ScriptWord(invocation.Text(p));
+            continue;
+        }
+        const int value = invocation.Value(p);
         line += parameters[p].choices.empty() ? std::to_string(value)
                                               : std::string(parameters[p].choices.at(static_cast<std::size_t>(value)));
     }

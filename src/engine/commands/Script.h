@@ -27,13 +27,16 @@ struct ScriptParseResult {
 // by blanks, "#" to the end of the line a comment, a path with blanks in double
 // quotes (inside them \" \\ and \n stand for a quote, a backslash and a line
 // break), parameters as name=value with decimal integers inside the limits of
-// the dialog control they stand for, or a choice's word. A UTF-8 byte-order
+// the dialog control they stand for, a choice's word, or a text its
+// parameter's reader accepts (in quotes, name="1 2 1; 2 4 2", when it holds
+// blanks; any value may be quoted so). A UTF-8 byte-order
 // mark at the start is skipped. The first error stops the parse.
 ScriptParseResult ParseScript(std::string_view text);
 
 // The canonical script line of a command: every parameter written out in the
-// order of its declaration, choices by their word, the path quoted when it
-// needs to be. Parsing the line gives the same invocation back.
+// order of its declaration, choices by their word, texts in their canonical
+// wording, the path and texts quoted when they need to be. Parsing the line
+// gives the same invocation back.
 std::string FormatCommandLine(const Invocation& invocation);
 
 // A path as one script word: as it is when it can stand alone, otherwise in
