@@ -176,5 +176,12 @@ EMSCRIPTEN_BINDINGS(dip_workbench_session)
                       });
                   }))
         .function("compareReadout", Guard<&WebSession::CompareReadout>)
-        .function("explain", Guard<&WebSession::Explain>);
+        .function("explain", Guard<&WebSession::Explain>)
+        .function("provideNotchDemo", Guard<&WebSession::ProvideNotchDemo>)
+        .function("openNotchDemo", Guard<&WebSession::OpenNotchDemo>)
+        .function("maskShapes", Guard<&WebSession::MaskShapesJson>)
+        .function("maskMap", optional_override([](WebSession& session, const std::string& line, int width, int height,
+                                                  bool centred) {
+                      return Rethrown([&] { return Bytes(session.MaskMap(line, width, height, centred)); });
+                  }));
 }

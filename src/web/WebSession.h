@@ -35,6 +35,7 @@ class LivePreview;
 // script, reads those bytes. Names are made absolute against the session's
 // folder, as the desktop records every path absolute.
 struct PictureOrigins;
+struct FrequencyMaskParams;
 
 class WebSession {
 public:
@@ -153,6 +154,17 @@ public:
     CompareDifferenceAnswer CompareDifference() const;
     std::string CompareReadout(const std::string& pane, int x, int y, int thirdWidth, int thirdHeight) const;
     std::string Explain(int x, int y, int channel, const std::string& language);
+    // The notch lab (WebSessionMask.cpp): the demo picture with periodic
+    // interference kept as the file NotchDemoFileName (for a shared link's
+    // replay), or opened from it, one open step; the shapes of a
+    // frequency-mask line in their canonical words (a JSON array); and how
+    // much of each entry of a width x height spectrum view the line's mask
+    // keeps, 0..255 a view pixel, rows top to bottom.
+    static constexpr const char* NotchDemoFileName = "notch-demo.bmp";
+    std::string ProvideNotchDemo();
+    std::string OpenNotchDemo();
+    std::string MaskShapesJson(const std::string& line);
+    std::vector<std::uint8_t> MaskMap(const std::string& line, int width, int height, bool centred);
 
     // For tests: the store as the commands left it.
     const PictureStore& Store() const { return *store_; }
@@ -179,6 +191,7 @@ private:
     std::string RunAnswered(Invocation invocation);
     // One script line as Run reads it, or the answer that refuses it.
     std::variant<Invocation, std::string> ParseOneLine(const std::string& line);
+    FrequencyMaskParams MaskParamsOf(const std::string& line);
     std::string SourceName();
     std::string CurrentName() const;
     void FollowSourceName(const Invocation& invocation, const CommandOutcome& outcome, int levelsBefore,

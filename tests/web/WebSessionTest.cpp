@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "engine/commands/Commands.h"
 #include "engine/core/AreaReduction.h"
+#include "engine/core/BuiltinPictures.h"
 #include "engine/frequency/TransferView.h"
 #include "engine/histogram/Histogram.h"
 #include "engine/io/BmpCodec.h"
@@ -766,4 +767,18 @@ TEST_F(WebSessionTest, AnExplanationEndsInTheStoredValueInThePagesLanguage)
     EXPECT_EQ(outside["message"]["kind"], "PointOutsideResult");
     EXPECT_THROW(session.Explain(0, 0, 3, "en"), std::invalid_argument);
     EXPECT_THROW(session.Explain(0, 0, 0, "fr"), std::invalid_argument);
+}
+
+// The demo picture opens as the desktop opens it: a bitmap file by name, one
+// step whose line a script replays from the same bytes.
+TEST_F(WebSessionTest, TheNotchDemoOpensFromAFileOfItsName)
+{
+    const json opened = Parsed(session.OpenNotchDemo());
+    ASSERT_TRUE(opened["ok"].get<bool>()) << opened.dump();
+    EXPECT_TRUE(opened["line"].get<std::string>().ends_with("/notch-demo.bmp fit=no")) << opened["line"];
+    EXPECT_EQ(session.Picture("upper"), RgbaOf(NotchDemoPicture()));
+    EXPECT_EQ(opened["state"]["source"]["name"], "notch-demo.bmp");
+    Run("smooth");
+    EXPECT_TRUE(Run("open notch-demo.bmp")["ok"].get<bool>());
+    EXPECT_EQ(session.Picture("upper"), RgbaOf(NotchDemoPicture()));
 }
