@@ -18,6 +18,8 @@ std::string_view KindName(CommandMessage::Kind kind)
     case Kind::NotExplainable: return "NotExplainable";
     case Kind::PointOutsideResult: return "PointOutsideResult";
     case Kind::EntryOutsideBlock: return "EntryOutsideBlock";
+    case Kind::MaskShapeOutsideBlock: return "MaskShapeOutsideBlock";
+    case Kind::MaskShapesRefused: return "MaskShapesRefused";
     case Kind::UnterminatedQuote: return "UnterminatedQuote";
     case Kind::NulCharacter: return "NulCharacter";
     case Kind::UnknownCommand: return "UnknownCommand";

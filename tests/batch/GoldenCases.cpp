@@ -83,6 +83,18 @@ std::vector<Command> Commands()
           "resize width=1024 height=3", "equalize"})
         commands.push_back({line});
     commands.push_back({"resize width=0 height=0", true, false});
+    // The painted mask, hard and symmetric, then soft and one-sided; every
+    // shape meets the 1 x 1 block too. First a result of some size again,
+    // for them to draw into.
+    commands.push_back({"resize width=64 height=48"});
+    commands.push_back({"fft", false});
+    commands.push_back(
+        {"frequency-mask shapes=\"keep circle 0,0 40; remove ring 0,0 0 2; remove rectangle -3,-20 3,20; "
+         "remove brush 1 -9,-9 9,9\" soft=0 symmetric=yes"});
+    commands.push_back({"fft", false});
+    commands.push_back({"frequency-mask shapes=\"remove circle 2,1 3; keep rectangle -30,-30 30,30; remove brush 2 0,0 "
+                        "12,-4 20,6\" soft=2 symmetric=no"});
+    commands.push_back({"export spectrum {out}-spectrum.csv", false});
     return commands;
 }
 

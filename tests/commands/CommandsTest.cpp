@@ -71,9 +71,10 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
                                   "use-result",
                                   "undo",
                                   "redo",
-                                  "explain"})
+                                  "explain",
+                                  "frequency-mask"})
         EXPECT_NE(FindCommand(name), nullptr) << name;
-    EXPECT_EQ(AllCommands().size(), 33u);
+    EXPECT_EQ(AllCommands().size(), 34u);
     EXPECT_EQ(FindCommand("FFT"), nullptr);
     EXPECT_EQ(FindCommand("export"), nullptr);
 }

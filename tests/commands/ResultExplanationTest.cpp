@@ -89,6 +89,9 @@ std::vector<ExplainedCommand> EveryExplainedCommand()
                            FilterDistance distance) {
         return FrequencyPseudoColour()({{red, green, blue}, distance});
     };
+    const auto mask = [](std::string_view shapes, int soft, MaskSymmetry symmetry) {
+        return FrequencyMask()({ParseMaskShapes(shapes).shapes, soft, symmetry});
+    };
     using M = PseudoColourMask;
     return {
         {"desaturate", {Desaturate()({})}},
@@ -129,6 +132,14 @@ std::vector<ExplainedCommand> EveryExplainedCommand()
         {"pseudo-colour after a filter, centred",
          {Fft()({}), filter(FilterKind::Ideal, FilterOperation::Sharpen, 1, 1, 0, FilterDistance::Corner),
           pseudo(M::BandPass, M::LowPass, M::HighPass, FilterDistance::Centred)},
+         true},
+        {"frequency mask, soft and symmetric",
+         {Fft()({}),
+          mask("keep circle 0,0 6; remove ring 0,0 0 1; remove brush 1 -3,-2 4,3", 2, MaskSymmetry::Symmetric)},
+         true},
+        {"one-sided frequency mask after a filter",
+         {Fft()({}), filter(FilterKind::Butterworth, FilterOperation::Smooth, 3, 1, 1, FilterDistance::Centred),
+          mask("remove rectangle -2,-1 3,2; keep circle 0,0 9", 0, MaskSymmetry::OneSided)},
          true},
     };
 }

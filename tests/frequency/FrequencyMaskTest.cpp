@@ -1,4 +1,6 @@
 #include "TestSupport.h"
+#include "engine/commands/Commands.h"
+#include "engine/commands/Script.h"
 #include "engine/core/BuiltinPictures.h"
 #include "engine/core/PictureStore.h"
 #include "engine/frequency/FrequencyMask.h"
@@ -24,7 +26,7 @@ std::vector<MaskShape> Shapes(std::string_view text)
 
 FrequencyMaskParams Mask(std::string_view text, int soft = 0, bool symmetric = true)
 {
-    return {Shapes(text), soft, symmetric};
+    return {Shapes(text), soft, symmetric ? MaskSymmetry::Symmetric : MaskSymmetry::OneSided};
 }
 
 TEST(MaskShapesText, ReadsLooseTextsAndWritesThemCanonically)
@@ -378,6 +380,117 @@ TEST(NotchDemo, NotchingTheTwoPeaksBringsTheSceneBack)
     const double after = MeanSquaredError(store.ResultPicture(), scene);
     // Measured: 516.9 before, 0.51 after.
     EXPECT_LT(after, 1.0) << "before " << before;
+}
+
+} // namespace
+
+namespace {
+
+// The store's parts a refused command must leave as they were.
+struct StoreBytes {
+    explicit StoreBytes(const PictureStore& store)
+        : values(store.DstPixels.Data(), store.DstPixels.Data() + ChannelArray::RowStride * 64),
+          spectrum(store.SpectrumBuf[0].Data(), store.SpectrumBuf[0].Data() + 64 * 64), result(store.ResultPicture()),
+          fft(store.FftDone)
+    {
+    }
+    bool operator==(const StoreBytes& other) const
+    {
+        return values == other.values && result == other.result && fft == other.fft &&
+               std::equal(spectrum.begin(), spectrum.end(), other.spectrum.begin(), [](Complex a, Complex b) {
+                   return BitCast<std::uint64_t>(a.re) == BitCast<std::uint64_t>(b.re) &&
+                          BitCast<std::uint64_t>(a.im) == BitCast<std::uint64_t>(b.im);
+               });
+    }
+    std::vector<std::int32_t> values;
+    std::vector<Complex> spectrum;
+    Bitmap result;
+    int fft;
+};
+
+CommandOutcome RunLine(PictureStore& store, std::string_view line)
+{
+    const ScriptParseResult parsed = ParseScript(line);
+    EXPECT_TRUE(parsed.ok) << line << ": " << parsed.error;
+    if (!parsed.ok)
+        return CommandOutcome::Failed({});
+    return Execute(store, parsed.commands.front().invocation, CommandContext{});
+}
+
+// A loose line reads to the canonical one, which reads back to itself, and
+// both give the same store to the bit.
+TEST(FrequencyMaskCommand, TheCanonicalLineListsTheShapesAndReplaysExactly)
+{
+    const std::string loose = "frequency-mask soft=3 shapes=\" keep circle 0,0 9 ;remove brush 2 1 , 1 5,5;\"";
+    const std::string canonical =
+        "frequency-mask shapes=\"keep circle 0,0 9; remove brush 2 1,1 5,5\" soft=3 symmetric=yes";
+    const ScriptParseResult parsed = ParseScript(loose);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(FormatCommandLine(parsed.commands.front().invocation), canonical);
+    const ScriptParseResult again = ParseScript(canonical);
+    ASSERT_TRUE(again.ok) << again.error;
+    EXPECT_EQ(FormatCommandLine(again.commands.front().invocation), canonical);
+    EXPECT_EQ(FormatCommandLine(commands::FrequencyMask()({})), "frequency-mask shapes=\"\" soft=0 symmetric=yes");
+
+    PictureStore first;
+    PictureStore second;
+    for (PictureStore* store : {&first, &second}) {
+        store->AcceptOpenedPicture(PatternPicture(32, 16));
+        ASSERT_TRUE(Execute(*store, commands::Fft()({}), CommandContext{}).IsOk());
+    }
+    ASSERT_TRUE(RunLine(first, loose).IsOk());
+    ASSERT_TRUE(RunLine(second, canonical).IsOk());
+    EXPECT_TRUE(StoreBytes(first) == StoreBytes(second));
+    EXPECT_EQ(first.ResultPicture(), second.ResultPicture());
+}
+
+// Bad shapes are a script error naming the shape and the reason; a shape
+// wholly outside the block, or a mask before any FFT, fails when it runs and
+// leaves the store as it was.
+TEST(FrequencyMaskCommand, RefusalsLeaveTheStoreUntouched)
+{
+    const struct {
+        std::string_view line;
+        std::string_view reason;
+    } scriptErrors[] = {
+        {"frequency-mask shapes=\"remove circle 0,0\"", "shape 1: too few numbers for a circle"},
+        {"frequency-mask shapes=\"keep circle 0,0 1; drop circle 0,0 1\"", "shape 2: \"drop\" is not remove or keep"},
+        {"frequency-mask shapes=\"remove ring 0,0 9 2\"", "the inner radius 9 is larger than the outer radius 2"},
+        {"frequency-mask soft=21", "soft=21"},
+        {"frequency-mask symmetric=maybe", "symmetric=maybe"},
+    };
+    for (const auto& c : scriptErrors) {
+        const ScriptParseResult parsed = ParseScript(c.line);
+        EXPECT_FALSE(parsed.ok) << c.line;
+        EXPECT_NE(parsed.error.find(c.reason), std::string::npos) << c.line << " -> " << parsed.error;
+    }
+
+    PictureStore store;
+    store.AcceptOpenedPicture(PatternPicture(32, 16)); // block u -16..15, v -8..7
+    const StoreBytes untouched(store);
+    const CommandOutcome gated = RunLine(store, "frequency-mask shapes=\"remove circle 0,0 1\"");
+    EXPECT_EQ(gated.kind, CommandOutcome::Kind::GateClosed);
+    EXPECT_TRUE(StoreBytes(store) == untouched);
+
+    ASSERT_TRUE(Execute(store, commands::Fft()({}), CommandContext{}).IsOk());
+    const StoreBytes transformed(store);
+    const struct {
+        std::string_view shapes;
+        std::string_view message;
+    } outside[] = {
+        {"remove circle 16,0 0",
+         "frequency-mask: shape 1 (remove circle 16,0 0) lies wholly outside the 32 x 16 block (u -16..15, v -8..7)"},
+        {"remove circle 0,0 1; keep rectangle -40,-3 -17,3", "shape 2 (keep rectangle -40,-3 -17,3) lies wholly"},
+        {"keep ring 0,0 30 40", "shape 1 (keep ring 0,0 30 40)"},
+    };
+    for (const auto& c : outside) {
+        const CommandOutcome outcome = RunLine(store, "frequency-mask shapes=\"" + std::string(c.shapes) + "\"");
+        EXPECT_EQ(outcome.kind, CommandOutcome::Kind::Failed) << c.shapes;
+        EXPECT_NE(outcome.message.find(c.message), std::string::npos) << outcome.message;
+        EXPECT_TRUE(StoreBytes(store) == transformed) << c.shapes;
+    }
+    // Partly outside is clipped, and runs.
+    EXPECT_TRUE(RunLine(store, "frequency-mask shapes=\"remove circle 17,0 3\"").IsOk());
 }
 
 } // namespace

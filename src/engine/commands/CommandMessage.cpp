@@ -63,6 +63,11 @@ std::string CommandMessage::Text() const
     case Kind::EntryOutsideBlock:
         return prefix + "the result of " + TextAt(1) + " is explained at a spectrum entry, and (" + n(0) + ", " + n(1) +
                ") lies outside the transform block (" + n(2) + " x " + n(3) + ")";
+    case Kind::MaskShapeOutsideBlock:
+        return prefix + "shape " + n(0) + " (" + TextAt(1) + ") lies wholly outside the " + n(1) + " x " + n(2) +
+               " block (u " + std::to_string(-(Number(1) / 2)) + ".." + std::to_string(Number(1) - Number(1) / 2 - 1) +
+               ", v " + std::to_string(-(Number(2) / 2)) + ".." + std::to_string(Number(2) - Number(2) / 2 - 1) + ")";
+    case Kind::MaskShapesRefused: return Number(0) > 0 ? "shape " + n(0) + ": " + TextAt(0) : TextAt(0);
     case Kind::UnterminatedQuote: return "unterminated quoted path";
     case Kind::NulCharacter: return "the line holds a NUL character";
     case Kind::UnknownCommand: return "unknown command '" + command + "'";

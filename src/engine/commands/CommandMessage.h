@@ -27,6 +27,8 @@ struct CommandMessage {
         NotExplainable,        // texts: command, the result's command
         PointOutsideResult,    // texts: command; numbers: x, y, the result's width and height
         EntryOutsideBlock,     // texts: command, the result's command; numbers: u, v, the block's w and h
+        MaskShapeOutsideBlock, // texts: command, the shape's text; numbers: the shape (from 1), the block's w and h
+        MaskShapesRefused,     // texts: the reason in English, in Chinese; numbers: the shape (from 1; 0 the list)
 
         // A script line the parser refuses (texts[0]: the command, where the line names one).
         UnterminatedQuote,   //

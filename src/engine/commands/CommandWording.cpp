@@ -90,6 +90,19 @@ std::string CommandMessageText(const CommandMessage& message, TextLanguage langu
                    "%1: the result of %2 is explained at a spectrum entry, and (%3, %4) lies outside the transform "
                    "block (%5 x %6)",
                    {t(0), t(1), n(0), n(1), n(2), n(3)});
+    case Kind::MaskShapeOutsideBlock: {
+        const long long w = message.Number(1);
+        const long long h = message.Number(2);
+        const std::string uRange = Number(-(w / 2)) + ".." + Number(w - w / 2 - 1);
+        const std::string vRange = Number(-(h / 2)) + ".." + Number(h - h / 2 - 1);
+        return say("%1：第 %2 个形状（%3）完全在 %4 x %5 的块之外（u %6，v %7）",
+                   "%1: shape %2 (%3) lies wholly outside the %4 x %5 block (u %6, v %7)",
+                   {t(0), n(0), t(1), n(1), n(2), uRange, vRange});
+    }
+    case Kind::MaskShapesRefused:
+        if (message.Number(0) > 0)
+            return say("第 %1 个形状：%2", "shape %1: %2", {n(0), language == TextLanguage::English ? t(0) : t(1)});
+        return language == TextLanguage::English ? t(0) : t(1);
     case Kind::UnterminatedQuote: return say("引号中的路径缺少结束的引号", "unterminated quoted path");
     case Kind::NulCharacter: return say("这一行含有 NUL 字符", "the line holds a NUL character");
     case Kind::UnknownCommand: return say("未知命令“%1”", "unknown command '%1'", {t(0)});

@@ -403,6 +403,72 @@ const TypedCommand<FrequencyPseudoColourParams>& FrequencyPseudoColour()
     return command;
 }
 
+namespace {
+
+// The shapes text read into the list, or the reason it is refused.
+std::optional<CommandMessage> ReadMaskShapes(std::string_view text, std::vector<MaskShape>& shapes)
+{
+    MaskShapesParse parse = ParseMaskShapes(text);
+    if (parse.error)
+        return CommandMessage{CommandMessage::Kind::MaskShapesRefused,
+                              {parse.error->shape},
+                              {parse.error->reason.en, parse.error->reason.zh}};
+    shapes = std::move(parse.shapes);
+    return std::nullopt;
+}
+
+// A shape that covers no entry of the current block is refused before the
+// store is touched; one partly outside is clipped to the block.
+std::optional<CommandMessage> MaskOutsideBlock(const PictureStore& store, const FrequencyMaskParams& params)
+{
+    const TransformBlock block = TransformBlockOf(store.Width(), store.Height());
+    const int outside = FirstShapeOutsideBlock(params.shapes, block.w, block.h);
+    if (outside == 0)
+        return std::nullopt;
+    return CommandMessage{CommandMessage::Kind::MaskShapeOutsideBlock,
+                          {outside, block.w, block.h},
+                          {"frequency-mask", MaskShapeText(params.shapes[static_cast<std::size_t>(outside) - 1])}};
+}
+
+} // namespace
+
+const TypedCommand<FrequencyMaskParams>& FrequencyMask()
+{
+    using P = FrequencyMaskParams;
+    static const TypedCommand<P> command({
+        .name = "frequency-mask",
+        .description = "multiplies the kept spectrum by a mask of shapes in centred coordinates that remove or "
+                       "keep, then shows its inverse FFT",
+        .descriptionZh = "用由去除或保留的形状（中心化坐标）组成的掩模乘以保留的频谱，再显示其逆 FFT",
+        .gate = TransformFlag::Fft,
+        .writes = StorePart::Values | StorePart::Spectrum | StorePart::Pictures,
+        .endsInInverse = true,
+        .parameters = {TextParameter<P, std::vector<MaskShape>>(
+                           "shapes", &P::shapes,
+                           "remove|keep circle U,V R | ring U,V INNER OUTER | rectangle U1,V1 U2,V2 | brush R "
+                           "U1,V1 ...; ...",
+                           ReadMaskShapes, MaskShapesText),
+                       NumberParameter("soft", &P::soft, 0, MaxMaskSoftness),
+                       ChoiceParameter<P, MaskSymmetry>("symmetric", &P::symmetry, {"yes", "no"})},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                if (std::optional<CommandMessage> refusal = MaskOutsideBlock(store, params))
+                    return CommandOutcome::Failed(std::move(*refusal));
+                FrequencyMaskAndInverse(store, params);
+                return CommandOutcome::Ok();
+            },
+        .spectrumChange = [](PictureStore& store, const P& params) { ::FrequencyMask(store, params); },
+        .look =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                if (std::optional<CommandMessage> refusal = MaskOutsideBlock(store, params))
+                    return CommandOutcome::Failed(std::move(*refusal));
+                FrequencyMaskLook(store, params);
+                return CommandOutcome::Ok();
+            },
+    });
+    return command;
+}
+
 const TypedCommand<NoParams>& Desaturate()
 {
     static const TypedCommand<NoParams> command(Operation<::Desaturate>({
@@ -721,6 +787,7 @@ const std::vector<const Command*>& AllCommands()
                                                  &Iwalsh(),
                                                  &FrequencyFilter(),
                                                  &FrequencyPseudoColour(),
+                                                 &FrequencyMask(),
                                                  &Desaturate(),
                                                  &GrayPseudoColour(),
                                                  &Linear(),

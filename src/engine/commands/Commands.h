@@ -2,6 +2,7 @@
 
 #include "engine/commands/Command.h"
 #include "engine/frequency/FrequencyFilter.h"
+#include "engine/frequency/FrequencyMask.h"
 #include "engine/frequency/FrequencyPseudoColour.h"
 #include "engine/neighbourhood/Neighbourhood.h"
 #include "engine/point/PointOperations.h"
@@ -67,6 +68,8 @@ const TypedCommand<NoParams>& Walsh();
 const TypedCommand<NoParams>& Iwalsh();
 const TypedCommand<FrequencyFilterParams>& FrequencyFilter();
 const TypedCommand<FrequencyPseudoColourParams>& FrequencyPseudoColour();
+// The painted spectrum mask; its shapes are a text parameter.
+const TypedCommand<FrequencyMaskParams>& FrequencyMask();
 const TypedCommand<NoParams>& Desaturate();
 const TypedCommand<NoParams>& GrayPseudoColour();
 const TypedCommand<LinearGrayParams>& Linear();

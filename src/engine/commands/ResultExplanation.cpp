@@ -21,6 +21,13 @@ constexpr int S = LinesPerStrip;
 
 bool Is(const Invocation& invocation, const Command& command) { return &invocation.command() == &command; }
 
+// The frequency commands, whose result is explained at a spectrum entry.
+bool RewritesEntries(const Invocation& invocation)
+{
+    return Is(invocation, commands::FrequencyFilter()) || Is(invocation, commands::FrequencyPseudoColour()) ||
+           Is(invocation, commands::FrequencyMask());
+}
+
 // A command that draws a result (every one that writes the pictures and not
 // the source: open and use-result change the upper box only).
 bool DrawsResult(const Command& command)
@@ -103,7 +110,7 @@ public:
             const int step = s - 1;
             if (!Writes(step, StorePart::Spectrum))
                 continue;
-            if (Is(Step(step), commands::FrequencyFilter()) || Is(Step(step), commands::FrequencyPseudoColour())) {
+            if (RewritesEntries(Step(step))) {
                 changes.push_back(step);
                 continue;
             }
@@ -184,6 +191,11 @@ private:
             return entry;
         const int u = static_cast<int>(index / static_cast<std::size_t>(block.h));
         const int v = static_cast<int>(index % static_cast<std::size_t>(block.h));
+        if (Is(invocation, commands::FrequencyMask())) {
+            const double m = MaskValue(invocation.Params<FrequencyMaskParams>(), CentredEntry(u, v, block.w, block.h),
+                                       block.w, block.h);
+            return {m == 0.0 ? 0.0 : m * entry.re, m == 0.0 ? 0.0 : m * entry.im};
+        }
         if (Is(invocation, commands::FrequencyFilter())) {
             const auto& params = invocation.Params<FrequencyFilterParams>();
             const double h = TransferFactor(
@@ -352,6 +364,8 @@ std::optional<CommandMessage> ExplainEntry(Explanation& out, const Past& past, P
     const std::optional<Complex> before = past.SpectrumEntryAt(origin, out.channel, index);
     if (Is(step, commands::FrequencyFilter()))
         ExplainFrequencyFilter(out, step.Params<FrequencyFilterParams>(), block, before, stored);
+    else if (Is(step, commands::FrequencyMask()))
+        ExplainFrequencyMask(out, step.Params<FrequencyMaskParams>(), block, before, stored);
     else
         ExplainFrequencyPseudoColour(out, step.Params<FrequencyPseudoColourParams>(), block, before, stored);
     return std::nullopt;
@@ -373,7 +387,7 @@ ExplainOutcome ExplainResult(PictureStore& store, const UndoHistory& history, co
     out.y = request.y;
     out.channel = request.channel;
     const Invocation& step = past.Step(origin);
-    const bool entry = Is(step, commands::FrequencyFilter()) || Is(step, commands::FrequencyPseudoColour());
+    const bool entry = RewritesEntries(step);
     if (std::optional<CommandMessage> refusal =
             entry ? ExplainEntry(out, past, store, origin) : ExplainPixel(out, past, store, origin))
         return {std::nullopt, std::move(*refusal)};

@@ -240,7 +240,7 @@ void ExplainFrequencyMask(Explanation& out, const FrequencyMaskParams& params, c
         MakeStep(Cat("频谱项 ", PointText(out.x, out.y), " 在中心化的频谱中位于 (u, v) = (%1, %2)"),
                  Cat("entry ", PointText(out.x, out.y), " lies at (u, v) = (%1, %2) of the centred spectrum"),
                  {{"u", static_cast<double>(p.u)}, {"v", static_cast<double>(p.v)}}));
-    if (params.symmetric) {
+    if (params.Symmetric()) {
         const MaskPoint partner = ConjugatePartner(p, block.w, block.h);
         out.steps.push_back(MakeStep("对称：每个形状也覆盖共轭对称项 (%1, %2)，取两者中较大的覆盖度 c",
                                      "symmetric: each shape also covers the conjugate partner (%1, %2), the larger "
@@ -261,7 +261,7 @@ void ExplainFrequencyMask(Explanation& out, const FrequencyMaskParams& params, c
             const MaskShape& shape = params.shapes[i];
             if (shape.action != action)
                 continue;
-            const double c = MaskShapeCoverage(shape, p, block.w, block.h, params.soft, params.symmetric);
+            const double c = MaskShapeCoverage(shape, p, block.w, block.h, params.soft, params.Symmetric());
             if (c == 0.0)
                 continue;
             const std::string number = std::to_string(i + 1);

@@ -508,10 +508,10 @@ double MaskValue(const FrequencyMaskParams& params, MaskPoint p, int w, int h)
     double m = anyKeep ? 0.0 : 1.0;
     for (const MaskShape& shape : params.shapes)
         if (shape.action == MaskAction::Keep)
-            m = std::max(m, MaskShapeCoverage(shape, p, w, h, params.soft, params.symmetric));
+            m = std::max(m, MaskShapeCoverage(shape, p, w, h, params.soft, params.Symmetric()));
     for (const MaskShape& shape : params.shapes)
         if (shape.action == MaskAction::Remove)
-            m *= 1.0 - MaskShapeCoverage(shape, p, w, h, params.soft, params.symmetric);
+            m *= 1.0 - MaskShapeCoverage(shape, p, w, h, params.soft, params.Symmetric());
     return m;
 }
 
@@ -601,7 +601,7 @@ private:
                 const bool partnerCovers = pairOfTwo ? covers[1] : covers[0];
                 for (int r = 0; r < count; ++r) {
                     const bool own = covers[r];
-                    const bool mirrored = params_.symmetric && (r == 0 ? partnerCovers : covers[0]);
+                    const bool mirrored = params_.Symmetric() && (r == 0 ? partnerCovers : covers[0]);
                     if (!own && !mirrored)
                         continue;
                     const std::vector<double>& ownRow = rows.coverage[r];
@@ -646,7 +646,7 @@ const double* MaskFor(PictureStore& store, const FrequencyMaskParams& params, in
 {
     Workspace& scratch = store.Scratch;
     std::string key = MaskShapesText(params.shapes);
-    Append(key, {"|", std::to_string(params.soft), params.symmetric ? "|s|" : "|a|", std::to_string(w), "x",
+    Append(key, {"|", std::to_string(params.soft), params.Symmetric() ? "|s|" : "|a|", std::to_string(w), "x",
                  std::to_string(h)});
     if (scratch.frequencyMaskKey == key)
         return scratch.frequencyMask.data();

@@ -103,10 +103,14 @@ std::string MaskShapesText(const std::vector<MaskShape>& shapes);
 // One shape's canonical text.
 std::string MaskShapeText(const MaskShape& shape);
 
+// Symmetric: each shape also covers the conjugate partners of its entries.
+enum class MaskSymmetry { Symmetric, OneSided };
+
 struct FrequencyMaskParams {
     std::vector<MaskShape> shapes;
-    int soft = 0;          // 0 hard, n > 0 a Butterworth edge of order n
-    bool symmetric = true; // each shape also covers the conjugate partners
+    int soft = 0; // 0 hard, n > 0 a Butterworth edge of order n
+    MaskSymmetry symmetry = MaskSymmetry::Symmetric;
+    bool Symmetric() const { return symmetry == MaskSymmetry::Symmetric; }
     bool operator==(const FrequencyMaskParams&) const = default;
 };
 
