@@ -4,7 +4,8 @@
 #
 # The engine (src/engine/) computes everything and includes no Qt and no
 # shell. Its layers, from the bottom: core; the operations (transforms,
-# frequency, point, histogram, neighbourhood) and the views' data; io (BMP
+# frequency, point, histogram, neighbourhood), the views' data and the
+# measurements (profiles, region statistics, picture distance); io (BMP
 # files and listings); explain (how a value of an operation came about);
 # help (the operation guide's pages); commands. The shells stand on it: qtio (the picture
 # kinds Qt reads and writes, for the shells), batch (dipwb-batch) and the
@@ -22,7 +23,7 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(engine engine/core engine/transforms engine/frequency engine/point engine/histogram engine/neighbourhood
-           engine/views engine/io engine/explain engine/help engine/commands)
+           engine/views engine/measure engine/io engine/explain engine/help engine/commands)
 set(allowed_engine/core engine/core)
 set(allowed_engine/transforms engine/core engine/transforms)
 set(allowed_engine/frequency engine/core engine/transforms engine/frequency)
@@ -30,6 +31,7 @@ set(allowed_engine/point engine/core engine/point)
 set(allowed_engine/histogram engine/core engine/point engine/histogram)
 set(allowed_engine/neighbourhood engine/core engine/neighbourhood)
 set(allowed_engine/views engine/core engine/views)
+set(allowed_engine/measure engine/core engine/measure)
 set(allowed_engine/io engine/core engine/histogram engine/io)
 set(allowed_engine/explain engine/core engine/transforms engine/frequency engine/point engine/histogram
                            engine/neighbourhood engine/explain)

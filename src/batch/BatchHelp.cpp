@@ -126,7 +126,27 @@ std::string BatchHelp()
             line += "   (needs an earlier " + std::string(CommandSetting(command->Gate())) + ")";
         help += line + '\n';
         help += "    " + std::string(command->Description()) + '\n';
-        for (const ParameterInfo& parameter : command->Parameters()) {
+        const std::vector<ParameterInfo> parameters = command->Parameters();
+        for (std::size_t p = 0; p < parameters.size(); ++p) {
+            const ParameterInfo& parameter = parameters[p];
+            if (!parameter.group.empty()) {
+                // A group is written as one word: its parts' limits and defaults in order.
+                std::string limits;
+                std::string defaults;
+                const std::string form = GroupForm(parameters, p);
+                for (; p < parameters.size() && parameters[p].group == parameter.group; ++p) {
+                    if (!limits.empty()) {
+                        limits += ',';
+                        defaults += ',';
+                    }
+                    limits += Takes(parameters[p]);
+                    defaults += DefaultOf(parameters[p]);
+                }
+                --p;
+                help += "      " + Padded(std::string(parameter.group) + '=' + form + " (" + limits + ")", 48);
+                help += "default " + defaults + '\n';
+                continue;
+            }
             // A positional parameter is written bare, and must be given.
             const char separator = parameter.positional ? ' ' : '=';
             help += "      " + Padded(std::string(parameter.name) + separator + Takes(parameter), 48);

@@ -67,6 +67,8 @@ void WriteCommand(JsonWriter& json, const Command& command)
             .Member("positional", parameter.positional);
         if (kind == ParameterKind::Text)
             json.Member("defaultText", parameter.defaultText).Member("textForm", parameter.textForm);
+        if (!parameter.group.empty())
+            json.Member("group", parameter.group);
         if (!parameter.choices.empty()) {
             json.Member("defaultWord", parameter.choices.at(static_cast<std::size_t>(parameter.defaultValue)));
             json.Key("choices").BeginArray();

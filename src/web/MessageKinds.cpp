@@ -20,6 +20,10 @@ std::string_view KindName(CommandMessage::Kind kind)
     case Kind::EntryOutsideBlock: return "EntryOutsideBlock";
     case Kind::MaskShapeOutsideBlock: return "MaskShapeOutsideBlock";
     case Kind::MaskShapesRefused: return "MaskShapesRefused";
+    case Kind::LineWithoutLength: return "LineWithoutLength";
+    case Kind::LineOutsidePicture: return "LineOutsidePicture";
+    case Kind::RegionEmpty: return "RegionEmpty";
+    case Kind::RegionOutsidePicture: return "RegionOutsidePicture";
     case Kind::UnterminatedQuote: return "UnterminatedQuote";
     case Kind::NulCharacter: return "NulCharacter";
     case Kind::UnknownCommand: return "UnknownCommand";
@@ -30,6 +34,7 @@ std::string_view KindName(CommandMessage::Kind kind)
     case Kind::UnexpectedArgument: return "UnexpectedArgument";
     case Kind::UnknownParameter: return "UnknownParameter";
     case Kind::ParameterGivenTwice: return "ParameterGivenTwice";
+    case Kind::NotAGroup: return "NotAGroup";
     case Kind::NotAChoice: return "NotAChoice";
     case Kind::NotAnInteger: return "NotAnInteger";
     case Kind::BeyondInt32: return "BeyondInt32";

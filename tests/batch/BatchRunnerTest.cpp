@@ -3,6 +3,7 @@
 #include "batch/BatchRunner.h"
 #include "batch/EachPicture.h"
 #include "engine/commands/Commands.h"
+#include "engine/commands/Script.h"
 #include "engine/core/AreaReduction.h"
 
 #include <gmock/gmock.h>
@@ -101,9 +102,10 @@ TEST_F(BatchRunner, TooLargePictureStopsTheRun)
     WriteBytes(folder.File("wide.bmp"), EncodeBmp24(Bitmap(1025, 1)));
     const BatchRun run = RunScript("open " + folder.File("wide.bmp"));
     EXPECT_EQ(run.status, BatchCommandFailed);
-    EXPECT_EQ(run.err, "dipwb-batch: line 1: Cannot open \"" + folder.File("wide.bmp") +
-                           "\": picture too large (1025 x 1 pixels; at most 1024 x 1024); open it with fit=shrink, or run "
-                           "dipwb-batch with --fit, to reduce it to 1024 x 1\n");
+    EXPECT_EQ(run.err,
+              "dipwb-batch: line 1: Cannot open \"" + folder.File("wide.bmp") +
+                  "\": picture too large (1025 x 1 pixels; at most 1024 x 1024); open it with fit=shrink, or run "
+                  "dipwb-batch with --fit, to reduce it to 1024 x 1\n");
 }
 
 TEST_F(BatchRunner, ALargerPictureComesInWithFitShrinkOrTheFitOption)
@@ -300,7 +302,28 @@ TEST(BatchHelp, ListsEveryCommandWithEachOfItsParameters)
         ASSERT_FALSE(command->Description().empty()) << command->Name();
         ASSERT_EQ(text.compare(at, description.size(), description), 0) << command->Name();
         at += description.size();
-        for (const ParameterInfo& parameter : command->Parameters()) {
+        const std::vector<ParameterInfo> parameters = command->Parameters();
+        for (std::size_t p = 0; p < parameters.size(); ++p) {
+            const ParameterInfo& parameter = parameters[p];
+            if (!parameter.group.empty()) {
+                // A group is one line: "from=x,y (limits,limits)   default 0,0".
+                std::string limits;
+                std::string defaults;
+                const std::size_t first = p;
+                for (; p < parameters.size() && parameters[p].group == parameter.group; ++p) {
+                    limits += (limits.empty() ? "(" : ",") + std::to_string(parameters[p].minimum) + ".." +
+                              std::to_string(parameters[p].maximum);
+                    defaults += (defaults.empty() ? " default " : ",") + std::to_string(parameters[p].defaultValue);
+                }
+                --p;
+                const std::size_t end = text.find('\n', at);
+                const std::string line = text.substr(at, end - at);
+                at = end + 1;
+                EXPECT_THAT(line, testing::StartsWith("      " + std::string(parameter.group) + "=" +
+                                                      GroupForm(parameters, first) + " " + limits + ")"));
+                EXPECT_THAT(line, testing::EndsWith(defaults));
+                continue;
+            }
             const std::string_view name = parameter.name;
             // A positional parameter is written bare: "X 0..1023   required".
             const char separator = parameter.positional ? ' ' : '=';

@@ -95,6 +95,17 @@ std::vector<Command> Commands()
     commands.push_back({"frequency-mask shapes=\"remove circle 2,1 3; keep rectangle -30,-30 30,30; remove brush 2 0,0 "
                         "12,-4 20,6\" soft=2 symmetric=no"});
     commands.push_back({"export spectrum {out}-spectrum.csv", false});
+    // The measurements and crop, after every case above; each line holds
+    // pixel (0, 0), so the 1 x 1 picture is measured too (clipped).
+    for (const char* line : {"export profile {out}.csv from=-3,-2 to=40,25", "export stats {out}.csv region=0,0,50,40",
+                             "export stats {out}.csv region=-1,-1,12,8 shape=ellipse"})
+        commands.push_back({line, false});
+    commands.push_back({"crop 0 0 120 90", false, false});
+    commands.push_back({"export src {out}.csv", false});
+    commands.push_back({"smooth"});
+    for (const char* line : {"export compare {out}.csv", "export profile {out}.csv from=0,0 to=100,60 of=result",
+                             "export stats {out}.csv region=-1,-1,12,8 shape=ellipse of=result"})
+        commands.push_back({line, false});
     return commands;
 }
 
@@ -128,8 +139,10 @@ GoldenScript PrepareGoldenCase(const GoldenCase& golden, const std::string& fold
         if (listing && !golden.largeOutputs && line.rfind("histogram", 0) != 0)
             continue;
         if (listing) {
-            line.replace(line.find("{out}"), 5, out);
-            prepared.outputs.push_back(line.substr(line.rfind(' ') + 1));
+            const std::size_t at = line.find("{out}");
+            line.replace(at, 5, out);
+            // The listing's path is the word at {out}; parameters may follow it.
+            prepared.outputs.push_back(line.substr(at, line.find(' ', at) - at));
             script += line + "\n";
             continue;
         }

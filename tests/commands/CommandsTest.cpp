@@ -69,12 +69,16 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
                                   "export view",
                                   "export transfer",
                                   "use-result",
+                                  "crop",
+                                  "export profile",
+                                  "export stats",
+                                  "export compare",
                                   "undo",
                                   "redo",
                                   "explain",
                                   "frequency-mask"})
         EXPECT_NE(FindCommand(name), nullptr) << name;
-    EXPECT_EQ(AllCommands().size(), 34u);
+    EXPECT_EQ(AllCommands().size(), 38u);
     EXPECT_EQ(FindCommand("FFT"), nullptr);
     EXPECT_EQ(FindCommand("export"), nullptr);
 }

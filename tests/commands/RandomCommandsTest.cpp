@@ -127,7 +127,9 @@ private:
         if (!gateOpen) {
             ASSERT_EQ(outcome.kind, CommandOutcome::Kind::GateClosed) << step;
             ASSERT_FALSE(published_) << step << ": a gated command changed the result";
-        } else if (!command.TakesPath() && !(&command == &commands::UseResult() && emptyResult)) {
+        } else if (!command.TakesPath() && !(&command == &commands::UseResult() && emptyResult) &&
+                   // A random rectangle may lie off the picture, which crop refuses.
+                   &command != &commands::Crop()) {
             ASSERT_TRUE(outcome.IsOk()) << step << ": " << outcome.message;
         }
         if (published_) {

@@ -84,10 +84,10 @@ TEST_F(WebSessionTest, ButtonsGatesAndFlagsFollowEachKindOfCommand)
     };
     const std::vector<Case> cases{
         {"smooth", {}, false},
-        {"fft", {"ifft", "frequency-filter", "frequency-pseudo-colour"}, false},
-        {"dct", {"ifft", "idct", "frequency-filter", "frequency-pseudo-colour"}, false},
-        {"walsh", {"ifft", "idct", "iwalsh", "frequency-filter", "frequency-pseudo-colour"}, false},
-        {"equalize", {"ifft", "idct", "iwalsh", "frequency-filter", "frequency-pseudo-colour"}, true},
+        {"fft", {"ifft", "frequency-filter", "frequency-pseudo-colour", "frequency-mask"}, false},
+        {"dct", {"ifft", "idct", "frequency-filter", "frequency-pseudo-colour", "frequency-mask"}, false},
+        {"walsh", {"ifft", "idct", "iwalsh", "frequency-filter", "frequency-pseudo-colour", "frequency-mask"}, false},
+        {"equalize", {"ifft", "idct", "iwalsh", "frequency-filter", "frequency-pseudo-colour", "frequency-mask"}, true},
     };
     std::vector<json> states{State()};
     for (const Case& step : cases) {

@@ -7,6 +7,7 @@
 #include "engine/core/PictureStore.h"
 
 #include <any>
+#include <array>
 #include <cstddef>
 #include <new>
 #include <functional>
@@ -160,6 +161,9 @@ template <class P> struct Parameter {
     {
         return setText ? ParameterKind::Text : choices.empty() ? ParameterKind::Number : ParameterKind::Choice;
     }
+    // Set on numbers written together as one word of comma-separated values
+    // ("from=X,Y", "region=X,Y,W,H"): that word's name, on each of them in order.
+    std::string_view group;
 };
 
 template <class P, class Field>
@@ -179,6 +183,22 @@ Parameter<P> PositionalParameter(std::string_view name, Field P::*field, int min
     Parameter<P> parameter = NumberParameter(name, field, minimum, maximum);
     parameter.positional = true;
     return parameter;
+}
+
+// Numbers written as one word, "name=A,B,...": one parameter per field, named
+// `name.part` where the web page and the desktop set them one by one.
+template <class P, class Field, std::size_t N>
+std::vector<Parameter<P>> GroupParameters(std::string_view name, const std::array<std::string_view, N>& partNames,
+                                          const std::array<Field P::*, N>& fields,
+                                          const std::array<std::pair<int, int>, N>& limits)
+{
+    std::vector<Parameter<P>> parameters;
+    for (std::size_t k = 0; k < N; ++k) {
+        Parameter<P> parameter = NumberParameter(partNames[k], fields[k], limits[k].first, limits[k].second);
+        parameter.group = name;
+        parameters.push_back(std::move(parameter));
+    }
+    return parameters;
 }
 
 template <class P, class Field>
@@ -300,6 +320,8 @@ struct ParameterInfo {
     std::string defaultText;
     std::string_view textForm;
     std::function<TextReading(std::string_view)> readText;
+    // The word of a group of numbers written together (see Parameter::group).
+    std::string_view group;
 };
 
 class Invocation;
@@ -426,6 +448,7 @@ public:
         for (const Parameter<P>& parameter : declaration_.parameters) {
             ParameterInfo info{parameter.name,    parameter.minimum,    parameter.maximum, parameter.get(defaults),
                                parameter.choices, parameter.positional, parameter.Kind()};
+            info.group = parameter.group;
             if (info.kind == ParameterKind::Text) {
                 info.defaultText = parameter.getText(defaults);
                 info.textForm = parameter.textForm;

@@ -68,6 +68,15 @@ std::string CommandMessage::Text() const
                " block (u " + std::to_string(-(Number(1) / 2)) + ".." + std::to_string(Number(1) - Number(1) / 2 - 1) +
                ", v " + std::to_string(-(Number(2) / 2)) + ".." + std::to_string(Number(2) - Number(2) / 2 - 1) + ")";
     case Kind::MaskShapesRefused: return Number(0) > 0 ? "shape " + n(0) + ": " + TextAt(0) : TextAt(0);
+    case Kind::LineWithoutLength:
+        return prefix + "the line from (" + n(0) + ", " + n(1) + ") to (" + n(2) + ", " + n(3) + ") has no length";
+    case Kind::LineOutsidePicture:
+        return prefix + "the line from (" + n(0) + ", " + n(1) + ") to (" + n(2) + ", " + n(3) +
+               ") lies wholly outside the " + TextAt(1) + " (" + n(4) + " x " + n(5) + " pixels)";
+    case Kind::RegionEmpty: return prefix + "the region is empty (" + n(0) + " x " + n(1) + " pixels)";
+    case Kind::RegionOutsidePicture:
+        return prefix + "the region " + n(2) + " x " + n(3) + " at (" + n(0) + ", " + n(1) +
+               ") lies wholly outside the " + TextAt(1) + " (" + n(4) + " x " + n(5) + " pixels)";
     case Kind::UnterminatedQuote: return "unterminated quoted path";
     case Kind::NulCharacter: return "the line holds a NUL character";
     case Kind::UnknownCommand: return "unknown command '" + command + "'";
@@ -80,6 +89,8 @@ std::string CommandMessage::Text() const
     case Kind::ParameterGivenTwice: return prefix + "parameter " + TextAt(1) + " given twice";
     case Kind::NotAChoice: return prefix + TextAt(1) + ": " + TextAt(2) + " must be " + JoinChoices(TextsFrom(3));
     case Kind::NotAnInteger: return prefix + TextAt(1) + ": '" + TextAt(2) + "' is not an integer";
+    case Kind::NotAGroup:
+        return prefix + TextAt(1) + ": " + TextAt(2) + " must be written " + TextAt(2) + "=" + TextAt(3);
     case Kind::BeyondInt32: return prefix + TextAt(1) + ": beyond the 32-bit range";
     case Kind::OutsideLimits: return prefix + TextAt(1) + ": " + TextAt(2) + " must lie in " + n(0) + ".." + n(1);
     case Kind::LiesAbove: return prefix + TextAt(1) + "=" + n(0) + " lies above " + TextAt(2) + "=" + n(1);

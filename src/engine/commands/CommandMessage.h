@@ -29,6 +29,10 @@ struct CommandMessage {
         EntryOutsideBlock,     // texts: command, the result's command; numbers: u, v, the block's w and h
         MaskShapeOutsideBlock, // texts: command, the shape's text; numbers: the shape (from 1), the block's w and h
         MaskShapesRefused,     // texts: the reason in English, in Chinese; numbers: the shape (from 1; 0 the list)
+        LineWithoutLength,     // texts: command; numbers: x, y of both ends
+        LineOutsidePicture,    // texts: command, "source" or "result"; numbers: the ends, the picture's w and h
+        RegionEmpty,           // texts: command; numbers: the region's width and height
+        RegionOutsidePicture,  // texts: command, "source" or "result"; numbers: x, y, w, h, the picture's w and h
 
         // A script line the parser refuses (texts[0]: the command, where the line names one).
         UnterminatedQuote,   //
@@ -43,6 +47,7 @@ struct CommandMessage {
         ParameterGivenTwice, // texts: command, parameter
         NotAChoice,          // texts: command, name=value, parameter, then its words
         NotAnInteger,        // texts: command, name=value, value
+        NotAGroup,           // texts: command, name=value, the group's name, its form ("x,y")
         BeyondInt32,         // texts: command, name=value
         OutsideLimits,       // texts: command, name=value, parameter; numbers: minimum, maximum
         LiesAbove,           // texts: command, parameter, other parameter; numbers: value, other value

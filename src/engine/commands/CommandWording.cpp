@@ -49,6 +49,18 @@ std::string MemoryReason(const MemoryShortage& shortage, TextLanguage language)
 
 } // namespace
 
+namespace {
+
+// "source" or "result", as a message names the picture measured.
+std::string PictureWord(const std::string& word, TextLanguage language)
+{
+    if (language == TextLanguage::English)
+        return word;
+    return word == "result" ? "结果图像" : "原图";
+}
+
+} // namespace
+
 std::string CommandMessageText(const CommandMessage& message, TextLanguage language)
 {
     using Kind = CommandMessage::Kind;
@@ -103,6 +115,19 @@ std::string CommandMessageText(const CommandMessage& message, TextLanguage langu
         if (message.Number(0) > 0)
             return say("第 %1 个形状：%2", "shape %1: %2", {n(0), language == TextLanguage::English ? t(0) : t(1)});
         return language == TextLanguage::English ? t(0) : t(1);
+    case Kind::LineWithoutLength:
+        return say("%1：从 (%2, %3) 到 (%4, %5) 的线段没有长度", "%1: the line from (%2, %3) to (%4, %5) has no length",
+                   {t(0), n(0), n(1), n(2), n(3)});
+    case Kind::LineOutsidePicture:
+        return say("%1：从 (%2, %3) 到 (%4, %5) 的线段完全在%6（%7 x %8 像素）之外",
+                   "%1: the line from (%2, %3) to (%4, %5) lies wholly outside the %6 (%7 x %8 pixels)",
+                   {t(0), n(0), n(1), n(2), n(3), PictureWord(t(1), language), n(4), n(5)});
+    case Kind::RegionEmpty:
+        return say("%1：区域是空的（%2 x %3 像素）", "%1: the region is empty (%2 x %3 pixels)", {t(0), n(0), n(1)});
+    case Kind::RegionOutsidePicture:
+        return say("%1：位于 (%2, %3) 的 %4 x %5 区域完全在%6（%7 x %8 像素）之外",
+                   "%1: the region %4 x %5 at (%2, %3) lies wholly outside the %6 (%7 x %8 pixels)",
+                   {t(0), n(0), n(1), n(2), n(3), PictureWord(t(1), language), n(4), n(5)});
     case Kind::UnterminatedQuote: return say("引号中的路径缺少结束的引号", "unterminated quoted path");
     case Kind::NulCharacter: return say("这一行含有 NUL 字符", "the line holds a NUL character");
     case Kind::UnknownCommand: return say("未知命令“%1”", "unknown command '%1'", {t(0)});
@@ -120,6 +145,8 @@ std::string CommandMessageText(const CommandMessage& message, TextLanguage langu
         return say("%1：%2：%3 只能是 %4", "%1: %2: %3 must be %4",
                    {t(0), t(1), t(2), Choices(message.TextsFrom(3), language)});
     case Kind::NotAnInteger: return say("%1：%2：“%3”不是整数", "%1: %2: '%3' is not an integer", {t(0), t(1), t(2)});
+    case Kind::NotAGroup:
+        return say("%1：%2：%3 应写成 %3=%4", "%1: %2: %3 must be written %3=%4", {t(0), t(1), t(2), t(3)});
     case Kind::BeyondInt32: return say("%1：%2：超出 32 位整数的范围", "%1: %2: beyond the 32-bit range", {t(0), t(1)});
     case Kind::OutsideLimits:
         return say("%1：%2：%3 必须在 %4..%5 之间", "%1: %2: %3 must lie in %4..%5", {t(0), t(1), t(2), n(0), n(1)});

@@ -4,6 +4,7 @@
 #include "engine/io/CsvExport.h"
 #include "engine/frequency/TransferView.h"
 #include "engine/histogram/Histogram.h"
+#include "engine/measure/PictureDistance.h"
 #include "engine/transforms/DctWeights.h"
 #include "engine/transforms/FftPlan.h"
 #include "engine/transforms/Transforms2D.h"
@@ -102,6 +103,51 @@ CommandOutcome WriteHistogram(const std::string& path, const std::optional<Histo
                                        {store.ResultPicture().Width(), store.ResultPicture().Height()},
                                        {"histogram processed"}});
     return Written(path, ExportHistogramCsv(path, *fractions));
+}
+
+const Bitmap& MeasuredBitmap(const PictureStore& store, MeasuredPicture of)
+{
+    return of == MeasuredPicture::Result ? store.ResultPicture() : store.SourcePicture();
+}
+
+std::string MeasuredWord(MeasuredPicture of) { return of == MeasuredPicture::Result ? "result" : "source"; }
+
+// The refusal of a line or region, or nothing when it was measured.
+std::optional<CommandMessage> MeasureRefused(std::string_view command, MeasureRefusal refusal, MeasuredPicture of,
+                                             const Bitmap& picture, std::array<int, 4> numbers)
+{
+    using Kind = CommandMessage::Kind;
+    const bool line = command == "export profile";
+    const std::vector<long long> given(numbers.begin(), numbers.end());
+    std::vector<long long> withPicture = given;
+    withPicture.push_back(picture.Width());
+    withPicture.push_back(picture.Height());
+    switch (refusal) {
+    case MeasureRefusal::None: return std::nullopt;
+    case MeasureRefusal::NoLength: return CommandMessage{Kind::LineWithoutLength, given, {std::string(command)}};
+    case MeasureRefusal::Empty:
+        return CommandMessage{Kind::RegionEmpty, {numbers[2], numbers[3]}, {std::string(command)}};
+    case MeasureRefusal::OutsidePicture:
+        return CommandMessage{line ? Kind::LineOutsidePicture : Kind::RegionOutsidePicture,
+                              withPicture,
+                              {std::string(command), MeasuredWord(of)}};
+    }
+    return std::nullopt;
+}
+
+// What a measurement prints when its line or region was clipped to the picture.
+std::string ClippedNote(std::string_view command, std::string_view what, MeasuredPicture of, const Bitmap& picture)
+{
+    return std::string(command) + ": the " + std::string(what) + " was clipped to the " + MeasuredWord(of) + " (" +
+           std::to_string(picture.Width()) + " x " + std::to_string(picture.Height()) + " pixels)\n";
+}
+
+CommandOutcome WrittenMeasurement(const std::string& path, const std::string& text, std::string note)
+{
+    CommandOutcome outcome = Written(path, WriteTextReplacing(path, text));
+    if (outcome.IsOk())
+        outcome.output = std::move(note);
+    return outcome;
 }
 
 // The parts most commands write: the values they compute and the result
@@ -704,6 +750,146 @@ const TypedCommand<NoParams>& UseResult()
     return command;
 }
 
+// A line's ends and a region's corner may lie off the picture (the
+// measurement is clipped), within the limit the measurements take.
+constexpr std::pair<int, int> MeasureCoordinate{-MeasureCoordinateLimit, MeasureCoordinateLimit};
+constexpr std::pair<int, int> MeasureSide{0, MeasureCoordinateLimit};
+
+const TypedCommand<ExportProfileParams>& ExportProfile()
+{
+    using P = ExportProfileParams;
+    static const TypedCommand<P> command([] {
+        CommandDeclaration<P> declaration{
+            .name = "export profile",
+            .description = "writes the red, green and blue values along the line from X,Y to X,Y as CSV (one sample "
+                           "per pixel step along the longer axis, the nearest pixel; clipped to the picture)",
+            .descriptionZh = "把从 X,Y 到 X,Y 的线段上的红、绿、蓝值写成 CSV（沿较长的轴每个像素取一个样本，"
+                             "取最近的像素；超出图像的部分被裁去）",
+            .writes = StorePart::Nothing,
+            .parameters = GroupParameters<P, int, 2>("from", {"from.x", "from.y"}, {&P::fromX, &P::fromY},
+                                                     {MeasureCoordinate, MeasureCoordinate}),
+            .run =
+                [](PictureStore& store, const P& params, const CommandContext&) {
+                    const Bitmap& picture = MeasuredBitmap(store, params.of);
+                    const LineProfile profile =
+                        MeasureLineProfile(picture, {params.fromX, params.fromY}, {params.toX, params.toY});
+                    if (auto refused = MeasureRefused("export profile", profile.refusal, params.of, picture,
+                                                      {params.fromX, params.fromY, params.toX, params.toY}))
+                        return CommandOutcome::Failed(std::move(*refused));
+                    return WrittenMeasurement(
+                        params.path, LineProfileCsv(profile),
+                        profile.clipped ? ClippedNote("export profile", "line", params.of, picture) : std::string());
+                },
+        };
+        for (Parameter<P>& parameter : GroupParameters<P, int, 2>("to", {"to.x", "to.y"}, {&P::toX, &P::toY},
+                                                                  {MeasureCoordinate, MeasureCoordinate}))
+            declaration.parameters.push_back(std::move(parameter));
+        declaration.parameters.push_back(ChoiceParameter<P, MeasuredPicture>("of", &P::of, {"source", "result"}));
+        return declaration;
+    }());
+    return command;
+}
+
+const TypedCommand<ExportStatsParams>& ExportStats()
+{
+    using P = ExportStatsParams;
+    static const TypedCommand<P> command([] {
+        CommandDeclaration<P> declaration{
+            .name = "export stats",
+            .description = "writes the count, mean, standard deviation (population), minimum, maximum, median and "
+                           "histogram of each channel in the region X,Y,W,H (a rectangle, or the pixels whose centres "
+                           "lie in the ellipse inscribed in it) as CSV; clipped to the picture",
+            .descriptionZh =
+                "把区域 X,Y,W,H（矩形，或中心落在其内切椭圆中的像素）中各通道的像素数、均值、标准差（总体）、"
+                "最小值、最大值、中位数和直方图写成 CSV；超出图像的部分被裁去",
+            .writes = StorePart::Nothing,
+            .parameters =
+                GroupParameters<P, int, 4>("region", {"region.x", "region.y", "region.width", "region.height"},
+                                           {&P::x, &P::y, &P::width, &P::height},
+                                           {MeasureCoordinate, MeasureCoordinate, MeasureSide, MeasureSide}),
+            .run =
+                [](PictureStore& store, const P& params, const CommandContext&) {
+                    const Bitmap& picture = MeasuredBitmap(store, params.of);
+                    const RegionStatistics statistics = MeasureRegionStatistics(
+                        picture, {params.x, params.y, params.width, params.height, params.shape});
+                    if (auto refused = MeasureRefused("export stats", statistics.refusal, params.of, picture,
+                                                      {params.x, params.y, params.width, params.height}))
+                        return CommandOutcome::Failed(std::move(*refused));
+                    return WrittenMeasurement(
+                        params.path, RegionStatisticsCsv(statistics),
+                        statistics.clipped ? ClippedNote("export stats", "region", params.of, picture) : std::string());
+                },
+        };
+        declaration.parameters.push_back(ChoiceParameter<P, RegionShape>("shape", &P::shape, {"rectangle", "ellipse"}));
+        declaration.parameters.push_back(ChoiceParameter<P, MeasuredPicture>("of", &P::of, {"source", "result"}));
+        return declaration;
+    }());
+    return command;
+}
+
+const TypedCommand<PathParams>& ExportCompare()
+{
+    static const TypedCommand<PathParams> command(FileCommand(
+        {.name = "export compare",
+         .description = "writes the MSE, PSNR (peak 255) and SSIM (11 x 11 Gaussian window, sigma 1.5) of the "
+                        "result against the source, per channel and overall, as CSV (n/a where not defined)",
+         .descriptionZh = "把结果图像相对原图的 MSE、PSNR（峰值 255）和 SSIM（11 x 11 高斯窗口，sigma 1.5）按通道和"
+                          "总体写成 CSV（无定义处写 n/a）",
+         .writes = StorePart::Nothing},
+        [](PictureStore& store, const std::string& path, const CommandContext&) {
+            return Written(path, WriteTextReplacing(path, PictureDistanceCsv(MeasurePictureDistance(
+                                                              store.SourcePicture(), store.ResultPicture()))));
+        }));
+    return command;
+}
+
+// The rectangle of the opened picture becomes the opened picture, as
+// use-result makes the lower box's picture one: the flags and the kept
+// spectrum stay, the result is left as it is.
+const TypedCommand<CropParams>& Crop()
+{
+    using P = CropParams;
+    static const TypedCommand<P> command({
+        .name = "crop",
+        .description = "the rectangle of W x H pixels at (X, Y) of the opened picture becomes the opened picture "
+                       "(clipped to it)",
+        .descriptionZh = "把打开的图像中位于 (X, Y) 的 W x H 像素矩形作为新的打开图像（超出图像的部分被裁去）",
+        .writes = StorePart::Source | StorePart::Pictures,
+        .parameters = {PositionalParameter("X", &P::x, -MeasureCoordinateLimit, MeasureCoordinateLimit),
+                       PositionalParameter("Y", &P::y, -MeasureCoordinateLimit, MeasureCoordinateLimit),
+                       PositionalParameter("W", &P::width, 0, MeasureCoordinateLimit),
+                       PositionalParameter("H", &P::height, 0, MeasureCoordinateLimit)},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                const Bitmap& source = store.SourcePicture();
+                if (params.width <= 0 || params.height <= 0)
+                    return CommandOutcome::Failed(
+                        {CommandMessage::Kind::RegionEmpty, {params.width, params.height}, {"crop"}});
+                const int x0 = std::max(params.x, 0);
+                const int y0 = std::max(params.y, 0);
+                const int x1 = std::min(params.x + params.width, source.Width());
+                const int y1 = std::min(params.y + params.height, source.Height());
+                if (x0 >= x1 || y0 >= y1)
+                    return CommandOutcome::Failed(
+                        {CommandMessage::Kind::RegionOutsidePicture,
+                         {params.x, params.y, params.width, params.height, source.Width(), source.Height()},
+                         {"crop", "source"}});
+                Bitmap cropped(x1 - x0, y1 - y0);
+                for (int y = y0; y < y1; ++y)
+                    std::copy(source.Row(y) + x0, source.Row(y) + x1, cropped.Row(y - y0));
+                const bool clipped = x1 - x0 != params.width || y1 - y0 != params.height;
+                store.AcceptOpenedPicture(std::move(cropped));
+                CommandOutcome outcome = CommandOutcome::Ok();
+                if (clipped)
+                    outcome.output = "crop: the rectangle was clipped to the source (" + std::to_string(x1 - x0) +
+                                     " x " + std::to_string(y1 - y0) + " pixels at (" + std::to_string(x0) + ", " +
+                                     std::to_string(y0) + "))\n";
+                return outcome;
+            },
+    });
+    return command;
+}
+
 // Undo and redo are done by the undo history of the program that runs
 // them; the commands themselves only name them in scripts.
 const TypedCommand<NoParams>& Undo()
@@ -803,6 +989,10 @@ const std::vector<const Command*>& AllCommands()
                                                  &Diffuse(),
                                                  &Resize(),
                                                  &UseResult(),
+                                                 &Crop(),
+                                                 &ExportProfile(),
+                                                 &ExportStats(),
+                                                 &ExportCompare(),
                                                  &Undo(),
                                                  &Redo(),
                                                  &Explain()};

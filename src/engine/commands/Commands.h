@@ -4,6 +4,7 @@
 #include "engine/frequency/FrequencyFilter.h"
 #include "engine/frequency/FrequencyMask.h"
 #include "engine/frequency/FrequencyPseudoColour.h"
+#include "engine/measure/RegionStatistics.h"
 #include "engine/neighbourhood/Neighbourhood.h"
 #include "engine/point/PointOperations.h"
 #include "engine/views/FrequencyView.h"
@@ -50,6 +51,41 @@ struct ExplainParams {
     bool operator==(const ExplainParams&) const = default;
 };
 
+// The picture a measurement reads, as the boxes show it.
+enum class MeasuredPicture { Source, Result };
+
+// export profile: the red, green and blue values along a line as CSV.
+struct ExportProfileParams {
+    std::string path;
+    int fromX = 0;
+    int fromY = 0;
+    int toX = 1;
+    int toY = 0;
+    MeasuredPicture of = MeasuredPicture::Source;
+    bool operator==(const ExportProfileParams&) const = default;
+};
+
+// export stats: the statistics of a rectangle or ellipse as CSV.
+struct ExportStatsParams {
+    std::string path;
+    int x = 0;
+    int y = 0;
+    int width = 1;
+    int height = 1;
+    RegionShape shape = RegionShape::Rectangle;
+    MeasuredPicture of = MeasuredPicture::Source;
+    bool operator==(const ExportStatsParams&) const = default;
+};
+
+// crop: a rectangle of the opened picture becomes the opened picture.
+struct CropParams {
+    int x = 0;
+    int y = 0;
+    int width = 1;
+    int height = 1;
+    bool operator==(const CropParams&) const = default;
+};
+
 // The typed handles of every command of the workbench; the buttons, the
 // script parser and the history all go through them.
 namespace commands {
@@ -84,6 +120,10 @@ const TypedCommand<LaplacianParams>& Laplacian();
 const TypedCommand<NoParams>& Emboss();
 const TypedCommand<NoParams>& Diffuse();
 const TypedCommand<NoParams>& UseResult();
+const TypedCommand<ExportProfileParams>& ExportProfile();
+const TypedCommand<ExportStatsParams>& ExportStats();
+const TypedCommand<PathParams>& ExportCompare();
+const TypedCommand<CropParams>& Crop();
 // Moves between the steps of the undo history of the run.
 const TypedCommand<NoParams>& Undo();
 const TypedCommand<NoParams>& Redo();

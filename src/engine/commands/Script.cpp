@@ -2,6 +2,7 @@
 
 #include "engine/commands/Commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -86,6 +87,48 @@ std::vector<std::string> Named(const std::string& command, const std::vector<std
     return texts;
 }
 
+// The numbers of the group that starts at parameter `first`, written as
+// "name=A,B,...": as many as the group has, each an integer within its limits.
+std::optional<LineError> ParseGroup(const std::string& command, const std::vector<ParameterInfo>& parameters,
+                                    std::size_t first, const std::string& word, const std::string& value,
+                                    Invocation& invocation, std::vector<bool>& given)
+{
+    const std::string_view group = parameters[first].group;
+    std::size_t end = first;
+    while (end < parameters.size() && parameters[end].group == group)
+        ++end;
+    if (given[first])
+        return LineError{Kind::ParameterGivenTwice, {}, {command, std::string(group)}};
+    std::vector<std::string> pieces(1);
+    for (char c : value) {
+        if (c == ',')
+            pieces.emplace_back();
+        else
+            pieces.back() += c;
+    }
+    if (pieces.size() != end - first)
+        return LineError{
+            Kind::NotAGroup, {}, {command, QuotedWord(word), std::string(group), GroupForm(parameters, first)}};
+    for (std::size_t p = first; p < end; ++p) {
+        const std::string& piece = pieces[p - first];
+        int number = 0;
+        switch (ParseInteger(piece, number)) {
+        case NumberError::NotInteger:
+            return LineError{Kind::NotAnInteger, {}, {command, QuotedWord(word), QuotedWord(piece)}};
+        case NumberError::OutOfRange: return LineError{Kind::BeyondInt32, {}, {command, QuotedWord(word)}};
+        case NumberError::None: break;
+        }
+        const ParameterInfo& parameter = parameters[p];
+        if (number < parameter.minimum || number > parameter.maximum)
+            return LineError{Kind::OutsideLimits,
+                             {parameter.minimum, parameter.maximum},
+                             {command, QuotedWord(word), std::string(parameter.name)}};
+        invocation.SetValue(p, number);
+        given[p] = true;
+    }
+    return std::nullopt;
+}
+
 std::optional<LineError> ParseParameter(const std::string& command, const std::vector<ParameterInfo>& parameters,
                                         const Word& word, Invocation& invocation, std::vector<bool>& given)
 {
@@ -94,9 +137,13 @@ std::optional<LineError> ParseParameter(const std::string& command, const std::v
         return LineError{Kind::UnexpectedArgument, {}, {command, QuotedWord(word.text)}};
     const std::string name = word.text.substr(0, equals);
     const std::string value = word.text.substr(equals + 1);
+    for (std::size_t p = 0; p < parameters.size(); ++p)
+        if (!parameters[p].group.empty() && parameters[p].group == name)
+            return ParseGroup(command, parameters, p, word.text, value, invocation, given);
     for (std::size_t p = 0; p < parameters.size(); ++p) {
         const ParameterInfo& parameter = parameters[p];
-        if (parameter.name != name)
+        // The numbers of a group are written only together, under the group's word.
+        if (parameter.name != name || !parameter.group.empty())
             continue;
         if (given[p])
             return LineError{Kind::ParameterGivenTwice, {}, {command, name}};
@@ -254,6 +301,19 @@ ScriptParseResult ParseScript(std::string_view text)
     return result;
 }
 
+std::string GroupForm(const std::vector<ParameterInfo>& parameters, std::size_t first)
+{
+    std::string form;
+    for (std::size_t p = first; p < parameters.size() && parameters[p].group == parameters[first].group; ++p) {
+        std::string_view part = parameters[p].name;
+        part.remove_prefix(std::min(part.size(), part.find('.') + 1));
+        if (!form.empty())
+            form += ',';
+        form.append(part);
+    }
+    return form;
+}
+
 std::string ScriptWord(std::string_view path)
 {
     bool plain = !path.empty();
@@ -284,6 +344,14 @@ std::string FormatCommandLine(const Invocation& invocation)
         if (parameters[p].positional)
             continue;
         line += ' ';
+        if (!parameters[p].group.empty()) {
+            line += parameters[p].group;
+            line += '=';
+            line += std::to_string(invocation.Value(p));
+            for (; p + 1 < parameters.size() && parameters[p + 1].group == parameters[p].group; ++p)
+                line += ',' + std::to_string(invocation.Value(p + 1));
+            continue;
+        }
         line += parameters[p].name;
         line += '=';
         if (parameters[p].kind == ParameterKind::Text) {

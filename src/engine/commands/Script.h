@@ -29,7 +29,8 @@ struct ScriptParseResult {
 // break), parameters as name=value with decimal integers inside the limits of
 // the dialog control they stand for, a choice's word, or a text its
 // parameter's reader accepts (in quotes, name="1 2 1; 2 4 2", when it holds
-// blanks; any value may be quoted so). A UTF-8 byte-order
+// blanks; any value may be quoted so); a group of numbers as name=A,B,...
+// ("from=3,4"). A UTF-8 byte-order
 // mark at the start is skipped. The first error stops the parse.
 ScriptParseResult ParseScript(std::string_view text);
 
@@ -38,6 +39,10 @@ ScriptParseResult ParseScript(std::string_view text);
 // wording, the path and texts quoted when they need to be. Parsing the line
 // gives the same invocation back.
 std::string FormatCommandLine(const Invocation& invocation);
+
+// The parts of the group that starts at parameters[first], as its word's
+// form says them ("x,y" for from.x and from.y).
+std::string GroupForm(const std::vector<ParameterInfo>& parameters, std::size_t first);
 
 // A path as one script word: as it is when it can stand alone, otherwise in
 // double quotes with its quotes, backslashes and line breaks escaped.
