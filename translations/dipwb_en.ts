@@ -196,6 +196,77 @@
     </message>
 </context>
 <context>
+    <name>ConvolutionDialog</name>
+    <message>
+        <source>自定义卷积</source>
+        <translation>Custom convolution</translation>
+    </message>
+    <message>
+        <source>核大小：</source>
+        <translation>Kernel size:</translation>
+    </message>
+    <message>
+        <source>预设：</source>
+        <translation>Preset:</translation>
+    </message>
+    <message>
+        <source>（选择预设）</source>
+        <translation>(choose a preset)</translation>
+    </message>
+    <message>
+        <source>卷积核（第一行对准上方的行）</source>
+        <translation>Kernel (its first row over the row above)</translation>
+    </message>
+    <message>
+        <source>文本：</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>每行的数用空格分隔，行与行用“;”分隔，例如 1 2 1; 2 4 2; 1 2 1</source>
+        <translation>Numbers separated by blanks, rows by “;”, e.g. 1 2 1; 2 4 2; 1 2 1</translation>
+    </message>
+    <message>
+        <source>除数：</source>
+        <translation>Divisor:</translation>
+    </message>
+    <message>
+        <source>归一化</source>
+        <translation>Sum as divisor</translation>
+    </message>
+    <message>
+        <source>把除数设为核中各数之和（和为 0 时设为 1）</source>
+        <translation>Sets the divisor to the sum of the kernel (1 when it sums to 0)</translation>
+    </message>
+    <message>
+        <source>偏移：</source>
+        <translation>Offset:</translation>
+    </message>
+    <message>
+        <source>图像外的像素</source>
+        <translation>Pixels outside the picture</translation>
+    </message>
+    <message>
+        <source>补零</source>
+        <translation>Zero</translation>
+    </message>
+    <message>
+        <source>复制边缘</source>
+        <translation>Replicate the edge</translation>
+    </message>
+    <message>
+        <source>镜像</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>ExplanationWindow</name>
     <message>
         <source>当前结果不是由撤销历史中保留的命令算出的（例如内置起始图像），没有计算过程可以显示。</source>
@@ -1198,6 +1269,14 @@ red %3  green %4  blue %5</translation>
     <message>
         <source>无法写入内置起始图像的文件“%1”：%2</source>
         <translation>Cannot write the built-in start picture&apos;s file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>滤波</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>自定义卷积…</source>
+        <translation>Custom convolution…</translation>
     </message>
 </context>
 <context>

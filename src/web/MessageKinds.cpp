@@ -41,6 +41,15 @@ std::string_view KindName(CommandMessage::Kind kind)
     case Kind::OutsideLimits: return "OutsideLimits";
     case Kind::LiesAbove: return "LiesAbove";
     case Kind::TextRefused: return "TextRefused";
+    case Kind::ZeroDivisor: return "ZeroDivisor";
+    case Kind::KernelEmpty: return "KernelEmpty";
+    case Kind::KernelRowEmpty: return "KernelRowEmpty";
+    case Kind::KernelNotAnInteger: return "KernelNotAnInteger";
+    case Kind::KernelEntryOutside: return "KernelEntryOutside";
+    case Kind::KernelRowsDiffer: return "KernelRowsDiffer";
+    case Kind::KernelEvenRows: return "KernelEvenRows";
+    case Kind::KernelEvenColumns: return "KernelEvenColumns";
+    case Kind::KernelTooLarge: return "KernelTooLarge";
     case Kind::SessionFolderNotMade: return "SessionFolderNotMade";
     case Kind::SessionFileNotMade: return "SessionFileNotMade";
     case Kind::SessionNoFreeName: return "SessionNoFreeName";

@@ -106,6 +106,20 @@ std::vector<Command> Commands()
     for (const char* line : {"export compare {out}.csv", "export profile {out}.csv from=0,0 to=100,60 of=result",
                              "export stats {out}.csv region=-1,-1,12,8 shape=ellipse of=result"})
         commands.push_back({line, false});
+    // The custom convolution, on a surface of the picture's own size again.
+    commands.push_back({"resize width={width} height={height}"});
+    for (const char* line :
+         {"convolve kernel=\"1 1 1; 1 1 1; 1 1 1\" divisor=9 offset=0 border=zero",
+          "convolve kernel=\"-1 0 1; -2 0 2; -1 0 1\" divisor=1 offset=128 border=replicate",
+          "convolve kernel=\"1 4 6 4 1; 4 16 24 16 4; 6 24 36 24 6; 4 16 24 16 4; 1 4 6 4 1\" divisor=256 offset=0 "
+          "border=mirror",
+          "convolve kernel=\"0 -1 0; -1 5 -1; 0 -1 0\" divisor=1 offset=0 border=zero",
+          "convolve kernel=3 divisor=2 offset=-20 border=mirror",
+          "convolve kernel=\"1 2 3 4 5 4 3 2 1\" divisor=-25 offset=255 border=replicate",
+          "convolve kernel=\"3 -1 0 2 1 0 -2 1 4; 0 1 1 -3 2 5 0 0 1; 2 0 -4 1 1 0 3 -1 0; 1 1 0 2 -5 2 0 1 1; "
+          "0 -2 3 1 9 1 3 -2 0; 1 1 0 2 -5 2 0 1 1; 2 0 -4 1 1 0 3 -1 0; 0 1 1 -3 2 5 0 0 1; 3 -1 0 2 1 0 -2 1 4\" "
+          "divisor=7 offset=60 border=mirror"})
+        commands.push_back({line});
     return commands;
 }
 
@@ -135,6 +149,11 @@ GoldenScript PrepareGoldenCase(const GoldenCase& golden, const std::string& fold
     for (const Command& command : Commands()) {
         const std::string out = folder + "/" + golden.name + "-" + std::to_string(++step);
         std::string line = command.line;
+        for (const auto& [name, value] :
+             {std::pair<std::string, int>{"{width}", golden.width > 0 ? golden.width : 256},
+              std::pair<std::string, int>{"{height}", golden.height > 0 ? golden.height : 256}})
+            if (const std::size_t at = line.find(name); at != std::string::npos)
+                line.replace(at, name.size(), std::to_string(value));
         const bool listing = line.find("{out}") != std::string::npos;
         if (listing && !golden.largeOutputs && line.rfind("histogram", 0) != 0)
             continue;

@@ -65,6 +65,7 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
                                   "laplacian",
                                   "emboss",
                                   "diffuse",
+                                  "convolve",
                                   "resize",
                                   "export view",
                                   "export transfer",
@@ -78,7 +79,7 @@ TEST(Commands, HoldsEveryCommandOfTheBatchLanguage)
                                   "explain",
                                   "frequency-mask"})
         EXPECT_NE(FindCommand(name), nullptr) << name;
-    EXPECT_EQ(AllCommands().size(), 38u);
+    EXPECT_EQ(AllCommands().size(), 39u);
     EXPECT_EQ(FindCommand("FFT"), nullptr);
     EXPECT_EQ(FindCommand("export"), nullptr);
 }

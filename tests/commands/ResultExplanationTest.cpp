@@ -92,6 +92,11 @@ std::vector<ExplainedCommand> EveryExplainedCommand()
     const auto mask = [](std::string_view shapes, int soft, MaskSymmetry symmetry) {
         return FrequencyMask()({ParseMaskShapes(shapes).shapes, soft, symmetry});
     };
+    const auto convolve = [](const char* kernel, int divisor, int offset, ConvolutionBorder border) {
+        ConvolveParams params{{}, divisor, offset, border};
+        EXPECT_FALSE(ReadKernel(kernel, params.kernel)) << kernel;
+        return Convolve()(params);
+    };
     using M = PseudoColourMask;
     return {
         {"desaturate", {Desaturate()({})}},
@@ -110,6 +115,10 @@ std::vector<ExplainedCommand> EveryExplainedCommand()
         {"laplacian after smoothing", {Smooth()({}), Laplacian()({LaplacianResult::Laplacian})}},
         {"emboss", {Emboss()({})}},
         {"diffuse twice", {Diffuse()({}), Diffuse()({})}},
+        {"convolve 5 x 5, mirror",
+         {convolve("1 -2 3 0 1; 4 0 -1 2 2; 1 1 9 1 1; 0 3 -5 2 1; 7 0 0 0 -7", -3, 50, ConvolutionBorder::Mirror)}},
+        {"convolve 9 x 1, replicate", {convolve("1;2;3;4;5;4;3;2;1", 25, 0, ConvolutionBorder::Replicate)}},
+        {"convolve 1 x 1, zero", {convolve("3", 2, -20, ConvolutionBorder::Zero)}},
         {"resize", {Resize()({7, 5})}},
         {"resize wide", {Resize()({300, 2})}},
         {"fft", {Fft()({})}},

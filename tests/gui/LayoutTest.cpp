@@ -18,6 +18,7 @@
 #include "desktop/dialogs/GradientDialog.h"
 #include "desktop/dialogs/LaplacianDialog.h"
 #include "desktop/dialogs/ResizeDialog.h"
+#include "desktop/dialogs/ConvolutionDialog.h"
 #include "desktop/platform/PictureBox.h"
 #include "desktop/platform/SpinEdit.h"
 #include "desktop/platform/WindowPlacement.h"
@@ -205,10 +206,10 @@ protected:
               static_cast<QWidget*>(form.Form3), static_cast<QWidget*>(form.Form4), static_cast<QWidget*>(form.Form6),
               static_cast<QWidget*>(form.Form7), static_cast<QWidget*>(form.Form8), static_cast<QWidget*>(form.Form9),
               static_cast<QWidget*>(form.chicunbianhuan), static_cast<QWidget*>(form.Form11),
-              static_cast<QWidget*>(form.Form12), static_cast<QWidget*>(form.SpectrumView()),
-              static_cast<QWidget*>(form.Magnifier()), static_cast<QWidget*>(form.History()),
-              static_cast<QWidget*>(form.CompareView()), static_cast<QWidget*>(form.Guide()),
-              static_cast<QWidget*>(form.ExplanationPanel())})
+              static_cast<QWidget*>(form.Form12), static_cast<QWidget*>(form.convolutionDialog),
+              static_cast<QWidget*>(form.SpectrumView()), static_cast<QWidget*>(form.Magnifier()),
+              static_cast<QWidget*>(form.History()), static_cast<QWidget*>(form.CompareView()),
+              static_cast<QWidget*>(form.Guide()), static_cast<QWidget*>(form.ExplanationPanel())})
             views.push_back({window});
         views.push_back({form.Form12, true});
         views.push_back({form.Form11, true});

@@ -157,12 +157,14 @@ TEST_F(MainWindowTest, MenusComeInTheUsualOrderWithTheirShortcuts)
     QStringList top;
     for (QAction* action : form.menuBar()->actions())
         top << action->text();
-    EXPECT_EQ(top, (QStringList{"文件", "编辑", "视图", "语言 / Language", "帮助"}));
+    EXPECT_EQ(top, (QStringList{"文件", "编辑", "视图", "滤波", "语言 / Language", "帮助"}));
     EXPECT_EQ(ItemsOf(form.FILE),
               (QStringList{"打开bmp图像 Ctrl+O", "最近打开的文件", "保存处理后图像 Ctrl+S", "运行脚本…", "-", "退出"}));
     EXPECT_EQ(form.FILE->actions()[1]->menu(), form.RECENT);
     EXPECT_EQ(ItemsOf(form.HELP), (QStringList{"操作说明 F1", "关于本软件"}));
-    EXPECT_EQ(ItemsOf(form.VIEW), (QStringList{"频谱视图", "放大镜", "对比视图 F2", "历史", "-", "FFT 结果居中并按对数显示"}));
+    EXPECT_EQ(ItemsOf(form.FILTER), (QStringList{"自定义卷积…"}));
+    EXPECT_EQ(ItemsOf(form.VIEW),
+              (QStringList{"频谱视图", "放大镜", "对比视图 F2", "历史", "-", "FFT 结果居中并按对数显示"}));
     EXPECT_EQ(ItemsOf(form.EDIT), (QStringList{"撤销 Ctrl+Z", "重做 Ctrl+Y, Ctrl+Shift+Z", "-", "复制结果图像 Ctrl+C",
                                                "结果作为原图 Ctrl+R", "历史"}));
 }

@@ -24,6 +24,7 @@
 #include "engine/commands/MainButtons.h"
 #include "engine/commands/Script.h"
 #include "desktop/dialogs/FrequencyPseudoColourDialog.h"
+#include "desktop/dialogs/ConvolutionDialog.h"
 #include "desktop/dialogs/FrequencyFilterDialog.h"
 #include "desktop/windows/HistogramWindow.h"
 #include "desktop/dialogs/GradientDialog.h"
@@ -203,6 +204,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), store_(std::make_
     chicunbianhuan = new ResizeDialog(this);
     Form11 = new FrequencyPseudoColourDialog(this);
     Form12 = new FrequencyFilterDialog(this);
+    convolutionDialog = new ConvolutionDialog(this);
     const std::pair<ParameterDialog*, const char*> guided[] = {
         {Form3, "linear"},           {Form4, "nonlinear"},       {Form6, "gradient"},
         {Form7, "laplacian"},        {chicunbianhuan, "resize"}, {Form11, "frequency-pseudo-colour"},
@@ -283,7 +285,7 @@ void MainWindow::BuildButtons()
 
 void MainWindow::BuildMenu()
 {
-    // The usual order: File, Edit, View, Language, Help.
+    // The usual order: File, Edit, View, Filter, Language, Help.
     FILE = menuBar()->addMenu(QString());
     FILE->setObjectName("FILE");
     OPENBMP = FILE->addAction(QString(), this, &MainWindow::OPENBMPClick);
@@ -349,6 +351,13 @@ void MainWindow::BuildMenu()
         QSettings().setValue(QStringLiteral("view/centredLogSpectrum"), on);
         ShowResult();
     });
+
+    FILTER = menuBar()->addMenu(QString());
+    FILTER->setObjectName("FILTER");
+    CONVOLVE = FILTER->addAction(QString(), this, [this] {
+        RunDialog(*convolutionDialog, [this] { return commands::Convolve()(convolutionDialog->params()); });
+    });
+    CONVOLVE->setObjectName("CONVOLVE");
 
     // Each language is named in itself, so either interface finds the other.
     LANGUAGE = menuBar()->addMenu(QString());
@@ -422,6 +431,8 @@ void MainWindow::Retranslate()
     COMPAREVIEW->setText(tr("对比视图"));
     VIEWHISTORY->setText(tr("历史"));
     SPECTRUMDISPLAY->setText(tr("FFT 结果居中并按对数显示"));
+    FILTER->setTitle(tr("滤波"));
+    CONVOLVE->setText(tr("自定义卷积…"));
     EDIT->setTitle(tr("编辑"));
     UNDO->setText(tr("撤销"));
     REDO->setText(tr("重做"));

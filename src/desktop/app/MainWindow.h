@@ -21,6 +21,7 @@ class QPushButton;
 class QTimer;
 class FrequencyPseudoColourDialog;
 class FrequencyFilterDialog;
+class ConvolutionDialog;
 class AboutDialog;
 class LinearMapDialog;
 class NonlinearMapDialog;
@@ -70,6 +71,9 @@ public:
     QAction* VIEWHISTORY;
     // Shows the lower box's FFT centred and log-scaled (a display only).
     QAction* SPECTRUMDISPLAY = nullptr;
+    // The filter menu: operations beside the 26 buttons.
+    QMenu* FILTER;
+    QAction* CONVOLVE;
     QMenu* EDIT;
     QAction* UNDO;
     QAction* REDO;
@@ -118,6 +122,7 @@ public:
     ResizeDialog* chicunbianhuan;
     FrequencyPseudoColourDialog* Form11;
     FrequencyFilterDialog* Form12;
+    ConvolutionDialog* convolutionDialog;
 
     // The windows of the View menu, made when first chosen.
     FrequencyViewWindow* SpectrumView();

@@ -95,6 +95,15 @@ std::string CommandMessage::Text() const
     case Kind::OutsideLimits: return prefix + TextAt(1) + ": " + TextAt(2) + " must lie in " + n(0) + ".." + n(1);
     case Kind::LiesAbove: return prefix + TextAt(1) + "=" + n(0) + " lies above " + TextAt(2) + "=" + n(1);
     case Kind::TextRefused: return prefix + TextAt(1) + ": " + (detail.empty() ? std::string() : detail[0].Text());
+    case Kind::ZeroDivisor: return prefix + "the divisor must not be 0";
+    case Kind::KernelEmpty: return "the kernel is empty";
+    case Kind::KernelRowEmpty: return "row " + n(0) + " is empty";
+    case Kind::KernelNotAnInteger: return "row " + n(0) + ": '" + command + "' is not an integer";
+    case Kind::KernelEntryOutside: return "row " + n(0) + ": " + command + " lies outside -" + n(1) + ".." + n(1);
+    case Kind::KernelRowsDiffer: return "row " + n(0) + " has " + n(1) + " numbers where row 1 has " + n(2);
+    case Kind::KernelEvenRows: return n(0) + " rows: a kernel's sides must be odd";
+    case Kind::KernelEvenColumns: return n(0) + " columns: a kernel's sides must be odd";
+    case Kind::KernelTooLarge: return n(0) + " x " + n(1) + " is too large: at most " + n(2) + " x " + n(2);
     case Kind::SessionFolderNotMade: return "cannot make the folder \"" + command + "\": " + TextAt(1);
     case Kind::SessionFileNotMade: return "cannot create \"" + command + "\": " + TextAt(1);
     case Kind::SessionNoFreeName: return "cannot find a free name for the session file in \"" + command + "\"";

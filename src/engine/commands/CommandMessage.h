@@ -52,6 +52,17 @@ struct CommandMessage {
         OutsideLimits,       // texts: command, name=value, parameter; numbers: minimum, maximum
         LiesAbove,           // texts: command, parameter, other parameter; numbers: value, other value
         TextRefused,         // texts: command, parameter; the reader's reason is detail[0]
+        ZeroDivisor,         // texts: command
+
+        // Why a convolution kernel's text is refused (the detail of a TextRefused).
+        KernelEmpty,        //
+        KernelRowEmpty,     // numbers: row
+        KernelNotAnInteger, // texts: word; numbers: row
+        KernelEntryOutside, // texts: word; numbers: row, the limit
+        KernelRowsDiffer,   // numbers: row, its count, the first row's count
+        KernelEvenRows,     // numbers: rows
+        KernelEvenColumns,  // numbers: columns
+        KernelTooLarge,     // numbers: rows, columns, the largest side
 
         // Why the session file is not (or no longer) written.
         SessionFolderNotMade,  // texts: folder, the system's wording; numbers: errno

@@ -156,6 +156,21 @@ std::string CommandMessageText(const CommandMessage& message, TextLanguage langu
         return say(
             "%1：%2：%3", "%1: %2: %3",
             {t(0), t(1), message.detail.empty() ? std::string() : CommandMessageText(message.detail[0], language)});
+    case Kind::ZeroDivisor: return say("%1：除数不能为 0", "%1: the divisor must not be 0", {t(0)});
+    case Kind::KernelEmpty: return say("卷积核是空的", "the kernel is empty");
+    case Kind::KernelRowEmpty: return say("第 %1 行是空的", "row %1 is empty", {n(0)});
+    case Kind::KernelNotAnInteger: return say("第 %1 行：“%2”不是整数", "row %1: '%2' is not an integer", {n(0), t(0)});
+    case Kind::KernelEntryOutside:
+        return say("第 %1 行：%2 不在 -%3..%3 之间", "row %1: %2 lies outside -%3..%3", {n(0), t(0), n(1)});
+    case Kind::KernelRowsDiffer:
+        return say("第 %1 行有 %2 个数，而第 1 行有 %3 个", "row %1 has %2 numbers where row 1 has %3",
+                   {n(0), n(1), n(2)});
+    case Kind::KernelEvenRows:
+        return say("%1 行：卷积核的边长必须是奇数", "%1 rows: a kernel's sides must be odd", {n(0)});
+    case Kind::KernelEvenColumns:
+        return say("%1 列：卷积核的边长必须是奇数", "%1 columns: a kernel's sides must be odd", {n(0)});
+    case Kind::KernelTooLarge:
+        return say("%1 x %2 太大：至多 %3 x %3", "%1 x %2 is too large: at most %3 x %3", {n(0), n(1), n(2)});
     case Kind::SessionFolderNotMade:
         return say("无法创建文件夹“%1”：%2", "cannot make the folder \"%1\": %2",
                    {t(0), SystemReason(message, language)});

@@ -196,6 +196,30 @@ CommandOutcome WritePng(std::string_view command, const CommandContext& context,
     return Written(path, context.writePng(path, picture));
 }
 
+// A kernel's text as the convolution's reader refuses it.
+std::optional<CommandMessage> ReadKernelText(std::string_view text, ConvolutionKernel& kernel)
+{
+    using Kind = CommandMessage::Kind;
+    const std::optional<KernelRefusal> refusal = ReadKernel(text, kernel);
+    if (!refusal)
+        return std::nullopt;
+    const KernelRefusal& r = *refusal;
+    switch (r.kind) {
+    case KernelRefusal::Kind::Empty: return CommandMessage{Kind::KernelEmpty, {}, {}};
+    case KernelRefusal::Kind::EmptyRow: return CommandMessage{Kind::KernelRowEmpty, {r.row}, {}};
+    case KernelRefusal::Kind::NotAnInteger: return CommandMessage{Kind::KernelNotAnInteger, {r.row}, {r.word}};
+    case KernelRefusal::Kind::EntryOutside:
+        return CommandMessage{Kind::KernelEntryOutside, {r.row, MaxKernelEntry}, {r.word}};
+    case KernelRefusal::Kind::RowsDiffer:
+        return CommandMessage{Kind::KernelRowsDiffer, {r.row, r.count, r.firstCount}, {}};
+    case KernelRefusal::Kind::EvenRows: return CommandMessage{Kind::KernelEvenRows, {r.row}, {}};
+    case KernelRefusal::Kind::EvenColumns: return CommandMessage{Kind::KernelEvenColumns, {r.row}, {}};
+    case KernelRefusal::Kind::TooLarge:
+        return CommandMessage{Kind::KernelTooLarge, {r.row, r.count, MaxKernelSide}, {}};
+    }
+    return CommandMessage{Kind::KernelEmpty, {}, {}};
+}
+
 } // namespace
 
 namespace commands {
@@ -708,6 +732,35 @@ const TypedCommand<NoParams>& Diffuse()
     return command;
 }
 
+const TypedCommand<ConvolveParams>& Convolve()
+{
+    using P = ConvolveParams;
+    static const TypedCommand<P> command({
+        .name = "convolve",
+        .description = "convolves with a kernel of your own: trunc(sum / divisor) + offset, limited to 0..255",
+        .descriptionZh = "用自定义卷积核做卷积：trunc(加权和 / 除数) + 偏移，限制在 0..255",
+        .writes = Drawing,
+        .parameters = {TextParameter<P>("kernel", &P::kernel, "ROW; ROW; ... (odd sides 1..9, integers)",
+                                        ReadKernelText, KernelText),
+                       NumberParameter("divisor", &P::divisor, -MaxDivisor, MaxDivisor),
+                       NumberParameter("offset", &P::offset, -MaxOffset, MaxOffset),
+                       ChoiceParameter("border", &P::border, {"zero", "replicate", "mirror"})},
+        .run =
+            [](PictureStore& store, const P& params, const CommandContext&) {
+                if (params.divisor == 0)
+                    return CommandOutcome::Failed({CommandMessage::Kind::ZeroDivisor, {}, {"convolve"}});
+                ::Convolve(store, params);
+                return CommandOutcome::Ok();
+            },
+        .validate = [](const P& params) -> std::optional<CommandMessage> {
+            if (params.divisor == 0)
+                return CommandMessage{CommandMessage::Kind::ZeroDivisor, {}, {"convolve"}};
+            return std::nullopt;
+        },
+    });
+    return command;
+}
+
 const TypedCommand<ResizeParams>& Resize()
 {
     using P = ResizeParams;
@@ -987,6 +1040,7 @@ const std::vector<const Command*>& AllCommands()
                                                  &Laplacian(),
                                                  &Emboss(),
                                                  &Diffuse(),
+                                                 &Convolve(),
                                                  &Resize(),
                                                  &UseResult(),
                                                  &Crop(),

@@ -5,6 +5,7 @@
 #include "engine/frequency/FrequencyMask.h"
 #include "engine/frequency/FrequencyPseudoColour.h"
 #include "engine/measure/RegionStatistics.h"
+#include "engine/neighbourhood/Convolution.h"
 #include "engine/neighbourhood/Neighbourhood.h"
 #include "engine/point/PointOperations.h"
 #include "engine/views/FrequencyView.h"
@@ -119,6 +120,8 @@ const TypedCommand<GradientParams>& Gradient();
 const TypedCommand<LaplacianParams>& Laplacian();
 const TypedCommand<NoParams>& Emboss();
 const TypedCommand<NoParams>& Diffuse();
+// A kernel of the user's own over the opened picture (see Convolution.h).
+const TypedCommand<ConvolveParams>& Convolve();
 const TypedCommand<NoParams>& UseResult();
 const TypedCommand<ExportProfileParams>& ExportProfile();
 const TypedCommand<ExportStatsParams>& ExportStats();

@@ -5,6 +5,7 @@
 #include "engine/commands/UndoHistory.h"
 #include "engine/core/FrequencyDistance.h"
 #include "engine/core/Saturate.h"
+#include "engine/explain/ConvolutionExplanation.h"
 #include "engine/explain/FrequencyExplanations.h"
 #include "engine/explain/NeighbourhoodExplanations.h"
 #include "engine/explain/PointExplanations.h"
@@ -338,6 +339,8 @@ std::optional<CommandMessage> ExplainPixel(Explanation& out, const Past& past, P
         ExplainEmboss(out, *source);
     else if (Is(step, Diffuse()))
         ExplainDiffuse(out, *source, past.RandomBefore(origin));
+    else if (Is(step, Convolve()))
+        ExplainConvolve(out, *source, step.Params<ConvolveParams>());
     else if (Is(step, Resize()))
         ExplainResize(out, *source, step.Params<ResizeParams>());
     else if (Is(step, Fft()) || Is(step, Ifft()) || Is(step, Dct()) || Is(step, Idct()) || Is(step, Walsh()) ||
