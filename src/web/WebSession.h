@@ -130,6 +130,9 @@ public:
     // Whether a line reads and checks as a script's line, and its canonical
     // wording (what running it records), without running it.
     std::string CheckLine(const std::string& line);
+    // The convolution dialog's ready-made kernels and the frame rules' names,
+    // as the engine words them.
+    static std::string ConvolutionPresetsJson();
     // g = f(x) of a point map's dialog for its values, and what the spectrum
     // view draws over the spectrum while a frequency dialog is open: the
     // distance circles placed for a width x height view at `scale` screen
@@ -154,6 +157,14 @@ public:
     CompareDifferenceAnswer CompareDifference() const;
     std::string CompareReadout(const std::string& pane, int x, int y, int thirdWidth, int thirdHeight) const;
     std::string Explain(int x, int y, int channel, const std::string& language);
+    // Measurements of the pictures as shown (WebSessionMeasure.cpp), `of`
+    // "source" or "result": a line's profile, a rectangle's or ellipse's
+    // statistics, the result's distance from the source; each with the CSV
+    // text the batch runner's export writes for it.
+    std::string LineProfileJson(const std::string& of, int x0, int y0, int x1, int y1) const;
+    std::string RegionStatisticsJson(const std::string& of, const std::string& shape, int x, int y, int width,
+                                     int height) const;
+    std::string PictureDistanceJson() const;
     // The notch lab (WebSessionMask.cpp): the demo picture with periodic
     // interference kept as the file NotchDemoFileName (for a shared link's
     // replay), or opened from it, one open step; the shapes of a
@@ -192,6 +203,7 @@ private:
     // One script line as Run reads it, or the answer that refuses it.
     std::variant<Invocation, std::string> ParseOneLine(const std::string& line);
     FrequencyMaskParams MaskParamsOf(const std::string& line);
+    const Bitmap& MeasuredBitmap(const std::string& of) const;
     std::string SourceName();
     std::string CurrentName() const;
     void FollowSourceName(const Invocation& invocation, const CommandOutcome& outcome, int levelsBefore,

@@ -4,6 +4,7 @@
 #include "engine/commands/Commands.h"
 #include "engine/commands/LivePreview.h"
 #include "engine/core/TransformBlock.h"
+#include "engine/explain/ConvolutionExplanation.h"
 #include "engine/frequency/SpectrumAids.h"
 #include "engine/point/MappingCurve.h"
 #include "engine/views/FrequencyView.h"
@@ -112,6 +113,28 @@ std::string WebSession::CheckLine(const std::string& line)
         .Member("line", FormatCommandLine(invocation))
         .EndObject()
         .Take();
+}
+
+std::string WebSession::ConvolutionPresetsJson()
+{
+    JsonWriter json;
+    json.BeginObject().Key("presets").BeginArray();
+    for (const ConvolutionPreset& preset : ConvolutionPresets())
+        json.BeginObject()
+            .Member("zh", preset.name.zh)
+            .Member("en", preset.name.en)
+            .Member("kernel", KernelText(preset.params.kernel))
+            .Member("divisor", preset.params.divisor)
+            .Member("offset", preset.params.offset)
+            .Member("border", static_cast<int>(preset.params.border))
+            .EndObject();
+    json.EndArray().Key("borders").BeginArray();
+    for (const ConvolutionBorder border :
+         {ConvolutionBorder::Zero, ConvolutionBorder::Replicate, ConvolutionBorder::Mirror}) {
+        const BilingualText name = BorderName(border);
+        json.BeginObject().Member("zh", name.zh).Member("en", name.en).EndObject();
+    }
+    return json.EndArray().EndObject().Take();
 }
 
 std::string WebSession::MappingCurveJson(const std::string& command)

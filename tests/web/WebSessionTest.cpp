@@ -782,3 +782,65 @@ TEST_F(WebSessionTest, TheNotchDemoOpensFromAFileOfItsName)
     EXPECT_TRUE(Run("open notch-demo.bmp")["ok"].get<bool>());
     EXPECT_EQ(session.Picture("upper"), RgbaOf(NotchDemoPicture()));
 }
+
+// The page's measurements are the files the export commands write for the
+// same shapes; a shape past the edge is clipped and says so, one of no length
+// or wholly outside is refused, and none of them changes the store.
+TEST_F(WebSessionTest, MeasurementsAreTheExportsFiles)
+{
+    ASSERT_TRUE(Parsed(session.OpenBmp("p.bmp", EncodeBmp24(PatternPicture(40, 24)), "no"))["ok"].get<bool>());
+    Run("smooth");
+    const json before = State();
+    const auto exported = [this](const std::string& line) {
+        const json ran = Run(line);
+        EXPECT_TRUE(ran["ok"].get<bool>()) << line << ": " << ran.dump();
+        return ReadText(folder.Path() + "/m.csv");
+    };
+    json profile = Parsed(session.LineProfileJson("result", 2, 3, 30, 20));
+    ASSERT_TRUE(profile["ok"].get<bool>()) << profile.dump();
+    EXPECT_FALSE(profile["clipped"].get<bool>());
+    EXPECT_EQ(profile["text"], exported("export profile m.csv from=2,3 to=30,20 of=result"));
+    EXPECT_EQ(profile["samples"].size(), 29u);
+    profile = Parsed(session.LineProfileJson("source", -10, 5, 45, 5));
+    EXPECT_TRUE(profile["clipped"].get<bool>());
+    EXPECT_FALSE(profile["notice"]["en"].get<std::string>().empty());
+    EXPECT_EQ(profile["text"], exported("export profile m.csv from=-10,5 to=45,5"));
+    for (const json& refused : {Parsed(session.LineProfileJson("source", 4, 4, 4, 4)),
+                                Parsed(session.LineProfileJson("source", 50, 50, 60, 70)),
+                                Parsed(session.RegionStatisticsJson("result", "ellipse", 5, 5, 0, 9))}) {
+        EXPECT_FALSE(refused["ok"].get<bool>());
+        EXPECT_FALSE(refused["message"]["zh"].get<std::string>().empty());
+    }
+
+    const json statistics = Parsed(session.RegionStatisticsJson("result", "ellipse", 3, 2, 17, 12));
+    ASSERT_TRUE(statistics["ok"].get<bool>()) << statistics.dump();
+    EXPECT_EQ(statistics["text"], exported("export stats m.csv region=3,2,17,12 shape=ellipse of=result"));
+    EXPECT_EQ(statistics["histogram"][1].size(), 256u);
+
+    const json distance = Parsed(session.PictureDistanceJson());
+    EXPECT_TRUE(distance["comparable"].get<bool>());
+    EXPECT_EQ(distance["text"], exported("export compare m.csv"));
+    Run("linear a=0 b=255 c=0 d=255");
+    EXPECT_EQ(Parsed(session.PictureDistanceJson())["overall"]["psnrText"], "inf");
+    Run("resize width=10 height=10");
+    const json apart = Parsed(session.PictureDistanceJson());
+    EXPECT_FALSE(apart["comparable"].get<bool>());
+    EXPECT_TRUE(apart["overall"]["mse"].is_null());
+    Parsed(session.Undo());
+    Parsed(session.Undo());
+    EXPECT_EQ(State()["history"]["undoLevels"], before["history"]["undoLevels"]);
+    EXPECT_THROW(session.LineProfileJson("middle", 0, 0, 1, 1), std::invalid_argument);
+}
+
+TEST_F(WebSessionTest, ConvolutionPresetsAreLinesTheRunnerTakes)
+{
+    const json answer = Parsed(WebSession::ConvolutionPresetsJson());
+    ASSERT_GE(answer["presets"].size(), 9u);
+    EXPECT_EQ(answer["borders"].size(), 3u);
+    for (const json& preset : answer["presets"]) {
+        const std::string line = "convolve kernel=\"" + preset["kernel"].get<std::string>() +
+                                 "\" divisor=" + std::to_string(preset["divisor"].get<int>()) +
+                                 " offset=" + std::to_string(preset["offset"].get<int>());
+        EXPECT_TRUE(Parsed(session.CheckLine(line))["ok"].get<bool>()) << line;
+    }
+}
