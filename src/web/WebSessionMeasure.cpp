@@ -201,6 +201,6 @@ std::string WebSession::PictureDistanceJson() const
     json.EndArray();
     json.Key("overall");
     writeValues(distance.overall);
-    json.Member("text", distance.comparable ? PictureDistanceCsv(distance) : std::string());
+    json.Member("text", PictureDistanceCsv(distance));
     return json.EndObject().Take();
 }

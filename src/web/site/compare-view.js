@@ -149,8 +149,9 @@ class ComparePane {
 }
 
 export class CompareView {
-  constructor(app, { onExplain, onSelection = () => {} }) {
+  constructor(app, { onExplain, onSelection = () => {}, onCrop = () => {} }) {
     this.app = app;
+    this.onCrop = onCrop;
     this.onExplain = onExplain;
     this.onSelection = onSelection;
     this.window = new PageWindow({ name: "CompareView", width: 960, height: 680, className: "layout-window compare-window" });
@@ -188,9 +189,12 @@ export class CompareView {
     for (let i = 0; i < Tools.length; ++i) this.toolBox.append(document.createElement("option"));
     this.clearButton = element("button", "push flow-button", "ClearSelectionButton");
     this.clearButton.type = "button";
+    this.cropButton = element("button", "push flow-button", "CropButton");
+    this.cropButton.type = "button";
+    this.cropButton.disabled = true;
     this.selectionLabel = element("span", "compare-selection", "SelectionLabel");
     const tools = element("div", "row");
-    tools.append(this.toolCaption, this.toolBox, this.clearButton, this.selectionLabel);
+    tools.append(this.toolCaption, this.toolBox, this.clearButton, this.cropButton, this.selectionLabel);
 
     this.panesBox = element("div", "compare-panes");
     this.panes = {};
@@ -202,6 +206,8 @@ export class CompareView {
     }
     this.linkNote = element("div", "note", "LinkNote");
     this.readoutLabel = element("div", "readout compare-readout", "ReadoutLabel");
+    // MSE, PSNR and SSIM of the result against the source, as the engine measures them.
+    this.distanceTable = element("table", "compare-distance", "DistanceTable");
     const histograms = element("div", "compare-histograms");
     this.histogramCaptions = [element("div", "", "SourceHistogramCaption"), element("div", "", "ResultHistogramCaption")];
     this.histogramCanvases = [element("canvas", "histogram-bars", "SourceHistogram"), element("canvas", "histogram-bars", "ResultHistogram")];
@@ -210,7 +216,7 @@ export class CompareView {
       column.append(this.histogramCaptions[k], this.histogramCanvases[k]);
       histograms.append(column);
     }
-    body.append(controls, tools, this.panesBox, this.linkNote, this.readoutLabel, histograms);
+    body.append(controls, tools, this.panesBox, this.linkNote, this.readoutLabel, this.distanceTable, histograms);
 
     this.view = null;
     this.zoom = 1;
@@ -225,6 +231,7 @@ export class CompareView {
 
     this.toolBox.addEventListener("change", () => this.window.element.focus({ preventScroll: true }));
     this.clearButton.addEventListener("click", () => this.setSelection(null));
+    this.cropButton.addEventListener("click", () => this.selection?.tool === "rectangle" && this.onCrop(this.selectionOf("source")));
     this.thirdBox.addEventListener("change", () => this.refreshThird().then(() => this.layout()));
     this.centredBox.addEventListener("change", () => this.refreshThird().then(() => this.layout()));
     this.zoomBox.addEventListener("change", () => (this.zoomBox.selectedIndex === 0 ? this.fit() : this.setZoom(this.view.zoomSteps[this.zoomBox.selectedIndex - 1])));
@@ -270,10 +277,13 @@ export class CompareView {
     [tr("WebPage", "平移 / 读数"), tr("WebPage", "直线"), tr("WebPage", "矩形"), tr("WebPage", "椭圆")].forEach((text, i) => (this.toolBox.options[i].textContent = text));
     this.toolBox.title = tr("WebPage", "在任一窗格中拖动，画出直线、矩形或椭圆；各窗格在相同的图像位置显示它");
     this.clearButton.textContent = tr("WebPage", "清除选区");
+    this.cropButton.textContent = tr("WebPage", "裁剪为原图");
+    this.cropButton.title = tr("WebPage", "矩形选区在原图中的部分成为新的原图（可撤销）");
     this.writeSelection();
     if (this.view) {
       this.writeCaptions();
       this.writeReadout();
+      this.writeDistance();
     }
   }
 
@@ -317,6 +327,7 @@ export class CompareView {
       pane.selection = shows ? selectionIn(this.selection, this.panes[this.selection.of].scale, pane.scale) : null;
     }
     this.clearButton.disabled = !this.selection;
+    this.cropButton.disabled = this.selection?.tool !== "rectangle";
   }
 
   writeSelection() {
@@ -352,6 +363,8 @@ export class CompareView {
     await this.panes.source.setPicture(view.source.width, view.source.height, upper);
     await this.panes.result.setPicture(view.result.width, view.result.height, lower);
     this.panes.result.scale = { x: view.link.scaleX, y: view.link.scaleY };
+    this.distance = await engine.quiet("pictureDistance");
+    this.writeDistance();
     await this.refreshThird(false);
     this.drawHistograms();
     this.writeCaptions();
@@ -677,6 +690,29 @@ export class CompareView {
       );
     } else lines.push("");
     this.readoutLabel.textContent = lines.join("\n");
+  }
+
+  // One row per measure, one column per channel and the overall figure:
+  // "∞" where the pictures agree, "-" where the measure is not defined.
+  writeDistance() {
+    const d = this.distance;
+    const value = (text) => (text === null || text === undefined ? "-" : text === "inf" ? "∞" : text);
+    const head = element("tr");
+    for (const text of ["", tr("FrequencyViewWindow", "红"), tr("FrequencyViewWindow", "绿"), tr("FrequencyViewWindow", "蓝"), tr("WebPage", "总体")]) head.append(Object.assign(element("th"), { textContent: text }));
+    const rows = [head];
+    for (const [name, key] of [
+      ["MSE", "mse"],
+      ["PSNR (dB)", "psnr"],
+      ["SSIM", "ssim"],
+    ]) {
+      const row = element("tr");
+      row.dataset.name = key;
+      row.append(Object.assign(element("th"), { textContent: name }));
+      for (const figures of d ? [...d.channels, d.overall] : [{}, {}, {}, {}]) row.append(Object.assign(element("td"), { textContent: value(figures[`${key}Text`]) }));
+      rows.push(row);
+    }
+    this.distanceTable.replaceChildren(...rows);
+    this.distanceTable.title = tr("WebPage", "结果相对原图：MSE、PSNR（峰值 255）和 SSIM（11 × 11 高斯窗，σ = 1.5）；两图大小不同时不计算，SSIM 需要至少 11 × 11 像素");
   }
 
   setPresentation(on) {
