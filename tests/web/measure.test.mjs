@@ -297,13 +297,14 @@ for (const mode of ["threaded", "single"]) {
       const dragEntries = async (tool, from, to) => {
         await page.selectOption(`${view} [data-name=MaskToolBox]`, { index: ["none", "circle", "ring", "rectangle", "brush"].indexOf(tool) });
         await idle(page);
+        const count = (await editor()).shapes.length;
         const a = await entryPoint(...from);
         const b = await entryPoint(...to);
         await page.mouse.move(a.x, a.y);
         await page.mouse.down();
         await page.mouse.move(b.x, b.y, { steps: 4 });
         await page.mouse.up();
-        await page.waitForFunction((n) => globalThis.dipwbPage.maskEditor.checked?.ok && globalThis.dipwbPage.maskEditor.shapes.length === n, (await editor()).shapes.length + 1);
+        await page.waitForFunction((n) => globalThis.dipwbPage.maskEditor.checked?.ok && globalThis.dipwbPage.maskEditor.shapes.length === n, count + 1);
       };
       await dragEntries("circle", [24, 16], [27, 16]);
       await dragEntries("rectangle", [-40, -3], [-30, 3]);
