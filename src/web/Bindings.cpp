@@ -151,6 +151,12 @@ EMSCRIPTEN_BINDINGS(dip_workbench_session)
         .function("previewLook", Guard<&WebSession::PreviewLook>)
         .function("previewCancel", Guard<&WebSession::PreviewCancel>)
         .function("previewCommit", Guard<&WebSession::PreviewCommit>)
+        .function("previewLookLine", Guard<&WebSession::PreviewLookLine>)
+        .function("previewCommitLine", Guard<&WebSession::PreviewCommitLine>)
+        .function("checkLine", Guard<&WebSession::CheckLine>)
+        .function("convolutionPresets", optional_override([](const WebSession&) {
+                      return Rethrown([] { return WebSession::ConvolutionPresetsJson(); });
+                  }))
         .function("mappingCurve", Guard<&WebSession::MappingCurveJson>)
         .function("spectrumAids", Guard<&WebSession::SpectrumAidsJson>)
         .function("spectrumZoneMap", optional_override([](WebSession& session, const std::string& command, int width,
@@ -173,5 +179,15 @@ EMSCRIPTEN_BINDINGS(dip_workbench_session)
                       });
                   }))
         .function("compareReadout", Guard<&WebSession::CompareReadout>)
-        .function("explain", Guard<&WebSession::Explain>);
+        .function("explain", Guard<&WebSession::Explain>)
+        .function("lineProfile", Guard<&WebSession::LineProfileJson>)
+        .function("regionStatistics", Guard<&WebSession::RegionStatisticsJson>)
+        .function("pictureDistance", Guard<&WebSession::PictureDistanceJson>)
+        .function("provideNotchDemo", Guard<&WebSession::ProvideNotchDemo>)
+        .function("openNotchDemo", Guard<&WebSession::OpenNotchDemo>)
+        .function("maskShapes", Guard<&WebSession::MaskShapesJson>)
+        .function("maskMap", optional_override([](WebSession& session, const std::string& line, int width, int height,
+                                                  bool centred) {
+                      return Rethrown([&] { return Bytes(session.MaskMap(line, width, height, centred)); });
+                  }));
 }

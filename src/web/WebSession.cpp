@@ -484,7 +484,7 @@ std::string WebSession::RunCommand(const std::string& name, const std::string& p
     return RunAnswered(std::get<Invocation>(std::move(invocation)));
 }
 
-std::string WebSession::Run(const std::string& line)
+std::variant<Invocation, std::string> WebSession::ParseOneLine(const std::string& line)
 {
     const ScriptParseResult parsed = ParseScript(line);
     if (!parsed.ok)
@@ -497,7 +497,15 @@ std::string WebSession::Run(const std::string& line)
     Invocation invocation = parsed.commands.front().invocation;
     if (invocation.command().TakesPath())
         invocation.SetPath(Absolute(invocation.Path()));
-    return RunAnswered(std::move(invocation));
+    return invocation;
+}
+
+std::string WebSession::Run(const std::string& line)
+{
+    std::variant<Invocation, std::string> parsed = ParseOneLine(line);
+    if (auto* refusal = std::get_if<std::string>(&parsed))
+        return std::move(*refusal);
+    return RunAnswered(std::move(std::get<Invocation>(parsed)));
 }
 
 std::string WebSession::Undo() { return RunAnswered(commands::Undo()({})); }

@@ -35,6 +35,7 @@ class LivePreview;
 // script, reads those bytes. Names are made absolute against the session's
 // folder, as the desktop records every path absolute.
 struct PictureOrigins;
+struct FrequencyMaskParams;
 
 class WebSession {
 public:
@@ -122,6 +123,16 @@ public:
     std::string PreviewLook(const std::string& command);
     std::string PreviewCancel();
     std::string PreviewCommit(const std::string& command);
+    // The same for a dialog the page builds itself (a kernel grid, a mask's
+    // shapes): the look and the commit take the script line it would run.
+    std::string PreviewLookLine(const std::string& line);
+    std::string PreviewCommitLine(const std::string& line);
+    // Whether a line reads and checks as a script's line, and its canonical
+    // wording (what running it records), without running it.
+    std::string CheckLine(const std::string& line);
+    // The convolution dialog's ready-made kernels and the frame rules' names,
+    // as the engine words them.
+    static std::string ConvolutionPresetsJson();
     // g = f(x) of a point map's dialog for its values, and what the spectrum
     // view draws over the spectrum while a frequency dialog is open: the
     // distance circles placed for a width x height view at `scale` screen
@@ -146,6 +157,25 @@ public:
     CompareDifferenceAnswer CompareDifference() const;
     std::string CompareReadout(const std::string& pane, int x, int y, int thirdWidth, int thirdHeight) const;
     std::string Explain(int x, int y, int channel, const std::string& language);
+    // Measurements of the pictures as shown (WebSessionMeasure.cpp), `of`
+    // "source" or "result": a line's profile, a rectangle's or ellipse's
+    // statistics, the result's distance from the source; each with the CSV
+    // text the batch runner's export writes for it.
+    std::string LineProfileJson(const std::string& of, int x0, int y0, int x1, int y1) const;
+    std::string RegionStatisticsJson(const std::string& of, const std::string& shape, int x, int y, int width,
+                                     int height) const;
+    std::string PictureDistanceJson() const;
+    // The notch lab (WebSessionMask.cpp): the demo picture with periodic
+    // interference kept as the file NotchDemoFileName (for a shared link's
+    // replay), or opened from it, one open step; the shapes of a
+    // frequency-mask line in their canonical words (a JSON array); and how
+    // much of each entry of a width x height spectrum view the line's mask
+    // keeps, 0..255 a view pixel, rows top to bottom.
+    static constexpr const char* NotchDemoFileName = "notch-demo.bmp";
+    std::string ProvideNotchDemo();
+    std::string OpenNotchDemo();
+    std::string MaskShapesJson(const std::string& line);
+    std::vector<std::uint8_t> MaskMap(const std::string& line, int width, int height, bool centred);
 
     // For tests: the store as the commands left it.
     const PictureStore& Store() const { return *store_; }
@@ -170,6 +200,10 @@ private:
     std::string MessageAnswer(const CommandMessage& message);
     std::string LookAnswer(const CommandOutcome& outcome);
     std::string RunAnswered(Invocation invocation);
+    // One script line as Run reads it, or the answer that refuses it.
+    std::variant<Invocation, std::string> ParseOneLine(const std::string& line);
+    FrequencyMaskParams MaskParamsOf(const std::string& line);
+    const Bitmap& MeasuredBitmap(const std::string& of) const;
     std::string SourceName();
     std::string CurrentName() const;
     void FollowSourceName(const Invocation& invocation, const CommandOutcome& outcome, int levelsBefore,

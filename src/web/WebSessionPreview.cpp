@@ -4,6 +4,7 @@
 #include "engine/commands/Commands.h"
 #include "engine/commands/LivePreview.h"
 #include "engine/core/TransformBlock.h"
+#include "engine/explain/ConvolutionExplanation.h"
 #include "engine/frequency/SpectrumAids.h"
 #include "engine/point/MappingCurve.h"
 #include "engine/views/FrequencyView.h"
@@ -69,6 +70,71 @@ std::string WebSession::PreviewCommit(const std::string& command)
     // The state before the dialog first, then the command as without a preview.
     EndPreview();
     return DialogConfirm(command);
+}
+
+std::string WebSession::PreviewLookLine(const std::string& line)
+{
+    std::variant<Invocation, std::string> parsed = ParseOneLine(line);
+    if (auto* refusal = std::get_if<std::string>(&parsed))
+        return std::move(*refusal);
+    const Invocation& invocation = std::get<Invocation>(parsed);
+    const std::string command(invocation.command().Name());
+    if (!LivePreview::CanPreview(invocation.command()))
+        throw std::invalid_argument("no live preview of " + command);
+    if (!preview_ || previewCommand_ != command) {
+        EndPreview();
+        preview_ = std::make_unique<LivePreview>(*undo_);
+        previewCommand_ = command;
+        previewFromSpectrum_ = resultIsSpectrum_;
+    }
+    if (!preview_->Showing())
+        previewFromSpectrum_ = resultIsSpectrum_;
+    const CommandOutcome outcome = preview_->Show(invocation, context_);
+    resultIsSpectrum_ = preview_->Showing() ? false : previewFromSpectrum_;
+    return LookAnswer(outcome);
+}
+
+std::string WebSession::PreviewCommitLine(const std::string& line)
+{
+    EndPreview();
+    return Run(line);
+}
+
+std::string WebSession::CheckLine(const std::string& line)
+{
+    std::variant<Invocation, std::string> parsed = ParseOneLine(line);
+    if (auto* refusal = std::get_if<std::string>(&parsed))
+        return std::move(*refusal);
+    const Invocation& invocation = std::get<Invocation>(parsed);
+    return JsonWriter()
+        .BeginObject()
+        .Member("ok", true)
+        .Member("command", invocation.command().Name())
+        .Member("line", FormatCommandLine(invocation))
+        .EndObject()
+        .Take();
+}
+
+std::string WebSession::ConvolutionPresetsJson()
+{
+    JsonWriter json;
+    json.BeginObject().Key("presets").BeginArray();
+    for (const ConvolutionPreset& preset : ConvolutionPresets())
+        json.BeginObject()
+            .Member("zh", preset.name.zh)
+            .Member("en", preset.name.en)
+            .Member("kernel", KernelText(preset.params.kernel))
+            .Member("divisor", preset.params.divisor)
+            .Member("offset", preset.params.offset)
+            .Member("border", static_cast<int>(preset.params.border))
+            .EndObject();
+    json.EndArray().Key("borders").BeginArray();
+    for (const ConvolutionBorder border :
+         {ConvolutionBorder::Zero, ConvolutionBorder::Replicate, ConvolutionBorder::Mirror}) {
+        const BilingualText name = BorderName(border);
+        json.BeginObject().Member("zh", name.zh).Member("en", name.en).EndObject();
+    }
+    return json.EndArray().EndObject().Take();
 }
 
 std::string WebSession::MappingCurveJson(const std::string& command)

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "engine/commands/Commands.h"
 #include "engine/core/AreaReduction.h"
+#include "engine/core/BuiltinPictures.h"
 #include "engine/frequency/TransferView.h"
 #include "engine/histogram/Histogram.h"
 #include "engine/io/BmpCodec.h"
@@ -536,6 +537,47 @@ TEST_F(WebSessionTest, PreviewCommitIsOneStepEqualToTheDialogWithoutPreview)
     EXPECT_THROW(session.PreviewBegin("smooth"), std::invalid_argument);
 }
 
+// A dialog the page builds itself previews and commits script lines: the
+// looks leave the state before them exactly, OK is the line run once, and a
+// line that does not read is refused with the parser's message, nothing shown.
+TEST_F(WebSessionTest, PreviewedLinesLookCancelAndCommitAsTheDialogsDo)
+{
+    TemporaryFolder otherFolder;
+    WebSession plain{otherFolder.Path()};
+    for (WebSession* s : {&session, static_cast<WebSession*>(&plain)})
+        ASSERT_TRUE(Parsed(s->OpenBmp("p.bmp", EncodeBmp24(PatternPicture(40, 24)), "no"))["ok"].get<bool>());
+    Run("smooth");
+    plain.Run("smooth");
+    session.Idle();
+    const json before = State();
+    const auto picture = session.Picture("lower");
+    for (const char* line : {"linear a=10 b=120 c=0 d=200", "linear a=40 b=90 c=10 d=255"}) {
+        const json look = Parsed(session.PreviewLookLine(line));
+        ASSERT_TRUE(look["showing"].get<bool>()) << look.dump();
+        EXPECT_EQ(look["state"]["history"], before["history"]);
+    }
+    EXPECT_NE(session.Picture("lower"), picture);
+    const json refused = Parsed(session.PreviewLookLine("linear a=ten"));
+    EXPECT_FALSE(refused["ok"].get<bool>());
+    EXPECT_FALSE(refused["message"]["en"].get<std::string>().empty());
+    EXPECT_EQ(Parsed(session.PreviewCancel())["state"], before);
+    EXPECT_EQ(session.Picture("lower"), picture);
+
+    session.PreviewLookLine("resize width=20 height=50");
+    const json committed = Parsed(session.PreviewCommitLine("resize width=30 height=12"));
+    const json ran = Parsed(plain.Run("resize width=30 height=12"));
+    ASSERT_TRUE(committed["ok"].get<bool>()) << committed.dump();
+    EXPECT_EQ(committed["line"], ran["line"]);
+    EXPECT_EQ(committed["state"]["history"]["undoLevels"], before["history"]["undoLevels"].get<int>() + 1);
+    EXPECT_EQ(session.Picture("lower"), plain.Picture("lower"));
+    EXPECT_THROW(session.PreviewLookLine("undo"), std::invalid_argument);
+
+    const json checked = Parsed(session.CheckLine("linear  a=40 b=90  d=200"));
+    EXPECT_EQ(checked["line"], "linear a=40 b=90 c=0 d=200") << checked.dump();
+    EXPECT_FALSE(Parsed(session.CheckLine("linear a=40 b=0"))["ok"].get<bool>());
+    EXPECT_FALSE(Parsed(session.CheckLine("linear a=400000000000"))["ok"].get<bool>());
+}
+
 // The curve a point-map dialog draws is what the transform stores: run on a
 // picture holding every gray level once, the result's values are the curve.
 TEST_F(WebSessionTest, MappingCurvesAreTheValuesTheTransformStores)
@@ -725,4 +767,80 @@ TEST_F(WebSessionTest, AnExplanationEndsInTheStoredValueInThePagesLanguage)
     EXPECT_EQ(outside["message"]["kind"], "PointOutsideResult");
     EXPECT_THROW(session.Explain(0, 0, 3, "en"), std::invalid_argument);
     EXPECT_THROW(session.Explain(0, 0, 0, "fr"), std::invalid_argument);
+}
+
+// The demo picture opens as the desktop opens it: a bitmap file by name, one
+// step whose line a script replays from the same bytes.
+TEST_F(WebSessionTest, TheNotchDemoOpensFromAFileOfItsName)
+{
+    const json opened = Parsed(session.OpenNotchDemo());
+    ASSERT_TRUE(opened["ok"].get<bool>()) << opened.dump();
+    EXPECT_TRUE(opened["line"].get<std::string>().ends_with("/notch-demo.bmp fit=no")) << opened["line"];
+    EXPECT_EQ(session.Picture("upper"), RgbaOf(NotchDemoPicture()));
+    EXPECT_EQ(opened["state"]["source"]["name"], "notch-demo.bmp");
+    Run("smooth");
+    EXPECT_TRUE(Run("open notch-demo.bmp")["ok"].get<bool>());
+    EXPECT_EQ(session.Picture("upper"), RgbaOf(NotchDemoPicture()));
+}
+
+// The page's measurements are the files the export commands write for the
+// same shapes; a shape past the edge is clipped and says so, one of no length
+// or wholly outside is refused, and none of them changes the store.
+TEST_F(WebSessionTest, MeasurementsAreTheExportsFiles)
+{
+    ASSERT_TRUE(Parsed(session.OpenBmp("p.bmp", EncodeBmp24(PatternPicture(40, 24)), "no"))["ok"].get<bool>());
+    Run("smooth");
+    const json before = State();
+    const auto exported = [this](const std::string& line) {
+        const json ran = Run(line);
+        EXPECT_TRUE(ran["ok"].get<bool>()) << line << ": " << ran.dump();
+        return ReadText(folder.Path() + "/m.csv");
+    };
+    json profile = Parsed(session.LineProfileJson("result", 2, 3, 30, 20));
+    ASSERT_TRUE(profile["ok"].get<bool>()) << profile.dump();
+    EXPECT_FALSE(profile["clipped"].get<bool>());
+    EXPECT_EQ(profile["text"], exported("export profile m.csv from=2,3 to=30,20 of=result"));
+    EXPECT_EQ(profile["samples"].size(), 29u);
+    profile = Parsed(session.LineProfileJson("source", -10, 5, 45, 5));
+    EXPECT_TRUE(profile["clipped"].get<bool>());
+    EXPECT_FALSE(profile["notice"]["en"].get<std::string>().empty());
+    EXPECT_EQ(profile["text"], exported("export profile m.csv from=-10,5 to=45,5"));
+    for (const json& refused : {Parsed(session.LineProfileJson("source", 4, 4, 4, 4)),
+                                Parsed(session.LineProfileJson("source", 50, 50, 60, 70)),
+                                Parsed(session.RegionStatisticsJson("result", "ellipse", 5, 5, 0, 9))}) {
+        EXPECT_FALSE(refused["ok"].get<bool>());
+        EXPECT_FALSE(refused["message"]["zh"].get<std::string>().empty());
+    }
+
+    const json statistics = Parsed(session.RegionStatisticsJson("result", "ellipse", 3, 2, 17, 12));
+    ASSERT_TRUE(statistics["ok"].get<bool>()) << statistics.dump();
+    EXPECT_EQ(statistics["text"], exported("export stats m.csv region=3,2,17,12 shape=ellipse of=result"));
+    EXPECT_EQ(statistics["histogram"][1].size(), 256u);
+
+    const json distance = Parsed(session.PictureDistanceJson());
+    EXPECT_TRUE(distance["comparable"].get<bool>());
+    EXPECT_EQ(distance["text"], exported("export compare m.csv"));
+    Run("linear a=0 b=255 c=0 d=255");
+    EXPECT_EQ(Parsed(session.PictureDistanceJson())["overall"]["psnrText"], "inf");
+    Run("resize width=10 height=10");
+    const json apart = Parsed(session.PictureDistanceJson());
+    EXPECT_FALSE(apart["comparable"].get<bool>());
+    EXPECT_TRUE(apart["overall"]["mse"].is_null());
+    Parsed(session.Undo());
+    Parsed(session.Undo());
+    EXPECT_EQ(State()["history"]["undoLevels"], before["history"]["undoLevels"]);
+    EXPECT_THROW(session.LineProfileJson("middle", 0, 0, 1, 1), std::invalid_argument);
+}
+
+TEST_F(WebSessionTest, ConvolutionPresetsAreLinesTheRunnerTakes)
+{
+    const json answer = Parsed(WebSession::ConvolutionPresetsJson());
+    ASSERT_GE(answer["presets"].size(), 9u);
+    EXPECT_EQ(answer["borders"].size(), 3u);
+    for (const json& preset : answer["presets"]) {
+        const std::string line = "convolve kernel=\"" + preset["kernel"].get<std::string>() +
+                                 "\" divisor=" + std::to_string(preset["divisor"].get<int>()) +
+                                 " offset=" + std::to_string(preset["offset"].get<int>());
+        EXPECT_TRUE(Parsed(session.CheckLine(line))["ok"].get<bool>()) << line;
+    }
 }

@@ -21,4 +21,4 @@ done
 cd "$here"
 # playwright-core as package-lock.json pins it; it downloads no browser.
 npm ci --no-audit --no-fund --loglevel=error
-node --test --test-concurrency=1 unit.test.mjs page.test.mjs preview.test.mjs compare.test.mjs help.test.mjs
+node --test --test-concurrency=1 unit.test.mjs page.test.mjs preview.test.mjs compare.test.mjs measure.test.mjs help.test.mjs

@@ -14,10 +14,16 @@ import { Magnifier } from "./magnifier.js";
 import { HistoryWindow } from "./history-window.js";
 import { CompareView } from "./compare-view.js";
 import { ExplanationPanel } from "./explanation-panel.js";
+import { ProfileWindow, StatisticsWindow } from "./measure-panels.js";
+import { ConvolveDialog } from "./convolve-dialog.js";
+import { MaskEditor } from "./mask-editor.js";
 import { HelpWindow } from "./help-window.js";
 import { RecentPictures } from "./recent-pictures.js";
 import { PageWindow, showMessage, askQuestion, pickFiles, download, modalOpen, makeLabel, makeButton } from "./ui.js";
 import { linkFor, linkData, decodeScript, openedNames, scriptLines } from "./share-link.js";
+
+// The file name the session keeps the notch lab's demo picture under.
+const NotchDemoFile = "notch-demo.bmp";
 
 function reasonText({ key, args }) {
   switch (key) {
@@ -83,11 +89,18 @@ class Page {
     this.histograms = new HistogramWindow(this);
     this.grids = new GridWindow(this);
     this.spectrumView = new SpectrumView(this);
+    this.maskEditor = new MaskEditor(this.spectrumView);
     this.magnifier = new Magnifier(this);
     this.history = new HistoryWindow(this);
     this.centredLog = new CentredLogOption(this);
     this.explanation = new ExplanationPanel(this);
-    this.compareView = new CompareView(this, { onExplain: (pixel) => this.serial(() => this.explanation.explain(pixel)) });
+    this.profile = new ProfileWindow(this);
+    this.statistics = new StatisticsWindow(this);
+    this.compareView = new CompareView(this, {
+      onExplain: (pixel) => this.serial(() => this.explanation.explain(pixel)),
+      onSelection: (selection) => this.serial(() => this.measure(selection)),
+      onCrop: (shape) => this.serial(() => this.crop(shape)),
+    });
     // Ctrl+click on the lower box explains that pixel of the result.
     this.main.boxes.lower.canvas.addEventListener("click", (event) => {
       const pixel = (event.ctrlKey || event.metaKey) && this.main.pixelAt("lower", event);
@@ -243,6 +256,8 @@ class Page {
         return this.runScriptFile();
       case "BUILTIN":
         return this.startOver();
+      case "NOTCHDEMO":
+        return this.openNotchDemo();
       case "SHARELINK":
         return this.share();
       case "UNDO":
@@ -253,6 +268,10 @@ class Page {
         return this.copyResult();
       case "USERESULT":
         return this.take(await this.engine.call("runCommand", "use-result", "{}", ""));
+      case "CROP":
+        return this.crop(this.compareView.selection?.tool === "rectangle" ? this.compareView.selectionOf("source") : null);
+      case "CONVOLVE":
+        return this.runConvolve();
       case "HISTORY":
       case "VIEWHISTORY":
         return this.history.show();
@@ -273,6 +292,29 @@ class Page {
       case "ABOUT":
         return this.about.show();
     }
+  }
+
+  async openNotchDemo() {
+    const answer = await this.take(await this.engine.call("openNotchDemo"));
+    if (answer.ok) this.heldNames.add(absolute(NotchDemoFile));
+    return answer;
+  }
+
+  // The compare view's rectangle, in the source's pixels, becomes the source.
+  async crop(shape) {
+    if (!shape) return showMessage(this.title(), tr("WebPage", "请先在对比视图中用矩形工具选出要保留的区域。"));
+    const x = Math.min(shape.from.x, shape.to.x);
+    const y = Math.min(shape.from.y, shape.to.y);
+    const answer = await this.take(await this.engine.call("run", `crop ${x} ${y} ${Math.abs(shape.to.x - shape.from.x) + 1} ${Math.abs(shape.to.y - shape.from.y) + 1}`));
+    // The shape belonged to the picture before.
+    if (answer.ok) this.compareView.setSelection(null, false);
+    return answer;
+  }
+
+  async runConvolve() {
+    this.convolveDialog ??= new ConvolveDialog(this);
+    const answer = await this.convolveDialog.run();
+    if (answer) await this.take(answer);
   }
 
   async undo() {
@@ -364,6 +406,14 @@ class Page {
   async followViews() {
     await this.compareView.refresh();
     await this.explanation.refresh();
+    await this.profile.refresh();
+    await this.statistics.refresh();
+  }
+
+  // A shape finished in the compare view: a line's profile, a region's statistics.
+  measure(selection) {
+    if (!selection) return;
+    return selection.tool === "line" ? this.profile.measure(selection) : this.statistics.measure(selection);
   }
 
   // ------------------------------------------------------------ saving
@@ -410,6 +460,12 @@ class Page {
     const held = this.heldNames;
     for (const name of openedNames(script)) {
       if (held.has(absolute(name))) continue;
+      // The notch lab's demo picture is the page's own: made again, not asked for.
+      if (absolute(name) === absolute(NotchDemoFile)) {
+        await this.engine.call("provideNotchDemo");
+        held.add(absolute(name));
+        continue;
+      }
       const shown = name.replace(/^.*\//, "");
       const choose = await askQuestion("PictureQuestion", this.title(), arg(reason, shown), tr("WebPage", "选择文件…"), tr("MainWindow", "取消"));
       if (!choose) return false;

@@ -8,6 +8,7 @@
 import { tr, arg, onLanguage } from "./i18n.js";
 import { PageWindow } from "./ui.js";
 import { formatG } from "./format.js";
+import { Tools, measuredPicture, paintSelection, selectionIn } from "./selection-tools.js";
 
 const PresentationKey = "dipwb.compare.presentation";
 const Thirds = ["none", "difference", "spectrum"];
@@ -56,6 +57,7 @@ class ComparePane {
     this.scale = { x: 1, y: 1 }; // a pane point is a source point times these
     this.frame = { originX: 0, originY: 0, zoom: 1 };
     this.crosshair = null;
+    this.selection = null; // the shape in this pane's pixels
     onEvent(this);
   }
 
@@ -83,11 +85,16 @@ class ComparePane {
   }
 
   pixelAt(offsetX, offsetY) {
+    const point = this.pointAt(offsetX, offsetY);
+    if (!point || point.x < 0 || point.y < 0 || point.x >= this.picture.width || point.y >= this.picture.height) return null;
+    return point;
+  }
+
+  // The pixel under a pane point, on the picture or beyond its edge (a
+  // shape dragged past the edge is clipped by the engine, which says so).
+  pointAt(offsetX, offsetY) {
     if (!this.picture) return null;
-    const x = Math.floor((offsetX - this.frame.originX) / this.frame.zoom);
-    const y = Math.floor((offsetY - this.frame.originY) / this.frame.zoom);
-    if (x < 0 || y < 0 || x >= this.picture.width || y >= this.picture.height) return null;
-    return { x, y };
+    return { x: Math.floor((offsetX - this.frame.originX) / this.frame.zoom), y: Math.floor((offsetY - this.frame.originY) / this.frame.zoom) };
   }
 
   // Only the picture's pixels that show in the pane are drawn, each a block
@@ -137,13 +144,16 @@ class ComparePane {
         if (zoom >= 4) context.strokeRect(originX + this.crosshair.x * zoom + offset, originY + this.crosshair.y * zoom + offset, zoom, zoom);
       }
     }
+    if (this.selection) paintSelection(context, this.selection, this.frame);
   }
 }
 
 export class CompareView {
-  constructor(app, { onExplain }) {
+  constructor(app, { onExplain, onSelection = () => {}, onCrop = () => {} }) {
     this.app = app;
+    this.onCrop = onCrop;
     this.onExplain = onExplain;
+    this.onSelection = onSelection;
     this.window = new PageWindow({ name: "CompareView", width: 960, height: 680, className: "layout-window compare-window" });
     const body = this.window.body;
     body.classList.add("column");
@@ -174,6 +184,17 @@ export class CompareView {
     this.fullScreenButton.type = "button";
     const controls = element("div", "row");
     controls.append(this.thirdCaption, this.thirdBox, centred, this.zoomCaption, this.zoomBox, this.oneToOne, presentation, this.maximiseButton, this.fullScreenButton);
+    this.toolCaption = element("span");
+    this.toolBox = element("select", "", "ToolBox");
+    for (let i = 0; i < Tools.length; ++i) this.toolBox.append(document.createElement("option"));
+    this.clearButton = element("button", "push flow-button", "ClearSelectionButton");
+    this.clearButton.type = "button";
+    this.cropButton = element("button", "push flow-button", "CropButton");
+    this.cropButton.type = "button";
+    this.cropButton.disabled = true;
+    this.selectionLabel = element("span", "compare-selection", "SelectionLabel");
+    const tools = element("div", "row");
+    tools.append(this.toolCaption, this.toolBox, this.clearButton, this.cropButton, this.selectionLabel);
 
     this.panesBox = element("div", "compare-panes");
     this.panes = {};
@@ -185,6 +206,8 @@ export class CompareView {
     }
     this.linkNote = element("div", "note", "LinkNote");
     this.readoutLabel = element("div", "readout compare-readout", "ReadoutLabel");
+    // MSE, PSNR and SSIM of the result against the source, as the engine measures them.
+    this.distanceTable = element("table", "compare-distance", "DistanceTable");
     const histograms = element("div", "compare-histograms");
     this.histogramCaptions = [element("div", "", "SourceHistogramCaption"), element("div", "", "ResultHistogramCaption")];
     this.histogramCanvases = [element("canvas", "histogram-bars", "SourceHistogram"), element("canvas", "histogram-bars", "ResultHistogram")];
@@ -193,7 +216,7 @@ export class CompareView {
       column.append(this.histogramCaptions[k], this.histogramCanvases[k]);
       histograms.append(column);
     }
-    body.append(controls, this.panesBox, this.linkNote, this.readoutLabel, histograms);
+    body.append(controls, tools, this.panesBox, this.linkNote, this.readoutLabel, this.distanceTable, histograms);
 
     this.view = null;
     this.zoom = 1;
@@ -203,7 +226,12 @@ export class CompareView {
     this.readout = null;
     this.difference = null;
     this.spectrum = null;
+    // {tool, of: "source"|"result", from, to}: pixels of the picture `of`.
+    this.selection = null;
 
+    this.toolBox.addEventListener("change", () => this.window.element.focus({ preventScroll: true }));
+    this.clearButton.addEventListener("click", () => this.setSelection(null));
+    this.cropButton.addEventListener("click", () => this.selection?.tool === "rectangle" && this.onCrop(this.selectionOf("source")));
     this.thirdBox.addEventListener("change", () => this.refreshThird().then(() => this.layout()));
     this.centredBox.addEventListener("change", () => this.refreshThird().then(() => this.layout()));
     this.zoomBox.addEventListener("change", () => (this.zoomBox.selectedIndex === 0 ? this.fit() : this.setZoom(this.view.zoomSteps[this.zoomBox.selectedIndex - 1])));
@@ -245,9 +273,17 @@ export class CompareView {
     this.linkNote.textContent = tr("CompareWindow", "结果由缩放得到：各窗格按相对位置对应，十字线标在结果像素取自的原图像素上；各图仍以相同倍数、正方形像素显示。");
     this.histogramCaptions[0].textContent = tr("CompareWindow", "原图直方图");
     this.histogramCaptions[1].textContent = tr("CompareWindow", "结果直方图");
+    this.toolCaption.textContent = tr("WebPage", "工具");
+    [tr("WebPage", "平移 / 读数"), tr("WebPage", "直线"), tr("WebPage", "矩形"), tr("WebPage", "椭圆")].forEach((text, i) => (this.toolBox.options[i].textContent = text));
+    this.toolBox.title = tr("WebPage", "在任一窗格中拖动，画出直线、矩形或椭圆；各窗格在相同的图像位置显示它");
+    this.clearButton.textContent = tr("WebPage", "清除选区");
+    this.cropButton.textContent = tr("WebPage", "裁剪为原图");
+    this.cropButton.title = tr("WebPage", "矩形选区在原图中的部分成为新的原图（可撤销）");
+    this.writeSelection();
     if (this.view) {
       this.writeCaptions();
       this.writeReadout();
+      this.writeDistance();
     }
   }
 
@@ -258,6 +294,54 @@ export class CompareView {
 
   third() {
     return Thirds[this.thirdBox.selectedIndex] ?? "none";
+  }
+
+  tool() {
+    return Tools[this.toolBox.selectedIndex] ?? "pan";
+  }
+
+  setTool(tool) {
+    this.toolBox.selectedIndex = Math.max(0, Tools.indexOf(tool));
+  }
+
+  // The shape in the pixels of one picture ("source" or "result").
+  selectionOf(picture) {
+    if (!this.selection) return null;
+    const scale = (key) => this.panes[key].scale;
+    return { ...selectionIn(this.selection, scale(this.selection.of), scale(picture)), of: picture };
+  }
+
+  // A new shape (or none): drawn in every pane, then told to whoever measures it.
+  setSelection(selection, final = true) {
+    this.selection = selection;
+    this.placeSelection();
+    this.repaint();
+    this.writeSelection();
+    if (final) this.onSelection(selection);
+  }
+
+  // Each pane gets the shape at its own picture's pixels; the spectrum has none.
+  placeSelection() {
+    for (const pane of Object.values(this.panes)) {
+      const shows = this.selection && (pane.key !== "third" || this.third() === "difference");
+      pane.selection = shows ? selectionIn(this.selection, this.panes[this.selection.of].scale, pane.scale) : null;
+    }
+    this.clearButton.disabled = !this.selection;
+    this.cropButton.disabled = this.selection?.tool !== "rectangle";
+  }
+
+  writeSelection() {
+    const s = this.selection;
+    let text = "";
+    if (s?.tool === "line") text = arg(tr("WebPage", "直线 (%1, %2) – (%3, %4)"), s.from.x, s.from.y, s.to.x, s.to.y);
+    else if (s) {
+      const x = Math.min(s.from.x, s.to.x);
+      const y = Math.min(s.from.y, s.to.y);
+      const w = Math.abs(s.to.x - s.from.x) + 1;
+      const h = Math.abs(s.to.y - s.from.y) + 1;
+      text = arg(s.tool === "rectangle" ? tr("WebPage", "矩形 (%1, %2) %3 × %4") : tr("WebPage", "椭圆 (%1, %2) %3 × %4"), x, y, w, h);
+    }
+    this.selectionLabel.textContent = text;
   }
 
   // After every command, undo, redo and script: the pictures, captions and
@@ -279,9 +363,12 @@ export class CompareView {
     await this.panes.source.setPicture(view.source.width, view.source.height, upper);
     await this.panes.result.setPicture(view.result.width, view.result.height, lower);
     this.panes.result.scale = { x: view.link.scaleX, y: view.link.scaleY };
+    this.distance = await engine.quiet("pictureDistance");
+    this.writeDistance();
     await this.refreshThird(false);
     this.drawHistograms();
     this.writeCaptions();
+    this.placeSelection();
     this.layout();
     await this.updateReadout();
   }
@@ -312,6 +399,7 @@ export class CompareView {
     } else {
       await pane.setPicture(0, 0, null);
     }
+    this.placeSelection();
     if (paint) {
       this.writeCaptions();
       await this.updateReadout();
@@ -487,12 +575,16 @@ export class CompareView {
       if (event.button !== 0) return;
       canvas.setPointerCapture(event.pointerId);
       this.window.element.focus({ preventScroll: true });
-      press = { x: event.clientX, y: event.clientY, lastX: event.clientX, lastY: event.clientY, dragged: false };
+      // A drawing tool draws on a picture of the pane's own (not the spectrum).
+      const draws = this.tool() !== "pan" && pane.picture && (pane.key !== "third" || this.third() === "difference");
+      const start = draws ? pane.pointAt(event.offsetX, event.offsetY) : null;
+      press = { x: event.clientX, y: event.clientY, lastX: event.clientX, lastY: event.clientY, dragged: false, start, tool: this.tool() };
     });
     canvas.addEventListener("pointermove", (event) => {
       if (press) {
         if (Math.hypot(event.clientX - press.x, event.clientY - press.y) > ClickSlop) press.dragged = true;
-        if (press.dragged) this.panBy(pane, event.clientX - press.lastX, event.clientY - press.lastY);
+        if (press.dragged && press.start) this.setSelection(this.dragged(pane, press, event), false);
+        else if (press.dragged) this.panBy(pane, event.clientX - press.lastX, event.clientY - press.lastY);
         press.lastX = event.clientX;
         press.lastY = event.clientY;
       }
@@ -500,6 +592,7 @@ export class CompareView {
     });
     canvas.addEventListener("pointerup", (event) => {
       const clicked = press && !press.dragged;
+      if (press?.dragged && press.start) this.setSelection(this.dragged(pane, press, event));
       press = null;
       if (!clicked || pane.key !== "result") return;
       const pixel = pane.pixelAt(event.offsetX, event.offsetY);
@@ -517,6 +610,12 @@ export class CompareView {
     );
   }
 
+  // The shape from the press to the pointer, in the pixels of the pane's picture.
+  dragged(pane, press, event) {
+    const to = pane.pointAt(event.offsetX, event.offsetY) ?? press.start;
+    return { tool: press.tool, of: measuredPicture(pane.key), from: press.start, to };
+  }
+
   key(event) {
     if (event.target instanceof HTMLSelectElement) return;
     const ctrl = event.ctrlKey || event.metaKey;
@@ -527,6 +626,7 @@ export class CompareView {
     else if (ctrl && event.key === "1") this.setZoom(1);
     else if (event.key === "F11") this.toggleFullScreen();
     else if (event.key === "Escape" && document.fullscreenElement === this.window.element) document.exitFullscreen();
+    else if (event.key === "Delete" && this.selection) this.setSelection(null);
     else done = false;
     if (done) {
       event.preventDefault();
@@ -590,6 +690,29 @@ export class CompareView {
       );
     } else lines.push("");
     this.readoutLabel.textContent = lines.join("\n");
+  }
+
+  // One row per measure, one column per channel and the overall figure:
+  // "∞" where the pictures agree, "-" where the measure is not defined.
+  writeDistance() {
+    const d = this.distance;
+    const value = (text) => (text === null || text === undefined ? "-" : text === "inf" ? "∞" : text);
+    const head = element("tr");
+    for (const text of ["", tr("FrequencyViewWindow", "红"), tr("FrequencyViewWindow", "绿"), tr("FrequencyViewWindow", "蓝"), tr("WebPage", "总体")]) head.append(Object.assign(element("th"), { textContent: text }));
+    const rows = [head];
+    for (const [name, key] of [
+      ["MSE", "mse"],
+      ["PSNR (dB)", "psnr"],
+      ["SSIM", "ssim"],
+    ]) {
+      const row = element("tr");
+      row.dataset.name = key;
+      row.append(Object.assign(element("th"), { textContent: name }));
+      for (const figures of d ? [...d.channels, d.overall] : [{}, {}, {}, {}]) row.append(Object.assign(element("td"), { textContent: value(figures[`${key}Text`]) }));
+      rows.push(row);
+    }
+    this.distanceTable.replaceChildren(...rows);
+    this.distanceTable.title = tr("WebPage", "结果相对原图：MSE、PSNR（峰值 255）和 SSIM（11 × 11 高斯窗，σ = 1.5）；两图大小不同时不计算，SSIM 需要至少 11 × 11 像素");
   }
 
   setPresentation(on) {

@@ -80,7 +80,7 @@ export class DialogPreview {
   async run() {
     while (this.wanted && this.open && this.on) {
       this.wanted = false;
-      const answer = await this.app.engine.call("previewLook", this.command);
+      const answer = await this.look();
       ++this.looks;
       this.looked = true;
       // A newer change came while it ran: its look comes before any painting.
@@ -88,6 +88,14 @@ export class DialogPreview {
       await showLook(this.app, answer);
       ++this.painted;
     }
+  }
+
+  look() {
+    return this.app.engine.call("previewLook", this.command);
+  }
+
+  commit() {
+    return this.app.engine.call("previewCommit", this.command);
   }
 
   // Until no look runs or waits, changes still on their way to the engine included.
@@ -116,9 +124,26 @@ export class DialogPreview {
   async finish(confirmed) {
     this.open = false;
     await this.settled();
-    if (confirmed) return this.app.engine.call("previewCommit", this.command);
+    if (confirmed) return this.commit();
     const answer = await this.app.engine.call("previewCancel");
     if (this.looked) await showLook(this.app, answer);
     return null;
+  }
+}
+
+// The preview of a dialog the page builds itself: it looks at, and OK runs,
+// the script line the dialog's values make (`lineOf`).
+export class LinePreview extends DialogPreview {
+  constructor(app, command, parent, place, lineOf) {
+    super(app, command, parent, place);
+    this.lineOf = lineOf;
+  }
+
+  look() {
+    return this.app.engine.call("previewLookLine", this.lineOf());
+  }
+
+  commit() {
+    return this.app.engine.call("previewCommitLine", this.lineOf());
   }
 }
