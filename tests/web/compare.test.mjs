@@ -11,8 +11,7 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { pageTestSetting, site, nativeBatch } from "./harness.mjs";
-import { startServer } from "./server.mjs";
+import { pageTestSetting, nativeBatch, idle, openPageWithPicture } from "./harness.mjs";
 import { photoLike, bmpFrom, rgbaOfBmp } from "./pictures.mjs";
 
 const setting = pageTestSetting("compare");
@@ -32,13 +31,6 @@ function nativeExplanation(script, x, y, channel) {
   assert.equal(run.status, 0, `dipwb-batch failed on\n${text}\n${run.stderr}`);
   const last = run.stdout.trim().split("\n").at(-1);
   return { last, value: Number(/(-?\d+(?:\.\d+)?(?:e[-+]?\d+)?)$/.exec(last)[1]) };
-}
-
-async function idle(page) {
-  const done = await page.evaluate(() =>
-    Promise.race([globalThis.dipwbPage.actions.then(() => true), new Promise((resolve) => setTimeout(() => resolve(false), 20000))]),
-  );
-  assert.ok(done, "the page's actions are still running after 20 s");
 }
 
 // A script line run as a button runs a command: through the page's queue.
@@ -85,17 +77,7 @@ for (const mode of ["threaded", "single"]) {
     let page;
 
     before(async () => {
-      server = await startServer({ root: site, isolated: mode === "threaded" });
-      context = await setting.browser.newContext({ locale: "zh-CN", viewport: { width: 1600, height: 1000 } });
-      page = await context.newPage();
-      page.setDefaultTimeout(10000);
-      page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
-      await page.goto(server.url);
-      await page.waitForSelector("body[data-ready=true]", { timeout: 30000 });
-      assert.equal(await page.evaluate(() => globalThis.dipwbPage.threaded), mode === "threaded");
-      const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click("#Bopenbmp")]);
-      await chooser.setFiles({ name: "photo.bmp", mimeType: "image/bmp", buffer: Buffer.from(photo) });
-      await idle(page);
+      ({ server, context, page } = await openPageWithPicture(setting, mode, photo));
     });
     after(async () => {
       await context?.close();

@@ -13,8 +13,7 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { pageTestSetting, site, nativeBatch } from "./harness.mjs";
-import { startServer } from "./server.mjs";
+import { pageTestSetting, nativeBatch, idle, openPageWithPicture } from "./harness.mjs";
 import { photoLike, bmpFrom } from "./pictures.mjs";
 
 const setting = pageTestSetting("measure");
@@ -42,13 +41,6 @@ function nativeBytes(script, tail, output) {
 const resultBmp = (page) => page.evaluate(async () => Array.from(await globalThis.dipwbPage.engine.call("resultBmp")));
 
 const pageScript = (page) => page.evaluate(() => globalThis.dipwbPage.state.script);
-
-async function idle(page) {
-  const done = await page.evaluate(() =>
-    Promise.race([globalThis.dipwbPage.actions.then(() => true), new Promise((resolve) => setTimeout(() => resolve(false), 20000))]),
-  );
-  assert.ok(done, "the page's actions are still running after 20 s");
-}
 
 // A script line run as a button runs a command: through the page's queue.
 async function run(page, line) {
@@ -91,17 +83,7 @@ for (const mode of ["threaded", "single"]) {
     let page;
 
     before(async () => {
-      server = await startServer({ root: site, isolated: mode === "threaded" });
-      context = await setting.browser.newContext({ locale: "zh-CN", viewport: { width: 1600, height: 1000 } });
-      page = await context.newPage();
-      page.setDefaultTimeout(10000);
-      page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
-      await page.goto(server.url);
-      await page.waitForSelector("body[data-ready=true]", { timeout: 30000 });
-      assert.equal(await page.evaluate(() => globalThis.dipwbPage.threaded), mode === "threaded");
-      const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click("#Bopenbmp")]);
-      await chooser.setFiles({ name: "photo.bmp", mimeType: "image/bmp", buffer: Buffer.from(photo) });
-      await idle(page);
+      ({ server, context, page } = await openPageWithPicture(setting, mode, photo));
       await page.keyboard.press("F2");
       await page.locator("[data-name=CompareView]:not([hidden])").waitFor();
       await idle(page);
@@ -297,7 +279,20 @@ for (const mode of ["threaded", "single"]) {
       const dragEntries = async (tool, from, to) => {
         await page.selectOption(`${view} [data-name=MaskToolBox]`, { index: ["none", "circle", "ring", "rectangle", "brush"].indexOf(tool) });
         await idle(page);
+        // The first tool turns the view to the centred spectrum: its places are known once that is shown.
+        await page.evaluate(() => globalThis.dipwbPage.maskEditor.turned);
         const count = (await editor()).shapes.length;
+        // Hovered first, then measured once the view's place holds still over two frames.
+        const c = await entryPoint(0, 0);
+        await page.mouse.move(c.x, c.y);
+        await page.waitForFunction(
+          () =>
+            new Promise((resolve) => {
+              const place = () => JSON.stringify(globalThis.dipwbPage.spectrumView.canvas.getBoundingClientRect());
+              const first = place();
+              requestAnimationFrame(() => requestAnimationFrame(() => resolve(place() === first)));
+            }),
+        );
         const a = await entryPoint(...from);
         const b = await entryPoint(...to);
         await page.mouse.move(a.x, a.y);

@@ -6,7 +6,7 @@
 // from the session; this window only lays out and paints what it answers.
 
 import { tr, arg, onLanguage } from "./i18n.js";
-import { PageWindow } from "./ui.js";
+import { PageWindow, element } from "./ui.js";
 import { formatG } from "./format.js";
 import { Tools, measuredPicture, paintSelection, selectionIn } from "./selection-tools.js";
 
@@ -14,13 +14,6 @@ const PresentationKey = "dipwb.compare.presentation";
 const Thirds = ["none", "difference", "spectrum"];
 // A press that moves less than this is a click (the explanation), not a drag.
 const ClickSlop = 4;
-
-function element(tag, className, name) {
-  const made = document.createElement(tag);
-  if (className) made.className = className;
-  if (name) made.dataset.name = name;
-  return made;
-}
 
 function zoomName(zoom) {
   return zoom < 1 ? `1:${Math.round(1 / zoom)}` : `${Math.round(zoom)}:1`;

@@ -6,17 +6,10 @@
 // OK runs it once, the line recorded as dipwb-batch writes it.
 
 import { tr, say, onLanguage, currentLanguage } from "./i18n.js";
-import { PageWindow } from "./ui.js";
+import { PageWindow, element } from "./ui.js";
 import { LinePreview } from "./live-preview.js";
 
 const Sides = [1, 3, 5, 7, 9];
-
-function element(tag, className, name) {
-  const made = document.createElement(tag);
-  if (className) made.className = className;
-  if (name) made.dataset.name = name;
-  return made;
-}
 
 function numberField(name, width = 56) {
   const input = element("input", "grid-cell", name);

@@ -5,14 +5,7 @@
 // after a command, undo or redo it explains the same pixel again.
 
 import { tr, arg, currentLanguage, onLanguage } from "./i18n.js";
-import { PageWindow } from "./ui.js";
-
-function element(tag, className, name) {
-  const made = document.createElement(tag);
-  if (className) made.className = className;
-  if (name) made.dataset.name = name;
-  return made;
-}
+import { PageWindow, element, placeUnderMainWindow } from "./ui.js";
 
 // A number as the engine's steps write it: a whole one as it is, any other in
 // the fewest digits that read back as the same double (JavaScript's own).
@@ -64,19 +57,10 @@ export class ExplanationPanel {
     this.point = { x: point.x, y: point.y };
     const opening = !this.visible;
     this.window.show();
-    if (opening && !this.window.moved) this.placeUnderMainWindow();
+    if (opening && !this.window.moved) placeUnderMainWindow(this.window.element);
     return this.refresh();
   }
 
-  // Under the main window where there is room, so that the panel leaves the
-  // compare view (beside the main window) and its result pane in sight.
-  placeUnderMainWindow() {
-    const main = document.getElementById("Form1").getBoundingClientRect();
-    const top = main.bottom + 8;
-    if (top + this.window.element.offsetHeight > document.documentElement.clientHeight) return;
-    this.window.element.style.left = `${main.left + window.scrollX}px`;
-    this.window.element.style.top = `${top + window.scrollY}px`;
-  }
 
   async refresh() {
     if (!this.visible || !this.point) return;

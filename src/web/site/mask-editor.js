@@ -9,21 +9,9 @@
 // the editor only turns drags into shape words and draws the outlines.
 
 import { tr, say, onLanguage } from "./i18n.js";
+import { element, flowButton as button } from "./ui.js";
 
 export const MaskTools = ["none", "circle", "ring", "rectangle", "brush"];
-
-function element(tag, className, name) {
-  const made = document.createElement(tag);
-  if (className) made.className = className;
-  if (name) made.dataset.name = name;
-  return made;
-}
-
-function button(name) {
-  const made = element("button", "push flow-button", name);
-  made.type = "button";
-  return made;
-}
 
 // A shape's words as the session writes them ("remove circle 12,-3 4"),
 // read back into its parts for drawing.
@@ -70,6 +58,8 @@ export class MaskEditor {
     this.view = view;
     this.app = view.app;
     this.shapes = []; // the shapes' words, in order
+    // Settles when the view has turned to the centred spectrum for a tool.
+    this.turned = Promise.resolve();
     this.selected = -1;
     this.drag = null;
     this.checked = null;
@@ -160,7 +150,7 @@ export class MaskEditor {
     if (this.tool() !== "none" && (view.sourceBox.selectedIndex !== 0 || !view.centredBox.checked)) {
       view.sourceBox.selectedIndex = 0;
       view.centredBox.checked = true;
-      view.refresh();
+      this.turned = view.refresh();
     }
   }
 

@@ -7,7 +7,7 @@
 // they measure the same shape again.
 
 import { tr, arg, say, onLanguage } from "./i18n.js";
-import { PageWindow, download } from "./ui.js";
+import { PageWindow, download, element, flowButton as button, placeUnderMainWindow } from "./ui.js";
 import { drawLineChart } from "./chart.js";
 
 const Colours = [
@@ -15,19 +15,6 @@ const Colours = [
   [30, 150, 60],
   [40, 90, 220],
 ];
-
-function element(tag, className, name) {
-  const made = document.createElement(tag);
-  if (className) made.className = className;
-  if (name) made.dataset.name = name;
-  return made;
-}
-
-function button(name) {
-  const made = element("button", "push flow-button", name);
-  made.type = "button";
-  return made;
-}
 
 function channelNames() {
   return [tr("FrequencyViewWindow", "红"), tr("FrequencyViewWindow", "绿"), tr("FrequencyViewWindow", "蓝")];
@@ -94,19 +81,10 @@ class MeasureWindow {
     this.ofBox.selectedIndex = selection.of === "source" ? 0 : 1;
     const opening = !this.visible;
     this.window.show();
-    if (opening && !this.window.moved) this.placeUnderMainWindow();
+    if (opening && !this.window.moved) placeUnderMainWindow(this.window.element);
     return this.refresh();
   }
 
-  // Under the main window where there is room, so that the window leaves
-  // the compare view (beside the main window) and its panes in sight.
-  placeUnderMainWindow() {
-    const main = document.getElementById("Form1").getBoundingClientRect();
-    const top = main.bottom + 8;
-    if (top + this.window.element.offsetHeight > document.documentElement.clientHeight) return;
-    this.window.element.style.left = `${main.left + window.scrollX}px`;
-    this.window.element.style.top = `${top + window.scrollY}px`;
-  }
 
   async refresh() {
     if (!this.visible || !this.selection) return;

@@ -30,6 +30,31 @@ export function placeBeside(element, anchor) {
   element.style.top = `${top + window.scrollY}px`;
 }
 
+// Under the main window where there is room, so that a panel leaves the
+// compare view (beside the main window) and its panes in sight.
+export function placeUnderMainWindow(element) {
+  const main = document.getElementById("Form1").getBoundingClientRect();
+  const top = main.bottom + 8;
+  if (top + element.offsetHeight > document.documentElement.clientHeight) return;
+  element.style.left = `${main.left + window.scrollX}px`;
+  element.style.top = `${top + window.scrollY}px`;
+}
+
+// An element of the page's own panels, with its class and control name.
+export function element(tag, className, name) {
+  const made = document.createElement(tag);
+  if (className) made.className = className;
+  if (name) made.dataset.name = name;
+  return made;
+}
+
+// A button of a panel's row of buttons.
+export function flowButton(name) {
+  const made = element("button", "push flow-button", name);
+  made.type = "button";
+  return made;
+}
+
 // A window of the page: a title bar that moves it, a close box, a body whose
 // controls sit at the desktop's pixels. Modal windows cover the page behind
 // them; the rest stay open beside the main window.
