@@ -112,7 +112,8 @@ for (const mode of ["threaded", "single"]) {
       // The spectrum pane shows no shape; the pan tool drags no shape.
       await page.selectOption("[data-name=CompareView] [data-name=ThirdBox]", { index: 2 });
       await idle(page);
-      assert.equal((await shapes(page)).third, null);
+      // The pane turns to the spectrum when the engine's answer comes, and drops the shape then.
+      await page.waitForFunction(() => Object.values(globalThis.dipwbPage.compareView.panes).find((pane) => pane.key === "third").selection === null);
       await page.click("[data-name=CompareView] [data-name=ClearSelectionButton]");
       assert.deepEqual(Object.values(await shapes(page)), [null, null, null]);
       await page.selectOption("[data-name=CompareView] [data-name=ThirdBox]", { index: 0 });
