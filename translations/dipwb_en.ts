@@ -378,7 +378,7 @@ SSIM %9 (%10, %11, %12)</translation>
     </message>
     <message>
         <source>在对比视图的结果上点击一个像素，或按住 Ctrl 点击主窗口的下方框，这里就显示它的值是怎样算出的。</source>
-        <translation>Click a pixel of the result in the compare view, or Ctrl+click the main window's lower box, and this window shows how its value was computed.</translation>
+        <translation>Click a pixel of the result in the compare view, or Ctrl+click the main window&apos;s lower box, and this window shows how its value was computed.</translation>
     </message>
     <message>
         <source>这一结果按保存的频谱项说明：点击的像素 (x, y) 即频谱项 u = x，v = y；下方框显示的是它的逆变换。</source>
@@ -386,7 +386,7 @@ SSIM %9 (%10, %11, %12)</translation>
     </message>
     <message>
         <source>下方框显示的是参数对话框的预览，它不是撤销历史中的一步：对话框关闭后这里再说明。</source>
-        <translation>The lower box shows a parameter dialog's preview, which is no step of the undo history: the explanation comes back once the dialog is closed.</translation>
+        <translation>The lower box shows a parameter dialog&apos;s preview, which is no step of the undo history: the explanation comes back once the dialog is closed.</translation>
     </message>
     <message>
         <source>内存不足，无法说明这个值。</source>
@@ -667,7 +667,7 @@ bottom %3</translation>
     </message>
     <message>
         <source>保存的频谱属于先前的图像（%1 × %2 块），当前图像的块是 %3 × %4：请重新进行 FFT。</source>
-        <translation>The kept spectrum belongs to an earlier picture (a %1 × %2 block); the current picture's block is %3 × %4: run the FFT again.</translation>
+        <translation>The kept spectrum belongs to an earlier picture (a %1 × %2 block); the current picture&apos;s block is %3 × %4: run the FFT again.</translation>
     </message>
     <message>
         <source>u = %1, v = %2, D 自角点 = %3, D 自中心 = %4</source>
@@ -847,7 +847,7 @@ bottom %3</translation>
     </message>
     <message>
         <source>无法保存“%1”：直方图只保存为 PNG 图像（.png），不能保存为 .%2</source>
-        <translation>Cannot save "%1": a histogram is saved as a PNG picture (.png), not as .%2</translation>
+        <translation>Cannot save &quot;%1&quot;: a histogram is saved as a PNG picture (.png), not as .%2</translation>
     </message>
     <message>
         <source>复制图表</source>
@@ -1224,7 +1224,7 @@ red %3  green %4  blue %5</translation>
     </message>
     <message>
         <source>无法读取英文翻译文件“%1”。</source>
-        <translation>Cannot read the English translation file "%1".</translation>
+        <translation>Cannot read the English translation file &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>撤销</source>
@@ -1268,7 +1268,7 @@ red %3  green %4  blue %5</translation>
     </message>
     <message>
         <source>“%1”已不存在，已从最近打开的文件中移除。</source>
-        <translation>"%1" no longer exists; it has been removed from the recent files.</translation>
+        <translation>&quot;%1&quot; no longer exists; it has been removed from the recent files.</translation>
     </message>
     <message>
         <source>%1 - %2</source>
@@ -1300,11 +1300,11 @@ red %3  green %4  blue %5</translation>
     </message>
     <message>
         <source>显示打开图像的直方图</source>
-        <translation>Shows the opened picture's histogram</translation>
+        <translation>Shows the opened picture&apos;s histogram</translation>
     </message>
     <message>
         <source>显示上一次结果的直方图</source>
-        <translation>Shows the last result's histogram</translation>
+        <translation>Shows the last result&apos;s histogram</translation>
     </message>
     <message>
         <source>对比视图</source>
@@ -1328,7 +1328,7 @@ red %3  green %4  blue %5</translation>
     </message>
     <message>
         <source>无法写入内置起始图像的文件“%1”：%2</source>
-        <translation>Cannot write the built-in start picture's file "%1": %2</translation>
+        <translation>Cannot write the built-in start picture&apos;s file &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>裁剪为原图</source>
@@ -1356,7 +1356,7 @@ red %3  green %4  blue %5</translation>
     </message>
     <message>
         <source>无法写入演示图像的文件“%1”：%2</source>
-        <translation>Cannot write the demo picture's file "%1": %2</translation>
+        <translation>Cannot write the demo picture&apos;s file &quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>
@@ -1372,6 +1372,97 @@ red %3  green %4  blue %5</translation>
     <message>
         <source>红色：显示时截断</source>
         <translation>Red: clipped when shown</translation>
+    </message>
+</context>
+<context>
+    <name>MaskEditorPanel</name>
+    <message>
+        <source>选择/移动</source>
+        <translation>Select/move</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>环</source>
+        <translation>Ring</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>画笔</source>
+        <translation>Brush</translation>
+    </message>
+    <message>
+        <source>去除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>保留</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>掩模工具(&amp;T)</source>
+        <translation>Mask &amp;tool</translation>
+    </message>
+    <message>
+        <source>形状作用</source>
+        <translation>The shape</translation>
+    </message>
+    <message>
+        <source>半径（单击与画笔）</source>
+        <translation>Radius (click and brush)</translation>
+    </message>
+    <message>
+        <source>环宽</source>
+        <translation>Ring width</translation>
+    </message>
+    <message>
+        <source>柔和边缘阶数 n（0 为硬边）</source>
+        <translation>Soft edge order n (0: hard)</translation>
+    </message>
+    <message>
+        <source>对称</source>
+        <translation>Symmetric</translation>
+    </message>
+    <message>
+        <source>每个形状也作用于共轭对称项，逆变换保持为实数</source>
+        <translation>Each shape also masks the conjugate partners, so the inverse stays real</translation>
+    </message>
+    <message>
+        <source>形状（中心化坐标，u 向右，v 向下）</source>
+        <translation>Shapes (centred coordinates, u to the right, v down)</translation>
+    </message>
+    <message>
+        <source>所选形状的数值（回车确认）</source>
+        <translation>The selected shape&apos;s numbers (Enter to confirm)</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>全部清除</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>在居中显示的 FFT 频谱上拖动以绘制；“选择/移动”可选中并拖动形状</source>
+        <translation>Drag on the centred FFT spectrum to draw; &quot;Select/move&quot; selects a shape and drags it</translation>
+    </message>
+    <message>
+        <source>最多 %1 个形状</source>
+        <translation>At most %1 shapes</translation>
+    </message>
+    <message>
+        <source>请只写一个形状</source>
+        <translation>Write one shape only</translation>
     </message>
 </context>
 <context>
@@ -1437,7 +1528,7 @@ red %3  green %4  blue %5</translation>
     </message>
     <message>
         <source>然后按下“%1”</source>
-        <translation>then press "%1"</translation>
+        <translation>then press &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -1503,7 +1594,7 @@ red %3  green %4  blue %5</translation>
     </message>
     <message>
         <source>沿线段较长的轴每个像素取一个样本，取最近的像素（位置四舍五入，.5 远离零），含两端；横轴为样本序号。</source>
-        <translation>One sample per pixel step along the line's longer axis, the nearest pixel (positions rounded, halves away from zero), both ends included; the horizontal axis is the sample's number.</translation>
+        <translation>One sample per pixel step along the line&apos;s longer axis, the nearest pixel (positions rounded, halves away from zero), both ends included; the horizontal axis is the sample&apos;s number.</translation>
     </message>
     <message>
         <source>复制为文本</source>
@@ -1531,7 +1622,7 @@ red %3  green %4  blue %5</translation>
     </message>
     <message>
         <source>无法保存“%1”。</source>
-        <translation>Cannot save "%1".</translation>
+        <translation>Cannot save &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -1634,97 +1725,6 @@ red %3  green %4  blue %5</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>SpectrumMaskPanel</name>
-    <message>
-        <source>选择/移动</source>
-        <translation>Select/move</translation>
-    </message>
-    <message>
-        <source>圆</source>
-        <translation>Circle</translation>
-    </message>
-    <message>
-        <source>环</source>
-        <translation>Ring</translation>
-    </message>
-    <message>
-        <source>矩形</source>
-        <translation>Rectangle</translation>
-    </message>
-    <message>
-        <source>画笔</source>
-        <translation>Brush</translation>
-    </message>
-    <message>
-        <source>去除</source>
-        <translation>Remove</translation>
-    </message>
-    <message>
-        <source>保留</source>
-        <translation>Keep</translation>
-    </message>
-    <message>
-        <source>掩模工具(&amp;T)</source>
-        <translation>Mask &amp;tool</translation>
-    </message>
-    <message>
-        <source>形状作用</source>
-        <translation>The shape</translation>
-    </message>
-    <message>
-        <source>半径（单击与画笔）</source>
-        <translation>Radius (click and brush)</translation>
-    </message>
-    <message>
-        <source>环宽</source>
-        <translation>Ring width</translation>
-    </message>
-    <message>
-        <source>柔和边缘阶数 n（0 为硬边）</source>
-        <translation>Soft edge order n (0: hard)</translation>
-    </message>
-    <message>
-        <source>对称</source>
-        <translation>Symmetric</translation>
-    </message>
-    <message>
-        <source>每个形状也作用于共轭对称项，逆变换保持为实数</source>
-        <translation>Each shape also masks the conjugate partners, so the inverse stays real</translation>
-    </message>
-    <message>
-        <source>形状（中心化坐标，u 向右，v 向下）</source>
-        <translation>Shapes (centred coordinates, u to the right, v down)</translation>
-    </message>
-    <message>
-        <source>所选形状的数值（回车确认）</source>
-        <translation>The selected shape's numbers (Enter to confirm)</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>全部清除</source>
-        <translation>Clear all</translation>
-    </message>
-    <message>
-        <source>应用</source>
-        <translation>Apply</translation>
-    </message>
-    <message>
-        <source>在居中显示的 FFT 频谱上拖动以绘制；“选择/移动”可选中并拖动形状</source>
-        <translation>Drag on the centred FFT spectrum to draw; "Select/move" selects a shape and drags it</translation>
-    </message>
-    <message>
-        <source>最多 %1 个形状</source>
-        <translation>At most %1 shapes</translation>
-    </message>
-    <message>
-        <source>请只写一个形状</source>
-        <translation>Write one shape only</translation>
     </message>
 </context>
 <context>

@@ -38,7 +38,7 @@
 #include "desktop/dialogs/NonlinearMapDialog.h"
 #include "desktop/windows/MagnifierWindow.h"
 #include "desktop/windows/FrequencyViewWindow.h"
-#include "desktop/windows/SpectrumMaskPanel.h"
+#include "desktop/windows/MaskEditorPanel.h"
 #include "desktop/windows/GridWindow.h"
 #include "engine/core/BigArray.h"
 #include "engine/core/TransformBlock.h"
@@ -822,7 +822,7 @@ FrequencyViewWindow* MainWindow::SpectrumView()
         spectrumView_ = new FrequencyViewWindow(*store_, this);
         spectrumView_->SetAids(aids_);
         // The painted mask is one step, recorded as its command line.
-        connect(spectrumView_->MaskPanel, &SpectrumMaskPanel::ApplyRequested, this,
+        connect(spectrumView_->MaskPanel, &MaskEditorPanel::ApplyRequested, this,
                 [this](const FrequencyMaskParams& params) { Perform(commands::FrequencyMask()(params)); });
     }
     return spectrumView_;

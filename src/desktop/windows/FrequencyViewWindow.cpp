@@ -1,6 +1,6 @@
 #include "desktop/windows/FrequencyViewWindow.h"
 
-#include "desktop/windows/SpectrumMaskPanel.h"
+#include "desktop/windows/MaskEditorPanel.h"
 
 #include "desktop/messages/FileMessages.h"
 #include "engine/core/PictureStore.h"
@@ -345,7 +345,7 @@ FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* par
           static_cast<QWidget*>(ChannelBox), static_cast<QWidget*>(ZoomBox), static_cast<QWidget*>(SaveButton)})
         controls->addWidget(widget);
     controls->addStretch();
-    MaskPanel = new SpectrumMaskPanel(this);
+    MaskPanel = new MaskEditorPanel(this);
     auto* picture = new QHBoxLayout;
     picture->addWidget(scroll_, 1);
     auto* bar = new QVBoxLayout;
@@ -382,7 +382,7 @@ FrequencyViewWindow::FrequencyViewWindow(const PictureStore& store, QWidget* par
     connect(Canvas, &FrequencyCanvas::PixelPressed, this, &FrequencyViewWindow::PressMask);
     connect(Canvas, &FrequencyCanvas::PixelDragged, this, &FrequencyViewWindow::DragMask);
     connect(Canvas, &FrequencyCanvas::PixelReleased, this, &FrequencyViewWindow::ReleaseMask);
-    connect(MaskPanel, &SpectrumMaskPanel::MaskChanged, this, &FrequencyViewWindow::FollowMask);
+    connect(MaskPanel, &MaskEditorPanel::MaskChanged, this, &FrequencyViewWindow::FollowMask);
     // The tools draw on the centred spectrum: choosing one shows it so.
     connect(MaskPanel->ToolBox, &QComboBox::currentIndexChanged, this, [this](int tool) {
         if (tool == 0)
@@ -558,7 +558,7 @@ void FrequencyViewWindow::PressMask(QPoint pixel)
         return;
     const MaskPoint p = CentredPoint(pixel);
     dragFrom_ = p;
-    if (MaskPanel->CurrentTool() == SpectrumMaskPanel::Tool::Select) {
+    if (MaskPanel->CurrentTool() == MaskEditorPanel::Tool::Select) {
         moving_ = MaskPanel->ShapeAt(p);
         MaskPanel->Select(moving_);
         if (moving_ >= 0)

@@ -18,7 +18,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class SpectrumMaskPanel;
+class MaskEditorPanel;
 
 // What the mask editor draws over the centred spectrum: the mask as a tint
 // (red where it removes, by how much), the listed shapes' outlines (their
@@ -127,7 +127,7 @@ public:
     FrequencyCanvas* Canvas;
     // The painted mask's tools and shapes; its "应用" asks the main window
     // to run frequency-mask.
-    SpectrumMaskPanel* MaskPanel;
+    MaskEditorPanel* MaskPanel;
     // Whether the mask tools draw now: the FFT spectrum, centred, is shown.
     bool MaskEditable() const;
 

@@ -20,12 +20,12 @@ class QSpinBox;
 // soft edge, the list of shapes (each selectable, edited as its numbers,
 // deleted), and "应用", which asks for the frequency-mask command of the
 // listed shapes. The shapes are in centred frequency coordinates.
-class SpectrumMaskPanel : public QWidget {
+class MaskEditorPanel : public QWidget {
     Q_OBJECT
 public:
     enum class Tool { Select, Circle, Ring, Rectangle, Brush };
 
-    explicit SpectrumMaskPanel(QWidget* parent = nullptr);
+    explicit MaskEditorPanel(QWidget* parent = nullptr);
 
     Tool CurrentTool() const;
     const std::vector<MaskShape>& Shapes() const { return shapes_; }

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "desktop/app/MainWindow.h"
 #include "desktop/windows/FrequencyViewWindow.h"
-#include "desktop/windows/SpectrumMaskPanel.h"
+#include "desktop/windows/MaskEditorPanel.h"
 #include "engine/commands/Commands.h"
 #include "engine/commands/Script.h"
 #include "engine/core/BuiltinPictures.h"
@@ -26,9 +26,9 @@
 
 namespace {
 
-class SpectrumMask : public testing::Test {
+class MaskEditor : public testing::Test {
 protected:
-    SpectrumMask()
+    MaskEditor()
     {
         form.ShowMessage = [this](const QString& text) { messages << text; };
         const std::string path = folder.File("p.bmp");
@@ -83,12 +83,12 @@ protected:
     MainWindow form;
     QStringList messages;
     FrequencyViewWindow* view = nullptr;
-    SpectrumMaskPanel* panel = nullptr;
+    MaskEditorPanel* panel = nullptr;
 };
 
-TEST_F(SpectrumMask, TwoDrawnCirclesApplyAsOneRecordedStep)
+TEST_F(MaskEditor, TwoDrawnCirclesApplyAsOneRecordedStep)
 {
-    panel->ToolBox->setCurrentIndex(static_cast<int>(SpectrumMaskPanel::Tool::Circle));
+    panel->ToolBox->setCurrentIndex(static_cast<int>(MaskEditorPanel::Tool::Circle));
     Drag(Entry(5, 3), Entry(7, 3)); // a radius of 2 entries
     panel->RadiusSpin->setValue(1);
     Drag(Entry(-6, -2), Entry(-6, -2)); // a click takes the panel's radius
@@ -122,12 +122,12 @@ TEST_F(SpectrumMask, TwoDrawnCirclesApplyAsOneRecordedStep)
     EXPECT_EQ(panel->ShapeList->count(), 2) << "the shapes stay to be applied again";
 }
 
-TEST_F(SpectrumMask, ListEditsMovesAndDeletionsChangeTheLine)
+TEST_F(MaskEditor, ListEditsMovesAndDeletionsChangeTheLine)
 {
-    panel->ToolBox->setCurrentIndex(static_cast<int>(SpectrumMaskPanel::Tool::Rectangle));
+    panel->ToolBox->setCurrentIndex(static_cast<int>(MaskEditorPanel::Tool::Rectangle));
     Drag(Entry(2, -1), Entry(6, 3));
     panel->ActionBox->setCurrentIndex(1);
-    panel->ToolBox->setCurrentIndex(static_cast<int>(SpectrumMaskPanel::Tool::Brush));
+    panel->ToolBox->setCurrentIndex(static_cast<int>(MaskEditorPanel::Tool::Brush));
     panel->RadiusSpin->setValue(2);
     Drag(Entry(-8, 0), Entry(-2, 0));
     EXPECT_EQ(panel->LineLabel->text().toStdString(),
@@ -149,7 +149,7 @@ TEST_F(SpectrumMask, ListEditsMovesAndDeletionsChangeTheLine)
               "frequency-mask shapes=\"remove ring 4,1 1 5; keep brush 2 -8,0\" soft=3 symmetric=no");
 
     // Select and drag moves a shape by whole entries.
-    panel->ToolBox->setCurrentIndex(static_cast<int>(SpectrumMaskPanel::Tool::Select));
+    panel->ToolBox->setCurrentIndex(static_cast<int>(MaskEditorPanel::Tool::Select));
     Drag(Entry(4, 1), Entry(1, 3));
     EXPECT_EQ(panel->ShapeList->item(0)->text(), "1. remove ring 1,3 1 5");
     panel->Select(1);
@@ -167,12 +167,12 @@ TEST_F(SpectrumMask, ListEditsMovesAndDeletionsChangeTheLine)
 
 // Only the centred spectrum takes shapes: a tool shows it so, and a drag on
 // the view as stored draws nothing.
-TEST_F(SpectrumMask, ToolsDrawOnTheCentredSpectrumOnly)
+TEST_F(MaskEditor, ToolsDrawOnTheCentredSpectrumOnly)
 {
     view->CentredBox->setChecked(false);
     Drag(Entry(1, 1), Entry(3, 1));
     EXPECT_EQ(panel->ShapeList->count(), 0);
-    panel->ToolBox->setCurrentIndex(static_cast<int>(SpectrumMaskPanel::Tool::Ring));
+    panel->ToolBox->setCurrentIndex(static_cast<int>(MaskEditorPanel::Tool::Ring));
     EXPECT_TRUE(view->CentredBox->isChecked());
     panel->RingWidthSpin->setValue(2);
     Drag(Entry(0, 0), Entry(0, 5));
@@ -181,7 +181,7 @@ TEST_F(SpectrumMask, ToolsDrawOnTheCentredSpectrumOnly)
 
 // The demo opens from the File menu as an open of its file: recorded, so a
 // replay opens it again, and no recent file.
-TEST_F(SpectrumMask, TheDemoPictureOpensFromTheFileMenu)
+TEST_F(MaskEditor, TheDemoPictureOpensFromTheFileMenu)
 {
     ASSERT_EQ(form.NOTCHDEMO->text(), "周期干扰演示图（陷波实验）");
     form.NOTCHDEMO->trigger();

@@ -1,4 +1,4 @@
-#include "desktop/windows/SpectrumMaskPanel.h"
+#include "desktop/windows/MaskEditorPanel.h"
 
 #include "desktop/messages/InterfaceLanguage.h"
 #include "engine/commands/Commands.h"
@@ -27,7 +27,7 @@ int RoundedDistance(MaskPoint a, MaskPoint b)
 
 } // namespace
 
-SpectrumMaskPanel::SpectrumMaskPanel(QWidget* parent) : QWidget(parent)
+MaskEditorPanel::MaskEditorPanel(QWidget* parent) : QWidget(parent)
 {
     setObjectName("MaskPanel");
     ToolBox = new QComboBox(this);
@@ -112,22 +112,22 @@ SpectrumMaskPanel::SpectrumMaskPanel(QWidget* parent) : QWidget(parent)
     layout->addWidget(ApplyButton);
     layout->addWidget(LineLabel);
 
-    connect(ShapeList, &QListWidget::currentRowChanged, this, &SpectrumMaskPanel::ShowSelected);
-    connect(ShapeEdit, &QLineEdit::returnPressed, this, &SpectrumMaskPanel::EditSelected);
-    connect(DeleteButton, &QPushButton::clicked, this, &SpectrumMaskPanel::DeleteSelected);
+    connect(ShapeList, &QListWidget::currentRowChanged, this, &MaskEditorPanel::ShowSelected);
+    connect(ShapeEdit, &QLineEdit::returnPressed, this, &MaskEditorPanel::EditSelected);
+    connect(DeleteButton, &QPushButton::clicked, this, &MaskEditorPanel::DeleteSelected);
     connect(ClearButton, &QPushButton::clicked, this, [this] {
         shapes_.clear();
         ListShapes();
     });
     connect(ApplyButton, &QPushButton::clicked, this, [this] { emit ApplyRequested(Params()); });
     for (QWidget* field : {static_cast<QWidget*>(SoftSpin)})
-        connect(static_cast<QSpinBox*>(field), &QSpinBox::valueChanged, this, &SpectrumMaskPanel::ListShapes);
-    connect(SymmetricBox, &QCheckBox::toggled, this, &SpectrumMaskPanel::ListShapes);
+        connect(static_cast<QSpinBox*>(field), &QSpinBox::valueChanged, this, &MaskEditorPanel::ListShapes);
+    connect(SymmetricBox, &QCheckBox::toggled, this, &MaskEditorPanel::ListShapes);
     Retranslate();
     ListShapes();
 }
 
-void SpectrumMaskPanel::Retranslate()
+void MaskEditorPanel::Retranslate()
 {
     const auto setItems = [](QComboBox* box, const QStringList& texts) {
         for (int i = 0; i < texts.size(); ++i)
@@ -150,25 +150,25 @@ void SpectrumMaskPanel::Retranslate()
     ToolBox->setToolTip(tr("在居中显示的 FFT 频谱上拖动以绘制；“选择/移动”可选中并拖动形状"));
 }
 
-void SpectrumMaskPanel::changeEvent(QEvent* event)
+void MaskEditorPanel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         Retranslate();
     QWidget::changeEvent(event);
 }
 
-SpectrumMaskPanel::Tool SpectrumMaskPanel::CurrentTool() const { return static_cast<Tool>(ToolBox->currentIndex()); }
+MaskEditorPanel::Tool MaskEditorPanel::CurrentTool() const { return static_cast<Tool>(ToolBox->currentIndex()); }
 
-int SpectrumMaskPanel::Selected() const { return ShapeList->currentRow(); }
+int MaskEditorPanel::Selected() const { return ShapeList->currentRow(); }
 
-void SpectrumMaskPanel::Select(int index) { ShapeList->setCurrentRow(index); }
+void MaskEditorPanel::Select(int index) { ShapeList->setCurrentRow(index); }
 
-FrequencyMaskParams SpectrumMaskPanel::Params() const
+FrequencyMaskParams MaskEditorPanel::Params() const
 {
     return {shapes_, SoftSpin->value(), SymmetricBox->isChecked() ? MaskSymmetry::Symmetric : MaskSymmetry::OneSided};
 }
 
-MaskShape SpectrumMaskPanel::ShapeOfDrag(MaskPoint from, MaskPoint to) const
+MaskShape MaskEditorPanel::ShapeOfDrag(MaskPoint from, MaskPoint to) const
 {
     MaskShape shape;
     shape.action = ActionBox->currentIndex() == 0 ? MaskAction::Remove : MaskAction::Keep;
@@ -199,7 +199,7 @@ MaskShape SpectrumMaskPanel::ShapeOfDrag(MaskPoint from, MaskPoint to) const
     return shape;
 }
 
-bool SpectrumMaskPanel::ExtendStroke(MaskShape& stroke, MaskPoint to) const
+bool MaskEditorPanel::ExtendStroke(MaskShape& stroke, MaskPoint to) const
 {
     // A point every half radius (at least one entry) keeps the stroke's
     // text short without leaving gaps.
@@ -211,7 +211,7 @@ bool SpectrumMaskPanel::ExtendStroke(MaskShape& stroke, MaskPoint to) const
     return true;
 }
 
-void SpectrumMaskPanel::AddShape(MaskShape shape)
+void MaskEditorPanel::AddShape(MaskShape shape)
 {
     if (static_cast<int>(shapes_.size()) >= MaxMaskShapes) {
         ShapeError->setText(tr("最多 %1 个形状").arg(MaxMaskShapes));
@@ -222,7 +222,7 @@ void SpectrumMaskPanel::AddShape(MaskShape shape)
     Select(static_cast<int>(shapes_.size()) - 1);
 }
 
-void SpectrumMaskPanel::ReplaceShape(int index, MaskShape shape)
+void MaskEditorPanel::ReplaceShape(int index, MaskShape shape)
 {
     if (index < 0 || index >= static_cast<int>(shapes_.size()))
         return;
@@ -231,7 +231,7 @@ void SpectrumMaskPanel::ReplaceShape(int index, MaskShape shape)
     Select(index);
 }
 
-void SpectrumMaskPanel::DeleteSelected()
+void MaskEditorPanel::DeleteSelected()
 {
     const int index = Selected();
     if (index < 0 || index >= static_cast<int>(shapes_.size()))
@@ -241,7 +241,7 @@ void SpectrumMaskPanel::DeleteSelected()
     Select(std::min(index, static_cast<int>(shapes_.size()) - 1));
 }
 
-int SpectrumMaskPanel::ShapeAt(MaskPoint p) const
+int MaskEditorPanel::ShapeAt(MaskPoint p) const
 {
     for (int i = static_cast<int>(shapes_.size()) - 1; i >= 0; --i) {
         const MaskShape& shape = shapes_[static_cast<std::size_t>(i)];
@@ -254,7 +254,7 @@ int SpectrumMaskPanel::ShapeAt(MaskPoint p) const
     return -1;
 }
 
-void SpectrumMaskPanel::ListShapes()
+void MaskEditorPanel::ListShapes()
 {
     const int selected = Selected();
     {
@@ -273,7 +273,7 @@ void SpectrumMaskPanel::ListShapes()
     emit MaskChanged();
 }
 
-void SpectrumMaskPanel::ShowSelected()
+void MaskEditorPanel::ShowSelected()
 {
     const int index = Selected();
     const bool any = index >= 0 && index < static_cast<int>(shapes_.size());
@@ -284,7 +284,7 @@ void SpectrumMaskPanel::ShowSelected()
     emit MaskChanged();
 }
 
-void SpectrumMaskPanel::EditSelected()
+void MaskEditorPanel::EditSelected()
 {
     const int index = Selected();
     if (index < 0 || index >= static_cast<int>(shapes_.size()))
