@@ -159,6 +159,16 @@ inline void CompareWithFloorPass(benchmark::State& state, Threads threads, const
         state, operation, [threads] { FloorPass(Store1024(), threads); }, "floor", threads);
 }
 
+// The same against a read of the 1024 x 1024 test picture on the workers, for
+// operations that read a picture and write next to nothing.
+inline void CompareWithReadFloor(benchmark::State& state, const std::function<void()>& operation)
+{
+    std::int64_t sink = 0;
+    CompareWithFloor(
+        state, operation, [&] { sink += ReadFloorPass(Store1024(), Threads::Workers); }, "read", Threads::Workers);
+    benchmark::DoNotOptimize(sink);
+}
+
 // The processor time of the whole process, in seconds: on a shared machine
 // the wall time also holds the time others had the cores.
 inline double ProcessorSeconds()

@@ -13,15 +13,6 @@
 
 namespace {
 
-void Compare(benchmark::State& state, const std::function<void()>& operation)
-{
-    std::int64_t sink = 0;
-    bench::CompareWithFloor(
-        state, operation, [&] { sink += bench::ReadFloorPass(bench::Store1024(), bench::Threads::Workers); }, "read",
-        bench::Threads::Workers);
-    benchmark::DoNotOptimize(sink);
-}
-
 // Argument 0: on this thread, 1: on the workers.
 void BM_ReadFloor(benchmark::State& state)
 {
@@ -34,7 +25,7 @@ BENCHMARK(BM_ReadFloor)->ArgName("workers")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 
 void BM_FillOriginalHistogram(benchmark::State& state)
 {
-    Compare(state, [] { benchmark::DoNotOptimize(FillOriginalHistogram(bench::Store1024())); });
+    bench::CompareWithReadFloor(state, [] { benchmark::DoNotOptimize(FillOriginalHistogram(bench::Store1024())); });
 }
 BENCHMARK(BM_FillOriginalHistogram)->Unit(benchmark::kMillisecond);
 
@@ -43,7 +34,7 @@ BENCHMARK(BM_FillOriginalHistogram)->Unit(benchmark::kMillisecond);
 void BM_EqualizeHistogram(benchmark::State& state)
 {
     const auto equalize = [] { EqualizeHistogram(bench::Store1024()); };
-    Compare(state, equalize);
+    bench::CompareWithReadFloor(state, equalize);
     const double floor = bench::ColdMedianTime([] { bench::FloorPass(bench::Store1024(), bench::Threads::Workers); });
     state.counters["floor_ms"] = floor * 1e3;
     state.counters["vs_floor"] = bench::ColdMedianTime(equalize) / floor;
@@ -54,7 +45,7 @@ BENCHMARK(BM_EqualizeHistogram)->Unit(benchmark::kMillisecond);
 void BM_FillProcessedHistogram(benchmark::State& state)
 {
     EqualizeHistogram(bench::Store1024());
-    Compare(state, [] { benchmark::DoNotOptimize(FillProcessedHistogram(bench::Store1024())); });
+    bench::CompareWithReadFloor(state, [] { benchmark::DoNotOptimize(FillProcessedHistogram(bench::Store1024())); });
 }
 BENCHMARK(BM_FillProcessedHistogram)->Unit(benchmark::kMillisecond);
 

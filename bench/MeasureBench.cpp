@@ -25,19 +25,10 @@ const Bitmap& Picture(int which)
     return which == 1 ? first : second;
 }
 
-void Compare(benchmark::State& state, const std::function<void()>& operation)
-{
-    std::int64_t sink = 0;
-    bench::CompareWithFloor(
-        state, operation, [&] { sink += bench::ReadFloorPass(bench::Store1024(), bench::Threads::Workers); }, "read",
-        bench::Threads::Workers);
-    benchmark::DoNotOptimize(sink);
-}
-
 // The longest line of the picture, corner to corner.
 void BM_LineProfile(benchmark::State& state)
 {
-    Compare(state, [] { benchmark::DoNotOptimize(MeasureLineProfile(Picture(1), {0, 0}, {1023, 1023})); });
+    bench::CompareWithReadFloor(state, [] { benchmark::DoNotOptimize(MeasureLineProfile(Picture(1), {0, 0}, {1023, 1023})); });
 }
 BENCHMARK(BM_LineProfile)->Unit(benchmark::kMillisecond);
 
@@ -45,14 +36,14 @@ BENCHMARK(BM_LineProfile)->Unit(benchmark::kMillisecond);
 void BM_RegionStatistics(benchmark::State& state)
 {
     const MeasureRegion region{0, 0, 1024, 1024, state.range(0) ? RegionShape::Ellipse : RegionShape::Rectangle};
-    Compare(state, [&region] { benchmark::DoNotOptimize(MeasureRegionStatistics(Picture(1), region)); });
+    bench::CompareWithReadFloor(state, [&region] { benchmark::DoNotOptimize(MeasureRegionStatistics(Picture(1), region)); });
 }
 BENCHMARK(BM_RegionStatistics)->ArgName("ellipse")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // MSE, PSNR and SSIM of the three channels.
 void BM_PictureDistance(benchmark::State& state)
 {
-    Compare(state, [] { benchmark::DoNotOptimize(MeasurePictureDistance(Picture(1), Picture(2))); });
+    bench::CompareWithReadFloor(state, [] { benchmark::DoNotOptimize(MeasurePictureDistance(Picture(1), Picture(2))); });
 }
 BENCHMARK(BM_PictureDistance)->Unit(benchmark::kMillisecond);
 

@@ -11,7 +11,7 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { pageTestSetting, nativeBatch, idle, openPageWithPicture } from "./harness.mjs";
+import { pageTestSetting, nativeBatch, idle, openPageWithPicture, pointOf } from "./harness.mjs";
 import { photoLike, bmpFrom, rgbaOfBmp } from "./pictures.mjs";
 
 const setting = pageTestSetting("compare");
@@ -46,19 +46,6 @@ function readoutPixels(readout) {
     const found = /\((\d+), (\d+)\)((?:\s+\S+ \d+){3})?/.exec(line);
     return found ? { x: Number(found[1]), y: Number(found[2]), values: found[3]?.trim().split(/\s+/).filter((w) => /^\d+$/.test(w)).map(Number) } : null;
   });
-}
-
-// The screen point at the middle of pixel (x, y) of a pane, from where the pane draws it.
-async function pointOf(page, pane, x, y) {
-  return page.evaluate(
-    ([p, px, py]) => {
-      const shown = globalThis.dipwbPage.compareView.panes[p];
-      const rect = shown.canvas.getBoundingClientRect();
-      const { originX, originY, zoom } = shown.frame;
-      return { x: rect.left + originX + (px + 0.5) * zoom, y: rect.top + originY + (py + 0.5) * zoom };
-    },
-    [pane, x, y],
-  );
 }
 
 async function explanationShown(page) {

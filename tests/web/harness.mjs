@@ -50,3 +50,16 @@ export async function openPageWithPicture(setting, mode, bmp) {
   await idle(page);
   return { server, context, page };
 }
+
+// The screen point at the middle of pixel (x, y) of a compare pane, from where the pane draws it.
+export async function pointOf(page, pane, x, y) {
+  return page.evaluate(
+    ([p, px, py]) => {
+      const shown = globalThis.dipwbPage.compareView.panes[p];
+      const rect = shown.canvas.getBoundingClientRect();
+      const { originX, originY, zoom } = shown.frame;
+      return { x: rect.left + originX + (px + 0.5) * zoom, y: rect.top + originY + (py + 0.5) * zoom };
+    },
+    [pane, x, y],
+  );
+}

@@ -13,7 +13,7 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { pageTestSetting, nativeBatch, idle, openPageWithPicture } from "./harness.mjs";
+import { pageTestSetting, nativeBatch, idle, openPageWithPicture, pointOf } from "./harness.mjs";
 import { photoLike, bmpFrom } from "./pictures.mjs";
 
 const setting = pageTestSetting("measure");
@@ -47,19 +47,6 @@ async function run(page, line) {
   const answer = await page.evaluate((l) => globalThis.dipwbPage.serial(async () => globalThis.dipwbPage.take(await globalThis.dipwbPage.engine.call("run", l))), line);
   await idle(page);
   return answer;
-}
-
-// The screen point at the middle of pixel (x, y) of a compare pane.
-async function pointOf(page, pane, x, y) {
-  return page.evaluate(
-    ([p, px, py]) => {
-      const shown = globalThis.dipwbPage.compareView.panes[p];
-      const rect = shown.canvas.getBoundingClientRect();
-      const { originX, originY, zoom } = shown.frame;
-      return { x: rect.left + originX + (px + 0.5) * zoom, y: rect.top + originY + (py + 0.5) * zoom };
-    },
-    [pane, x, y],
-  );
 }
 
 // Drags the compare view's tool from pixel `from` to pixel `to` of a pane.
@@ -283,15 +270,19 @@ for (const mode of ["threaded", "single"]) {
         // The first tool turns the view to the centred spectrum: its places are known once that is shown.
         await page.evaluate(() => globalThis.dipwbPage.maskEditor.turned);
         const count = (await editor()).shapes.length;
-        // Hovered first, then measured once the view's place holds still over two frames.
+        // Hovered first, then measured once the centred spectrum is shown and its place holds still over five frames.
         const c = await entryPoint(0, 0);
         await page.mouse.move(c.x, c.y);
         await page.waitForFunction(
           () =>
             new Promise((resolve) => {
-              const place = () => JSON.stringify(globalThis.dipwbPage.spectrumView.canvas.getBoundingClientRect());
+              const spectrum = globalThis.dipwbPage.spectrumView;
+              const place = () => JSON.stringify([spectrum.canvas.getBoundingClientRect(), spectrum.view?.scale, spectrum.view?.kind, spectrum.view?.centred]);
               const first = place();
-              requestAnimationFrame(() => requestAnimationFrame(() => resolve(place() === first)));
+              const centred = spectrum.view?.shown && spectrum.view.kind === "spectrum" && spectrum.view.centred;
+              let frames = 5;
+              const next = () => (--frames ? requestAnimationFrame(next) : resolve(centred && place() === first));
+              requestAnimationFrame(next);
             }),
         );
         const a = await entryPoint(...from);
